@@ -1,0 +1,80 @@
+// TAppIni: the program's settings store. One instance, Settings, lives for the whole run.
+// Values live in the current user's registry key, or in Data.ini beside the program (PORTABLE).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A back end for typed values under one key or section. Reads of a value that exists with another
+// type throw AppError; reads of a missing value return nullopt.
+class SettingsBackend {
+public:
+    virtual ~SettingsBackend() = default;
+    virtual std::optional<bool> ReadBool(const std::wstring& name) = 0;
+    virtual std::optional<int32_t> ReadInteger(const std::wstring& name) = 0;
+    virtual std::optional<std::wstring> ReadString(const std::wstring& name) = 0;
+    virtual void WriteBool(const std::wstring& name, bool value) = 0;
+    virtual void WriteInteger(const std::wstring& name, int32_t value) = 0;
+    virtual void WriteString(const std::wstring& name, const std::wstring& value) = 0;
+    virtual void DeleteValue(const std::wstring& name) = 0;
+    virtual bool ValueExists(const std::wstring& name) = 0;
+};
+
+// The window side of SaveFormPlacement / RestoreFormPlacement; the framework's forms implement it.
+struct PlacementRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+class FormPlacement {
+public:
+    virtual ~FormPlacement() = default;
+    virtual std::wstring PlacementClassName() const = 0;  // the prefix used when none is given
+    virtual bool IsMaximized() const = 0;
+    virtual PlacementRect CurrentBounds() const = 0;       // left, top, width, height now
+    virtual PlacementRect NormalBounds() const = 0;        // the normal-position rectangle
+    virtual void SetBounds(const PlacementRect& bounds) = 0;
+    virtual bool IsScreenCentred() const = 0;              // set to be centred on the screen or desktop
+    virtual void UseDesignedPositionCentredInWorkArea() = 0;
+    virtual bool HasMaximizeButton() const = 0;
+    virtual void SetMaximized(bool maximized) = 0;         // maximize, or set to normal
+};
+
+class TAppIni {
+public:
+    // registry: the back end used when no INI file is set (the registry key in the product).
+    explicit TAppIni(std::unique_ptr<SettingsBackend> registry);
+    ~TAppIni();
+    TAppIni(const TAppIni&) = delete;
+    TAppIni& operator=(const TAppIni&) = delete;
+
+    bool IsRegistryMode() const;
+    const std::wstring& IniFileName() const;
+    void UseIniFile(const std::wstring& fileName);
+
+    bool ReadBool(const std::wstring& name, bool fallback);
+    int32_t ReadInteger(const std::wstring& name, int32_t fallback);
+    std::wstring ReadString(const std::wstring& name, const std::wstring& fallback);
+    void WriteBool(const std::wstring& name, bool value);
+    void WriteInteger(const std::wstring& name, int32_t value);
+    void WriteString(const std::wstring& name, const std::wstring& value);
+    void DeleteValue(const std::wstring& name);
+    bool ValueExists(const std::wstring& name);
+
+    // A string list N is stored as N + "ListCount" and N + "List" + i.
+    void WriteList(const std::wstring& name, const std::vector<std::wstring>& items);
+    std::vector<std::wstring> ReadList(const std::wstring& name);
+
+    // An empty prefix means the form's class name. Errors go to the application's exception handler.
+    void SaveFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix = {});
+    void RestoreFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide store; null until initialisation has created it.
+extern TAppIni* Settings;

@@ -1,0 +1,51 @@
+#include "tests/TestUtil.h"
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<int> counter{0};
+
+fs::path Native(const std::wstring& path) {
+#ifdef _WIN32
+    return fs::path(path);
+#else
+    std::wstring p = path;
+    for (auto& c : p)
+        if (c == L'\\') c = L'/';
+    return fs::path(p);
+#endif
+}
+
+} // namespace
+
+ScratchFolder::ScratchFolder() {
+#ifdef _WIN32
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    path_ = std::wstring(temp) + L"qv-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(counter++);
+#else
+    path_ = L"/tmp/qv-test-" + std::to_wstring(getpid()) + L"-" + std::to_wstring(counter++);
+#endif
+    std::error_code ec;
+    fs::remove_all(Native(path_), ec);
+    fs::create_directories(Native(path_));
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(Native(path_), ec);
+}
+
+std::wstring ScratchFolder::File(const std::wstring& name) const { return path_ + L"\\" + name; }

@@ -1,0 +1,19 @@
+// Small helpers shared by the test executables.
+#pragma once
+
+#include <string>
+
+// A fresh empty folder for one test, removed with everything in it at the end of the scope.
+// Path() is in the form the product's file functions take (a Windows path under Wine).
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::wstring& Path() const { return path_; }
+    std::wstring File(const std::wstring& name) const;  // Path() + "\" + name
+
+private:
+    std::wstring path_;
+};

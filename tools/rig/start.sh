@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts a Wine test rig in a scratch folder: a headless X server, a fresh 64-bit prefix with one
+# virtual desktop shared by every process, Wine's fonts, Windows 10 reporting, ALSA output captured
+# to raw files, a fake browser that logs the addresses it is asked to open, and one kept-alive
+# wineserver so each later wine start costs a fraction of a second.
+#
+#   tools/rig/start.sh SCRATCH      then   source SCRATCH/env
+#
+# Starting again on a live rig in the same folder reuses it.
+set -euo pipefail
+
+scratch=$(mkdir -p "$1" && cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -f "$scratch/env" ]; then
+    # shellcheck disable=SC1091
+    . "$scratch/env"
+    if xdpyinfo >/dev/null 2>&1 && pgrep -u "$(id -u)" -f "wineserver" >/dev/null &&
+        [ -f "$scratch/wineserver.ok" ]; then
+        exit 0
+    fi
+    "$here/stop.sh" "$scratch" || true
+fi
+
+mkdir -p "$scratch/home" "$scratch/cap"
+
+# A display nobody uses yet.
+display=
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+
+cat > "$scratch/env" <<ENV
+export HOME="$scratch/home"
+export WINEPREFIX="$scratch/pfx"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY="$display"
+export QV_AUDIO_CAPTURE="$scratch/cap/out.raw"
+export QV_URL_LOG="$scratch/urls.log"
+export QV_RIG="$scratch"
+ENV
+# shellcheck disable=SC1091
+. "$scratch/env"
+
+# Everything played through ALSA lands in raw S16LE 48 kHz stereo files, one per stream.
+cat > "$HOME/.asoundrc" <<'ASR'
+pcm.!default { type plug slave { pcm "qvcap" format S16_LE rate 48000 channels 2 } }
+pcm.qvcap { type file slave.pcm "null" format "raw" truncate false
+  file { @func getenv vars [ QV_AUDIO_CAPTURE ] default "/tmp/qv-audio.raw" } }
+ASR
+
+cat > "$scratch/fakebrowser.sh" <<'FB'
+#!/bin/sh
+echo "$*" >> "${QV_URL_LOG:-/tmp/qv-opened-urls.log}"
+FB
+chmod +x "$scratch/fakebrowser.sh"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+echo $! > "$scratch/xvfb.pid"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
+
+# Boot the prefix before any kept-alive server exists: the other order stalls COM for 10 s.
+wineboot -i >/dev/null 2>&1
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+reg() { wine reg add "$@" /f >/dev/null 2>&1; }
+reg 'HKCU\Software\Wine\Explorer' /v Desktop /d QV
+reg 'HKCU\Software\Wine\Explorer\Desktops' /v QV /d 1024x768
+reg 'HKCU\Software\Wine\Drivers' /v Audio /d alsa
+reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$scratch/fakebrowser.sh"
+reg 'HKCU\Software\Wine' /v Version /d win10
+wineserver -w
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1 || true
+touch "$scratch/wineserver.ok"
