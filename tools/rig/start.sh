@@ -24,12 +24,12 @@ fi
 
 mkdir -p "$scratch/home" "$scratch/cap"
 
-# A display nobody uses yet.
-display=
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+# Xvfb picks a free display itself and tells which (no race between rigs started together).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+echo $! > "$scratch/xvfb.pid"
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+display=":$(cat "$scratch/display" 2>/dev/null)"
+[ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 cat > "$scratch/env" <<ENV
 export HOME="$scratch/home"
@@ -58,10 +58,8 @@ echo "$*" >> "${QV_URL_LOG:-/tmp/qv-opened-urls.log}"
 FB
 chmod +x "$scratch/fakebrowser.sh"
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-echo $! > "$scratch/xvfb.pid"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not answer on $display" >&2; exit 1; }
 
 # Boot the prefix before any kept-alive server exists: the other order stalls COM for 10 s.
 wineboot -i >/dev/null 2>&1

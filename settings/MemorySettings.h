@@ -1,0 +1,26 @@
+// A settings back end held in memory: stands in for the registry in native tests.
+#pragma once
+
+#include "settings/AppIni.h"
+
+#include <map>
+#include <variant>
+
+class MemorySettingsBackend : public SettingsBackend {
+public:
+    using Value = std::variant<bool, int32_t, std::wstring>;
+
+    std::optional<bool> ReadBool(const std::wstring& name) override;
+    std::optional<int32_t> ReadInteger(const std::wstring& name) override;
+    std::optional<std::wstring> ReadString(const std::wstring& name) override;
+    void WriteBool(const std::wstring& name, bool value) override { values_[name] = value; }
+    void WriteInteger(const std::wstring& name, int32_t value) override { values_[name] = value; }
+    void WriteString(const std::wstring& name, const std::wstring& value) override { values_[name] = value; }
+    void DeleteValue(const std::wstring& name) override { values_.erase(name); }
+    bool ValueExists(const std::wstring& name) override { return values_.count(name) != 0; }
+
+    const std::map<std::wstring, Value>& Values() const { return values_; }
+
+private:
+    std::map<std::wstring, Value> values_;
+};
