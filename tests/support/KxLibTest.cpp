@@ -62,3 +62,42 @@ TEST(KxLib, ReplaceAllReplacesEveryOccurrence) {
 }
 
 } // namespace
+
+#include "support/CommandLine.h"
+#include "support/KxLibWindows.h"
+
+namespace {
+
+TEST(CommandLine, SwitchesTakeEitherPrefixAndAnyCase) {
+    std::vector<std::wstring> args{L"/Portable", L"-debug", L"close", L"--addtimer"};
+    EXPECT_TRUE(HasSwitch(args, L"PORTABLE"));
+    EXPECT_TRUE(HasSwitch(args, L"DEBUG"));
+    EXPECT_FALSE(HasSwitch(args, L"CLOSE"));     // no prefix
+    EXPECT_FALSE(HasSwitch(args, L"ADDTIMER"));  // two prefix characters
+}
+
+TEST(CommandLine, SwitchValueSkipsOneSeparatorAndHonoursQuotes) {
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* value;
+    } cases[] = {
+        {L"q.exe -ics abc def", L"abc"},
+        {L"q.exe /ICS \"a b\" c", L"a b"},
+        {L"q.exe -ics \"unclosed", L""},
+        {L"q.exe -ics:x", L"x"},
+        {L"q.exe -ics", L""},
+        {L"q.exe -other", L""},
+        {L"q.exe /x -ICS Value", L"Value"},  // the raw (not lower-cased) text is returned
+    };
+    for (const auto& c : cases) EXPECT_EQ(SwitchValue(c.line, L"ICS"), c.value) << c.line;
+}
+
+TEST(KxLibWindows, ScaleValueRoundsHalvesToEven) {
+    EXPECT_EQ(ScaleValueAt(13, 96), 13);
+    EXPECT_EQ(ScaleValueAt(13, 144), 20);  // 19.5
+    EXPECT_EQ(ScaleValueAt(15, 144), 22);  // 22.5
+    EXPECT_EQ(ScaleValueAt(13, 120), 16);  // 16.25
+    EXPECT_DOUBLE_EQ(ScaleFactorAt(0), 1.0);
+}
+
+} // namespace

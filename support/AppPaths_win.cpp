@@ -1,0 +1,38 @@
+#include "support/AppPaths.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace {
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t buffer[32768];
+    DWORD n = GetEnvironmentVariableW(name, buffer, static_cast<DWORD>(std::size(buffer)));
+    return n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : std::wstring();
+}
+
+std::wstring DocumentsFolder() {
+    PWSTR path = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) result = path;
+    CoTaskMemFree(path);
+    return result;
+}
+
+} // namespace
+
+void InitAppPathsFromSystem() {
+    std::wstring file(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+        if (n < file.size()) {
+            file.resize(n);
+            break;
+        }
+        file.resize(file.size() * 2);
+    }
+    std::wstring temp = Environment(L"TMP");
+    if (temp.empty()) temp = Environment(L"TEMP");
+    if (temp.empty()) temp = DocumentsFolder();
+    SetAppPaths(file, temp);
+}
