@@ -1,0 +1,190 @@
+#include "tests/e2e/E2e.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+std::wstring Env(const wchar_t* name) {
+    wchar_t buffer[4096];
+    DWORD n = GetEnvironmentVariableW(name, buffer, 4096);
+    return n > 0 && n < 4096 ? std::wstring(buffer, n) : std::wstring();
+}
+
+// ctest hands over Linux paths; Wine shows the Linux root as drive Z:.
+std::wstring FromLinuxPath(const std::wstring& path) {
+    if (path.empty() || path[0] != L'/') return path;
+    std::wstring result = L"Z:" + path;
+    for (auto& c : result)
+        if (c == L'/') c = L'\\';
+    return result;
+}
+
+struct Key {
+    HKEY h = nullptr;
+    ~Key() {
+        if (h) RegCloseKey(h);
+    }
+};
+
+} // namespace
+
+std::wstring ProgramFolder() { return FromLinuxPath(Env(L"QV_BINARY_DIR")) + L"\\bin"; }
+std::wstring ProgramPath() { return ProgramFolder() + L"\\Quorvant.exe"; }
+
+std::wstring CopyProgramTo(const std::wstring& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::copy(ProgramFolder(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return folder + L"\\Quorvant.exe";
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    std::swap(process_, other.process_);
+    std::swap(thread_, other.thread_);
+    std::swap(id_, other.id_);
+    return *this;
+}
+
+Process::~Process() {
+    if (thread_) CloseHandle(thread_);
+    if (process_) CloseHandle(process_);
+}
+
+std::optional<DWORD> Process::Wait(std::chrono::milliseconds timeout) {
+    if (!process_) return std::nullopt;
+    if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+bool Process::Running() { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+void Process::Kill() {
+    if (Running()) {
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 5000);
+    }
+}
+
+Process Start(const std::wstring& arguments, const std::wstring& programPath) {
+    std::wstring commandLine = L"\"" + programPath + L"\" " + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return Process();
+    return Process(pi);
+}
+
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::vector<HWND> MainWindows(DWORD processId) {
+    struct Search {
+        DWORD pid;
+        std::vector<HWND> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t cls[64];
+            if (GetClassNameW(w, cls, 64) && std::wstring(cls) == L"TMainForm") {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (s->pid == 0 || s->pid == pid) s->found.push_back(w);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            auto windows = MainWindows(processId);
+            found = windows.empty() ? nullptr : windows.front();
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+void KillAllInstances() {
+    for (HWND w : MainWindows()) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        if (p) {
+            TerminateProcess(p, 1);
+            WaitForSingleObject(p, 5000);
+            CloseHandle(p);
+        }
+    }
+}
+
+void DeleteSettingsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+
+bool KeyExists(HKEY root, const std::wstring& key) {
+    Key k;
+    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS;
+}
+
+std::optional<std::wstring> ReadString(HKEY root, const std::wstring& key, const std::wstring& name) {
+    wchar_t buffer[8192];
+    DWORD size = sizeof buffer;
+    if (RegGetValueW(root, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(buffer);
+}
+
+std::optional<DWORD> ReadDword(HKEY root, const std::wstring& key, const std::wstring& name) {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(root, key.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+void WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+    RegSetKeyValueW(root, key.c_str(), name.c_str(), REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value) {
+    RegSetKeyValueW(root, key.c_str(), name.c_str(), REG_DWORD, &value, sizeof value);
+}
+
+void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name) {
+    RegDeleteKeyValueW(root, key.c_str(), name.c_str());
+}
+
+std::vector<std::wstring> ReadRegistryList(const std::wstring& name) {
+    std::vector<std::wstring> items;
+    DWORD count = ReadDword(HKEY_CURRENT_USER, kSettingsKey, name + L"ListCount").value_or(0);
+    for (DWORD i = 0; i < count; ++i)
+        items.push_back(ReadString(HKEY_CURRENT_USER, kSettingsKey, name + L"List" + std::to_wstring(i)).value_or(L""));
+    return items;
+}
+
+}  // namespace e2e

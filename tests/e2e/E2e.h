@@ -1,0 +1,70 @@
+// Driving the real Quorvant.exe from a test process under Wine: start it with switches, find its
+// windows, read what it kept in the registry or in Data.ini, and end it.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The program folder of the build under test (build/win/bin), as a Windows path.
+std::wstring ProgramFolder();
+std::wstring ProgramPath();
+
+// A copy of the program folder in a scratch place, for tests that need PORTABLE files or a
+// second installation.
+std::wstring CopyProgramTo(const std::wstring& folder);
+
+class Process {
+public:
+    Process() = default;
+    explicit Process(PROCESS_INFORMATION pi) : process_(pi.hProcess), thread_(pi.hThread), id_(pi.dwProcessId) {}
+    Process(Process&& other) noexcept { *this = std::move(other); }
+    Process& operator=(Process&& other) noexcept;
+    ~Process();
+
+    bool Valid() const { return process_ != nullptr; }
+    DWORD Id() const { return id_; }
+    // Waits for the process to end; nullopt on timeout.
+    std::optional<DWORD> Wait(std::chrono::milliseconds timeout);
+    bool Running();
+    void Kill();
+
+private:
+    HANDLE process_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD id_ = 0;
+};
+
+Process Start(const std::wstring& arguments, const std::wstring& programPath = ProgramPath());
+
+// Polls until pred is true or the timeout passes, pumping this thread's messages meanwhile.
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
+
+// Top-level windows of class "TMainForm" belonging to the given process (0: any process).
+std::vector<HWND> MainWindows(DWORD processId = 0);
+HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout);
+std::wstring WindowText(HWND window);
+
+// Ends every running Quorvant.exe (test isolation).
+void KillAllInstances();
+
+// The program's registry key HKCU\SOFTWARE\Marrowick\Orvane and the per-user Run key.
+inline constexpr const wchar_t* kSettingsKey = L"SOFTWARE\\Marrowick\\Orvane";
+inline constexpr const wchar_t* kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+void DeleteSettingsKey();
+bool KeyExists(HKEY root, const std::wstring& key);
+std::optional<std::wstring> ReadString(HKEY root, const std::wstring& key, const std::wstring& name);
+std::optional<DWORD> ReadDword(HKEY root, const std::wstring& key, const std::wstring& name);
+void WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value);
+void WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value);
+void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name);
+// The stored list N (N + "ListCount", N + "List" + i) from the registry.
+std::vector<std::wstring> ReadRegistryList(const std::wstring& name);
+
+}  // namespace e2e
