@@ -27,19 +27,21 @@ struct RawValue {
     std::vector<BYTE> data;
 };
 
-// nullopt when the value does not exist; the size is asked again when the value grows in between.
+// nullopt when the value does not exist. A first guess at the size saves a second call for the
+// usual short value (each call is a trip to the registry); a value that grows in between is asked
+// for again.
 std::optional<RawValue> Query(HKEY key, const std::wstring& name) {
     RawValue value;
-    DWORD size = 0;
-    LSTATUS rc = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &size);
-    while (rc == ERROR_SUCCESS) {
-        value.data.resize(size);
+    value.data.resize(512);
+    LSTATUS rc;
+    for (;;) {
+        DWORD size = static_cast<DWORD>(value.data.size());
         rc = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(), &size);
         if (rc == ERROR_MORE_DATA) {
-            rc = ERROR_SUCCESS;
+            value.data.resize(size);
             continue;
         }
-        value.data.resize(size);
+        if (rc == ERROR_SUCCESS) value.data.resize(size);
         break;
     }
     if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;

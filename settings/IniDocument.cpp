@@ -3,15 +3,21 @@
 #include "support/Encoding.h"
 #include "support/KxLib.h"
 
+#include <cstdint>
+
 namespace {
 
 // ASCII folding only: the program's names are ASCII words, and folding must not depend on the
 // locale the file happens to be read under.
-std::wstring Fold(std::wstring_view name) {
-    std::wstring out(name);
-    for (wchar_t& c : out)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return out;
+wchar_t Fold(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
 }
 
 bool IsHeader(std::wstring_view trimmed) {
@@ -31,11 +37,20 @@ std::wstring SingleLine(std::wstring_view value) {
 
 } // namespace
 
+size_t IniDocument::FoldHash::operator()(std::wstring_view name) const {
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (wchar_t c : name) h = (h ^ static_cast<uint64_t>(Fold(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+bool IniDocument::FoldEqual::operator()(std::wstring_view a, std::wstring_view b) const {
+    return SameName(a, b);
+}
+
 IniDocument::IniDocument(std::wstring section) : section_(std::move(section)) {}
 
 IniDocument IniDocument::Parse(std::wstring_view text, std::wstring section) {
     IniDocument doc(std::move(section));
-    const std::wstring wanted = Fold(doc.section_);
     enum class Where { Before, Inside, After } where = Where::Before;
 
     // Blank lines that end a part of the section belong to what follows, so that names added later
@@ -50,7 +65,7 @@ IniDocument IniDocument::Parse(std::wstring_view text, std::wstring section) {
     for (std::wstring& line : SplitLines(text)) {
         std::wstring trimmed = Trim(line);
         if (IsHeader(trimmed)) {
-            bool ours = Fold(Trim(std::wstring_view(trimmed).substr(1, trimmed.size() - 2))) == wanted;
+            bool ours = SameName(Trim(std::wstring_view(trimmed).substr(1, trimmed.size() - 2)), doc.section_);
             if (ours) {
                 // A repeated header continues the one section; its lines join the first part.
                 if (doc.header_.empty()) doc.header_ = std::move(line);
@@ -71,7 +86,7 @@ IniDocument IniDocument::Parse(std::wstring_view text, std::wstring section) {
         if (name.empty()) {
             // Comments, blank and damaged lines stay where they are.
             doc.lines_.push_back({{}, std::move(line)});
-        } else if (!doc.index_.count(Fold(name))) {
+        } else if (doc.index_.find(std::wstring_view(name)) == doc.index_.end()) {
             doc.Append(std::move(name), line.substr(eq + 1));
         }
         // A repeated name is dropped: only its first value can ever be read.
@@ -81,7 +96,12 @@ IniDocument IniDocument::Parse(std::wstring_view text, std::wstring section) {
 }
 
 std::wstring IniDocument::Text() const {
+    size_t size = header_.size() + section_.size() + 4;
+    for (const auto* lines : {&before_, &trailer_, &after_})
+        for (const auto& line : *lines) size += line.size() + 2;
+    for (const auto& line : lines_) size += line.name.size() + line.text.size() + 3;
     std::wstring out;
+    out.reserve(size);
     auto add = [&out](std::wstring_view line) {
         out += line;
         out += L"\r\n";
@@ -104,12 +124,12 @@ std::wstring IniDocument::Text() const {
 }
 
 const std::wstring* IniDocument::Find(std::wstring_view name) const {
-    auto it = index_.find(Fold(name));
+    auto it = index_.find(name);
     return it == index_.end() ? nullptr : &lines_[it->second].text;
 }
 
 void IniDocument::Set(std::wstring_view name, std::wstring_view value) {
-    auto it = index_.find(Fold(name));
+    auto it = index_.find(name);
     if (it != index_.end()) {
         lines_[it->second].text = SingleLine(value);
         return;
@@ -118,7 +138,7 @@ void IniDocument::Set(std::wstring_view name, std::wstring_view value) {
 }
 
 bool IniDocument::Erase(std::wstring_view name) {
-    auto it = index_.find(Fold(name));
+    auto it = index_.find(name);
     if (it == index_.end()) return false;
     // Marked, not removed, so that erasing many names stays linear; Compact drops the marks.
     lines_[it->second].erased = true;
@@ -136,7 +156,7 @@ std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Values() const {
 }
 
 void IniDocument::Append(std::wstring name, std::wstring value) {
-    index_.emplace(Fold(name), lines_.size());
+    index_.emplace(name, lines_.size());
     lines_.push_back({std::move(name), std::move(value)});
 }
 
@@ -146,7 +166,7 @@ void IniDocument::Compact() {
     index_.clear();
     for (auto& line : lines_) {
         if (line.erased) continue;
-        if (!line.name.empty()) index_.emplace(Fold(line.name), kept.size());
+        if (!line.name.empty()) index_.emplace(line.name, kept.size());
         kept.push_back(std::move(line));
     }
     lines_ = std::move(kept);

@@ -40,8 +40,17 @@ private:
     std::vector<std::wstring> before_; // lines before the section's first header
     std::wstring header_;              // that header as written; empty when the section is new
     std::vector<Line> lines_;
-    std::vector<std::wstring> trailer_;              // blank lines that close the section
-    std::vector<std::wstring> after_;                // lines after the section
-    std::unordered_map<std::wstring, size_t> index_; // folded name -> position in lines_
+    std::vector<std::wstring> trailer_; // blank lines that close the section
+    std::vector<std::wstring> after_;   // lines after the section
+    // Names compared without ASCII letter case, looked up without building a folded copy.
+    struct FoldHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view name) const;
+    };
+    struct FoldEqual {
+        using is_transparent = void;
+        bool operator()(std::wstring_view a, std::wstring_view b) const;
+    };
+    std::unordered_map<std::wstring, size_t, FoldHash, FoldEqual> index_; // name -> position in lines_
     size_t erased_ = 0;
 };
