@@ -2,10 +2,12 @@
 // Values live in the current user's registry key, or in Data.ini beside the program (PORTABLE).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A back end for typed values under one key or section. Reads of a value that exists with another
@@ -19,8 +21,29 @@ public:
     virtual void WriteBool(const std::wstring& name, bool value) = 0;
     virtual void WriteInteger(const std::wstring& name, int32_t value) = 0;
     virtual void WriteString(const std::wstring& name, const std::wstring& value) = 0;
+    // Throws AppError when an existing value cannot be deleted; a missing value is no error.
     virtual void DeleteValue(const std::wstring& name) = 0;
     virtual bool ValueExists(const std::wstring& name) = 0;
+    // How many values the key or section holds; bounds lists with a damaged count.
+    virtual size_t ValueCount() { return SIZE_MAX; }
+};
+
+// Read-only queries in the local machine's registry hive (the power-scheme check). A missing key,
+// a missing value or a value of another type reads as nullopt.
+class LocalMachineQuery {
+public:
+    virtual ~LocalMachineQuery() = default;
+    virtual std::optional<uint32_t> ReadDword(const std::wstring& subkey, const std::wstring& name) = 0;
+    virtual std::optional<std::wstring> ReadString(const std::wstring& subkey, const std::wstring& name) = 0;
+};
+
+// The file access of the INI back end; tests replace it to count or refuse writes.
+class IniFileStore {
+public:
+    virtual ~IniFileStore() = default;
+    virtual bool Exists(const std::wstring& path) = 0;
+    virtual std::optional<std::string> Read(const std::wstring& path) = 0;    // nullopt when unreadable
+    virtual bool Write(const std::wstring& path, std::string_view bytes) = 0; // replaces the file atomically
 };
 
 // The window side of SaveFormPlacement / RestoreFormPlacement; the framework's forms implement it.
@@ -31,45 +54,57 @@ struct PlacementRect {
 class FormPlacement {
 public:
     virtual ~FormPlacement() = default;
-    virtual std::wstring PlacementClassName() const = 0;  // the prefix used when none is given
+    virtual std::wstring PlacementClassName() const = 0; // the prefix used when none is given
     virtual bool IsMaximized() const = 0;
-    virtual PlacementRect CurrentBounds() const = 0;       // left, top, width, height now
-    virtual PlacementRect NormalBounds() const = 0;        // the normal-position rectangle
+    virtual PlacementRect CurrentBounds() const = 0; // left, top, width, height now
+    virtual PlacementRect NormalBounds() const = 0;  // the normal-position rectangle
     virtual void SetBounds(const PlacementRect& bounds) = 0;
-    virtual bool IsScreenCentred() const = 0;              // set to be centred on the screen or desktop
+    virtual bool IsScreenCentred() const = 0; // set to be centred on the screen or desktop
     virtual void UseDesignedPositionCentredInWorkArea() = 0;
     virtual bool HasMaximizeButton() const = 0;
-    virtual void SetMaximized(bool maximized) = 0;         // maximize, or set to normal
+    virtual void SetMaximized(bool maximized) = 0; // maximize, or set to normal
 };
 
 class TAppIni {
 public:
     // registry: the back end used when no INI file is set (the registry key in the product).
-    explicit TAppIni(std::unique_ptr<SettingsBackend> registry);
+    // localMachine: the read-only local machine queries (none: every query gives nullopt).
+    // files: the INI back end's file access (none: the disk, with atomic replacement).
+    explicit TAppIni(std::unique_ptr<SettingsBackend> registry, std::unique_ptr<LocalMachineQuery> localMachine = {},
+                     std::unique_ptr<IniFileStore> files = {});
     ~TAppIni();
     TAppIni(const TAppIni&) = delete;
     TAppIni& operator=(const TAppIni&) = delete;
 
     bool IsRegistryMode() const;
     const std::wstring& IniFileName() const;
+    // Switches to the INI file (loaded when it exists) or, with an empty name, back to the registry.
+    // Throws AppError when the file exists but cannot be read; the store then stays as it was.
     void UseIniFile(const std::wstring& fileName);
 
+    // Reads give the fallback when the value is absent (in the INI file also when a boolean or
+    // integer is not a number). A registry value of another type throws AppError. Writes that cannot
+    // be stored throw AppError; in INI mode the value is kept in memory and saved by the next write.
     bool ReadBool(const std::wstring& name, bool fallback);
     int32_t ReadInteger(const std::wstring& name, int32_t fallback);
     std::wstring ReadString(const std::wstring& name, const std::wstring& fallback);
     void WriteBool(const std::wstring& name, bool value);
     void WriteInteger(const std::wstring& name, int32_t value);
     void WriteString(const std::wstring& name, const std::wstring& value);
-    void DeleteValue(const std::wstring& name);
+    void DeleteValue(const std::wstring& name); // INI mode: the file changes with the next write
     bool ValueExists(const std::wstring& name);
 
-    // A string list N is stored as N + "ListCount" and N + "List" + i.
+    // A string list N is stored as N + "ListCount" and N + "List" + i. Items beyond the new count are
+    // deleted. In INI mode the file is written once per list.
     void WriteList(const std::wstring& name, const std::vector<std::wstring>& items);
     std::vector<std::wstring> ReadList(const std::wstring& name);
 
     // An empty prefix means the form's class name. Errors go to the application's exception handler.
     void SaveFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix = {});
     void RestoreFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix = {});
+
+    std::optional<uint32_t> ReadLocalMachineDword(const std::wstring& subkey, const std::wstring& name);
+    std::optional<std::wstring> ReadLocalMachineString(const std::wstring& subkey, const std::wstring& name);
 
 private:
     struct Impl;

@@ -5,8 +5,8 @@
 namespace {
 
 // Booleans and integers share the registry's DWORD type, so either reads as the other.
-template <typename T> std::optional<T> Read(const std::map<std::wstring, MemorySettingsBackend::Value>& values,
-                                            const std::wstring& name) {
+template <typename T>
+std::optional<T> Read(const std::map<std::wstring, MemorySettingsBackend::Value>& values, const std::wstring& name) {
     auto it = values.find(name);
     if (it == values.end()) return std::nullopt;
     if constexpr (std::is_same_v<T, std::wstring>) {
@@ -20,7 +20,9 @@ template <typename T> std::optional<T> Read(const std::map<std::wstring, MemoryS
 
 } // namespace
 
-std::optional<bool> MemorySettingsBackend::ReadBool(const std::wstring& name) { return Read<bool>(values_, name); }
+std::optional<bool> MemorySettingsBackend::ReadBool(const std::wstring& name) {
+    return Read<bool>(values_, name);
+}
 std::optional<int32_t> MemorySettingsBackend::ReadInteger(const std::wstring& name) {
     return Read<int32_t>(values_, name);
 }

@@ -18,6 +18,7 @@ public:
     void WriteString(const std::wstring& name, const std::wstring& value) override { values_[name] = value; }
     void DeleteValue(const std::wstring& name) override { values_.erase(name); }
     bool ValueExists(const std::wstring& name) override { return values_.count(name) != 0; }
+    size_t ValueCount() override { return values_.size(); }
 
     const std::map<std::wstring, Value>& Values() const { return values_; }
 

@@ -1,0 +1,50 @@
+// The portable back end: section "Main" of an INI file, kept in memory and written whole, atomically,
+// after every change.
+#pragma once
+
+#include "settings/AppIni.h"
+#include "settings/IniDocument.h"
+
+#include <functional>
+
+// The disk: FileExists, ReadFileBytes and WriteFileAtomic.
+class DiskIniFileStore : public IniFileStore {
+public:
+    bool Exists(const std::wstring& path) override;
+    std::optional<std::string> Read(const std::wstring& path) override;
+    bool Write(const std::wstring& path, std::string_view bytes) override;
+};
+
+class IniSettingsBackend : public SettingsBackend {
+public:
+    // Loads the file when it exists, its encoding taken from a byte-order mark (none: the ANSI code
+    // page); a file not in UTF-8 is written back once as UTF-8 with a byte-order mark. Throws
+    // AppError when the file exists but cannot be read.
+    IniSettingsBackend(std::wstring fileName, IniFileStore& files);
+
+    // Booleans and integers that are not a number read as absent; any integer but 0 is true.
+    std::optional<bool> ReadBool(const std::wstring& name) override;
+    std::optional<int32_t> ReadInteger(const std::wstring& name) override;
+    std::optional<std::wstring> ReadString(const std::wstring& name) override;
+    // Each write saves the file; AppError when it cannot be saved (the value stays in memory).
+    void WriteBool(const std::wstring& name, bool value) override;
+    void WriteInteger(const std::wstring& name, int32_t value) override;
+    void WriteString(const std::wstring& name, const std::wstring& value) override;
+    void DeleteValue(const std::wstring& name) override; // memory only, saved by the next write
+    bool ValueExists(const std::wstring& name) override;
+    size_t ValueCount() override;
+
+    // Runs writes with the file saved once at the end, when writes returns normally.
+    void WriteTogether(const std::function<void()>& writes);
+
+    const IniDocument& Document() const { return doc_; }
+
+private:
+    void Save();
+
+    std::wstring fileName_;
+    IniFileStore& files_;
+    IniDocument doc_;
+    int together_ = 0;
+    bool pending_ = false;
+};

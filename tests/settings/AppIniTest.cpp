@@ -1,0 +1,359 @@
+#include "settings/AppIni.h"
+#include "settings/IniSettings.h"
+#include "settings/MemorySettings.h"
+#include "support/AppError.h"
+#include "support/Encoding.h"
+#include "support/FileIo.h"
+#include "tests/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using List = std::vector<std::wstring>;
+
+// The disk, with writes counted and reads or writes refused on request.
+class TestFileStore : public IniFileStore {
+public:
+    struct State {
+        int writes = 0;
+        bool refuseReads = false;
+        bool refuseWrites = false;
+    };
+    explicit TestFileStore(State& state) : state_(state) {}
+    bool Exists(const std::wstring& path) override { return disk_.Exists(path); }
+    std::optional<std::string> Read(const std::wstring& path) override {
+        return state_.refuseReads ? std::nullopt : disk_.Read(path);
+    }
+    bool Write(const std::wstring& path, std::string_view bytes) override {
+        if (state_.refuseWrites) return false;
+        ++state_.writes;
+        return disk_.Write(path, bytes);
+    }
+
+private:
+    State& state_;
+    DiskIniFileStore disk_;
+};
+
+std::string Bytes(const std::wstring& path) {
+    return ReadFileBytes(path).value_or("<missing>");
+}
+
+std::wstring ListItem(int i) {
+    return L"AlarmsList" + std::to_wstring(i);
+}
+
+// ---- Semantics shared by both back ends ----
+
+enum class Mode { Registry, Ini };
+
+class BothModes : public ::testing::TestWithParam<Mode> {
+protected:
+    BothModes() : ini(std::make_unique<MemorySettingsBackend>()) {
+        if (GetParam() == Mode::Ini) ini.UseIniFile(dir.File(L"Data.ini"));
+    }
+    ScratchFolder dir;
+    TAppIni ini;
+};
+
+TEST_P(BothModes, ValuesRoundTripAndAbsentValuesGiveTheFallback) {
+    EXPECT_TRUE(ini.ReadBool(L"TMainFormVisible", true));
+    EXPECT_EQ(ini.ReadInteger(L"SnoozeTime", 540), 540);
+    EXPECT_EQ(ini.ReadString(L"DefaultSoundName", L"Glow"), L"Glow");
+    EXPECT_FALSE(ini.ValueExists(L"SnoozeTime"));
+
+    ini.WriteBool(L"TMainFormVisible", false);
+    ini.WriteInteger(L"SnoozeTime", -2147483647 - 1);
+    ini.WriteString(L"DefaultSoundName", L"Ünïcödé = ⏰ ;x");
+    ini.WriteString(L"Empty", L"");
+    EXPECT_FALSE(ini.ReadBool(L"TMainFormVisible", true));
+    EXPECT_EQ(ini.ReadInteger(L"SnoozeTime", 540), -2147483647 - 1);
+    EXPECT_EQ(ini.ReadString(L"DefaultSoundName", L"Glow"), L"Ünïcödé = ⏰ ;x");
+    EXPECT_EQ(ini.ReadString(L"Empty", L"fallback"), L"");
+
+    ini.DeleteValue(L"SnoozeTime");
+    EXPECT_FALSE(ini.ValueExists(L"SnoozeTime"));
+    EXPECT_EQ(ini.ReadInteger(L"SnoozeTime", 540), 540);
+    EXPECT_TRUE(ini.ValueExists(L"Empty"));
+    ini.DeleteValue(L"NeverWritten");
+}
+
+struct ListCase {
+    const char* what;
+    std::vector<std::pair<int, std::wstring>> stored; // item index, text; -1 is the count
+    List written;                                     // written over the stored list (none: only read)
+    bool write;
+    List read;
+    std::vector<int> existingItems; // item indices that exist afterwards
+};
+
+const ListCase kListCases[] = {
+    {"3 over 5",
+     {{-1, L"5"}, {0, L"a"}, {1, L"b"}, {2, L"c"}, {3, L"d"}, {4, L"e"}},
+     {L"x", L"y", L"z"},
+     true,
+     {L"x", L"y", L"z"},
+     {0, 1, 2}},
+    {"stale run stops at the first gap",
+     {{-1, L"6"}, {3, L"d"}, {5, L"f"}},
+     {L"x", L"y", L"z"},
+     true,
+     {L"x", L"y", L"z"},
+     {0, 1, 2, 5}},
+    {"empty list over 2", {{-1, L"2"}, {0, L"a"}, {1, L"b"}}, {}, true, {}, {}},
+    {"count 4 with item 2 missing",
+     {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}},
+     {},
+     false,
+     {L"a", L"b", L"", L"d"},
+     {0, 1, 3}},
+    {"negative count", {{-1, L"-3"}, {0, L"a"}}, {}, false, {}, {0}},
+    {"absent count", {{0, L"a"}}, {}, false, {}, {0}},
+};
+
+TEST_P(BothModes, ListsRemoveStaleItemsAndReadMissingItemsAsEmpty) {
+    for (const auto& c : kListCases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 8; ++i) ini.DeleteValue(ListItem(i));
+        ini.DeleteValue(L"AlarmsListCount");
+        for (const auto& [index, text] : c.stored) {
+            if (index < 0)
+                ini.WriteInteger(L"AlarmsListCount", std::stoi(text));
+            else
+                ini.WriteString(ListItem(index), text);
+        }
+        if (c.write) {
+            ini.WriteList(L"Alarms", c.written);
+            EXPECT_EQ(ini.ReadInteger(L"AlarmsListCount", -1), static_cast<int>(c.written.size()));
+        }
+        EXPECT_EQ(ini.ReadList(L"Alarms"), c.read);
+        std::vector<int> existing;
+        for (int i = 0; i < 8; ++i)
+            if (ini.ValueExists(ListItem(i))) existing.push_back(i);
+        EXPECT_EQ(existing, c.existingItems);
+    }
+}
+
+TEST_P(BothModes, DamagedHugeCountReadsNoMoreItemsThanAreStored) {
+    ini.WriteInteger(L"AlarmsListCount", 2000000000);
+    ini.WriteString(ListItem(0), L"a");
+    ini.WriteString(ListItem(1), L"b");
+    List items = ini.ReadList(L"Alarms");
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_LE(items.size(), 3u);
+    EXPECT_EQ(items[0], L"a");
+    EXPECT_EQ(items[1], L"b");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BothModes, ::testing::Values(Mode::Registry, Mode::Ini),
+                         [](const auto& info) { return info.param == Mode::Ini ? "Ini" : "Registry"; });
+
+TEST(RegistryMode, ValueOfAnotherTypeThrowsInsteadOfGivingTheFallback) {
+    auto backend = std::make_unique<MemorySettingsBackend>();
+    backend->WriteString(L"SnoozeTime", L"300");
+    TAppIni ini(std::move(backend));
+    EXPECT_THROW(ini.ReadInteger(L"SnoozeTime", 540), AppError);
+    EXPECT_THROW(ini.ReadBool(L"SnoozeTime", true), AppError);
+}
+
+// ---- The INI file ----
+
+class IniFile : public ::testing::Test {
+protected:
+    std::unique_ptr<TAppIni> Open(MemorySettingsBackend* registry = nullptr) {
+        auto backend = std::make_unique<MemorySettingsBackend>();
+        if (registry) *backend = *registry;
+        auto ini = std::make_unique<TAppIni>(std::move(backend), nullptr, std::make_unique<TestFileStore>(files));
+        ini->UseIniFile(path);
+        return ini;
+    }
+    void Store(std::string_view bytes) { ASSERT_TRUE(WriteFileAtomic(path, bytes)); }
+
+    ScratchFolder dir;
+    std::wstring path = dir.File(L"Data.ini");
+    TestFileStore::State files;
+};
+
+TEST_F(IniFile, NumbersAndBooleansFollowTheStoredText) {
+    struct Case {
+        const char* text;
+        std::optional<int> number; // nullopt: not an integer, the fallback is read
+    };
+    const Case cases[] = {{"0", 0},    {"1", 1},      {"7", 7},    {"-1", -1},   {" 12", 12},        {"", {}},
+                          {"abc", {}}, {"12abc", {}}, {"1.5", {}}, {"true", {}}, {"99999999999", {}}};
+    std::string file = "\xEF\xBB\xBF[Main]\r\n";
+    for (size_t i = 0; i < std::size(cases); ++i) file += "V" + std::to_string(i) + "=" + cases[i].text + "\r\n";
+    Store(file);
+    auto ini = Open();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const std::wstring name = L"V" + std::to_wstring(i);
+        const auto& n = cases[i].number;
+        EXPECT_EQ(ini->ReadInteger(name, 540), n.value_or(540));
+        EXPECT_EQ(ini->ReadBool(name, true), n ? *n != 0 : true);
+        EXPECT_EQ(ini->ReadBool(name, false), n ? *n != 0 : false);
+        EXPECT_EQ(ini->ReadString(name, L"fallback"), Utf8ToWide(cases[i].text));
+    }
+}
+
+TEST_F(IniFile, EveryWriteIsOnDiskAtOnceWhileDeletionWaitsForTheNextWrite) {
+    auto ini = Open();
+    EXPECT_FALSE(FileExists(path)) << "loading a missing file creates nothing";
+    ini->WriteInteger(L"SnoozeTime", 300);
+    ini->WriteBool(L"StayOnTop", true);
+    ini->WriteString(L"DefaultSoundName", L"Bells");
+    EXPECT_EQ(Bytes(path), "\xEF\xBB\xBF[Main]\r\nSnoozeTime=300\r\nStayOnTop=1\r\nDefaultSoundName=Bells\r\n");
+    EXPECT_EQ(files.writes, 3);
+
+    ini->DeleteValue(L"StayOnTop");
+    EXPECT_FALSE(ini->ValueExists(L"StayOnTop"));
+    EXPECT_EQ(files.writes, 3);
+    EXPECT_NE(Bytes(path).find("StayOnTop"), std::string::npos);
+
+    ini->WriteBool(L"StayOnTop", false);
+    EXPECT_EQ(Bytes(path), "\xEF\xBB\xBF[Main]\r\nSnoozeTime=300\r\nDefaultSoundName=Bells\r\nStayOnTop=0\r\n");
+    EXPECT_EQ(FindFiles(dir.Path(), L"*"), List{L"Data.ini"}) << "no temporary file is left";
+
+    // The next start reads what the last one left.
+    auto next = Open();
+    EXPECT_EQ(next->ReadInteger(L"SnoozeTime", 540), 300);
+    EXPECT_FALSE(next->ReadBool(L"StayOnTop", true));
+}
+
+TEST_F(IniFile, WriteListWritesOnceAndLeavesWhatWritingItemByItemWould) {
+    const std::string stored = "\xEF\xBB\xBF[Main]\r\nAlarmsListCount=5\r\nAlarmsList0=a\r\nAlarmsList1=b\r\n"
+                               "AlarmsList2=c\r\nAlarmsList3=d\r\nAlarmsList4=e\r\n[Other]\r\nkept\r\n";
+    const List list = {L"x", L"y", L"z"};
+
+    // The same list written value by value, as the registry does, into a twin file.
+    const std::wstring twin = dir.File(L"Twin.ini");
+    ASSERT_TRUE(WriteFileAtomic(twin, stored));
+    TAppIni reference(std::make_unique<MemorySettingsBackend>());
+    reference.UseIniFile(twin);
+    reference.WriteInteger(L"AlarmsListCount", 3);
+    for (int i = 0; i < 3; ++i) reference.WriteString(ListItem(i), list[i]);
+
+    Store(stored);
+    auto ini = Open();
+    ini->WriteList(L"Alarms", list);
+    EXPECT_EQ(files.writes, 1);
+    EXPECT_EQ(Bytes(path), Bytes(twin));
+    EXPECT_EQ(ini->ReadList(L"Alarms"), list);
+    EXPECT_FALSE(ini->ValueExists(ListItem(3)));
+
+    // The stale items leave the file with the next write.
+    ini->WriteBool(L"FirstStarted", true);
+    EXPECT_EQ(Bytes(path), "\xEF\xBB\xBF[Main]\r\nAlarmsListCount=3\r\nAlarmsList0=x\r\nAlarmsList1=y\r\n"
+                           "AlarmsList2=z\r\nFirstStarted=1\r\n[Other]\r\nkept\r\n");
+}
+
+TEST_F(IniFile, FileWithoutUtf8IsConvertedOnceAndReadsTheSameText) {
+    const std::wstring label = L"Café Ñandú – 5 €";
+    const std::wstring text = L"[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=<AlarmLabel>" + label +
+                              L"</AlarmLabel>\r\n[Other]\r\nnote=" + label + L"\r\n";
+    auto utf16 = [](const std::wstring& t, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (wchar_t c : t) { // the label lies in the basic plane
+            char hi = static_cast<char>((c >> 8) & 0xFF), lo = static_cast<char>(c & 0xFF);
+            out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool converted;
+    };
+    const Case cases[] = {{"ANSI", WideToAnsi(text), true},
+                          {"UTF-16 LE", utf16(text, false), true},
+                          {"UTF-16 BE", utf16(text, true), true},
+                          {"UTF-8", EncodeUtf8WithBom(text), false}};
+    if (AnsiToWide(WideToAnsi(label)) != label) GTEST_SKIP() << "the ANSI code page cannot hold the label";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(c.bytes);
+        files.writes = 0;
+        for (int start = 0; start < 2; ++start) {
+            auto ini = Open();
+            EXPECT_EQ(ini->ReadList(L"Alarms"), List{L"<AlarmLabel>" + label + L"</AlarmLabel>"});
+            EXPECT_EQ(Bytes(path), c.converted ? EncodeUtf8WithBom(text) : c.bytes);
+            EXPECT_EQ(files.writes, c.converted ? 1 : 0) << "start " << start;
+        }
+    }
+}
+
+TEST_F(IniFile, SwitchingFilesAndBackToTheRegistry) {
+    MemorySettingsBackend registry;
+    registry.WriteInteger(L"SnoozeTime", 60);
+    Store("[Main]\r\nSnoozeTime=300\r\n");
+    auto ini = Open(&registry);
+    EXPECT_FALSE(ini->IsRegistryMode());
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
+
+    // The same name again keeps the document in memory: a change on disk is not read.
+    Store("[Main]\r\nSnoozeTime=120\r\n");
+    ini->UseIniFile(path);
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
+
+    ini->UseIniFile(L"");
+    EXPECT_TRUE(ini->IsRegistryMode());
+    EXPECT_EQ(ini->IniFileName(), L"");
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 60);
+
+    ini->UseIniFile(path);
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 120);
+}
+
+TEST_F(IniFile, UnreadableFileRaisesAndTheStoreStaysAsItWas) {
+    MemorySettingsBackend registry;
+    registry.WriteInteger(L"SnoozeTime", 60);
+    Store("\xEF\xBB\xBF[Main]\r\nSnoozeTime=300\r\n");
+    files.refuseReads = true;
+    auto ini = std::make_unique<TAppIni>(std::make_unique<MemorySettingsBackend>(registry), nullptr,
+                                         std::make_unique<TestFileStore>(files));
+    EXPECT_THROW(ini->UseIniFile(path), AppError);
+    EXPECT_TRUE(ini->IsRegistryMode());
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 60);
+
+    files.refuseReads = false;
+    ini->UseIniFile(path);
+    const std::wstring other = dir.File(L"Other.ini");
+    ASSERT_TRUE(WriteFileAtomic(other, "[Main]\r\nSnoozeTime=1\r\n"));
+    files.refuseReads = true;
+    EXPECT_THROW(ini->UseIniFile(other), AppError);
+    EXPECT_EQ(ini->IniFileName(), path);
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
+    EXPECT_EQ(files.writes, 0);
+}
+
+TEST_F(IniFile, RefusedWriteRaisesKeepsTheOldFileAndLosesNothingInMemory) {
+    const std::string stored = "\xEF\xBB\xBF[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=old\r\n";
+    Store(stored);
+    auto ini = Open();
+    files.refuseWrites = true;
+    EXPECT_THROW(ini->WriteList(L"Alarms", {L"new 1", L"new 2"}), AppError);
+    EXPECT_THROW(ini->WriteInteger(L"SnoozeTime", 300), AppError);
+    EXPECT_EQ(Bytes(path), stored);
+    EXPECT_EQ(ini->ReadList(L"Alarms"), (List{L"new 1", L"new 2"}));
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
+
+    files.refuseWrites = false;
+    ini->WriteBool(L"StayOnTop", true);
+    auto next = Open();
+    EXPECT_EQ(next->ReadList(L"Alarms"), (List{L"new 1", L"new 2"}));
+    EXPECT_EQ(next->ReadInteger(L"SnoozeTime", 540), 300);
+}
+
+TEST_F(IniFile, ConversionThatCannotBeWrittenStillLoadsTheFile) {
+    Store("[Main]\r\nDefaultSoundName=Caf\xE9\r\n");
+    files.refuseWrites = true;
+    auto ini = Open();
+    EXPECT_FALSE(ini->IsRegistryMode());
+    EXPECT_EQ(ini->ReadString(L"DefaultSoundName", L""), AnsiToWide("Caf\xE9"));
+    EXPECT_EQ(Bytes(path), "[Main]\r\nDefaultSoundName=Caf\xE9\r\n");
+}
+
+} // namespace
