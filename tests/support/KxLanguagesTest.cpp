@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
