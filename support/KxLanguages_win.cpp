@@ -1,0 +1,7 @@
+#include "support/KxLanguages.h"
+
+#include <windows.h>
+
+int32_t SystemUiLanguage() {
+    return GetSystemDefaultUILanguage();
+}
