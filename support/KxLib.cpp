@@ -1,8 +1,26 @@
 #include "support/KxLib.h"
 
+#include "support/Encoding.h"
+#include "support/FileIo.h"
+
 #include <limits>
 
 namespace {
+
+// The sibling product's web site; the menu command appends a page path to it.
+constexpr std::wstring_view kSiblingProductSite = L"https://nightjar.marrowick.com/";
+constexpr std::wstring_view kProductName = L"Quorvant";
+
+struct UnitState {
+    std::wstring programCaption;
+    CapabilityFlags capabilities;
+    std::vector<std::wstring> existingNames;
+};
+
+UnitState& Unit() {
+    static UnitState state;
+    return state;
+}
 
 bool IsTrimmed(wchar_t c) { return static_cast<uint32_t>(c) <= 0x20; }
 
@@ -100,3 +118,48 @@ std::optional<int64_t> TryStrToInt64(std::wstring_view text) { return ParseInteg
 int32_t StrToIntDef(std::wstring_view text, int32_t fallback) { return TryStrToInt(text).value_or(fallback); }
 
 bool SameText(std::wstring_view a, std::wstring_view b) { return LowerCase(a) == LowerCase(b); }
+
+std::wstring EncodeUrlParam(std::wstring_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::wstring source(text);
+    size_t lineBreak = source.find(L"\r\n");
+    if (lineBreak != std::wstring::npos) source.replace(lineBreak, 2, L" ");
+    std::wstring out;
+    for (unsigned char b : WideToUtf8(source)) {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
+            b == '.' || b == '_') {
+            out += static_cast<wchar_t>(b);
+        } else if (b == ' ') {
+            out += L'+';
+        } else {
+            out += L'%';
+            out += static_cast<wchar_t>(kHex[b >> 4]);
+            out += static_cast<wchar_t>(kHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+std::wstring SiblingProductUrl(std::wstring_view path) { return std::wstring(kSiblingProductSite) + std::wstring(path); }
+
+std::wstring TrimFileVersion(std::wstring_view version) {
+    if (version.size() >= 2 && version.substr(version.size() - 2) == L".0") version.remove_suffix(2);
+    return std::wstring(version);
+}
+
+std::wstring CaptionForVersion(std::wstring_view productVersion) {
+    return std::wstring(kProductName) + L" " + std::wstring(productVersion);
+}
+
+const std::wstring& ProgramCaption() { return Unit().programCaption; }
+void SetProgramCaption(std::wstring caption) { Unit().programCaption = std::move(caption); }
+
+const CapabilityFlags& Capabilities() { return Unit().capabilities; }
+void SetCapabilities(const CapabilityFlags& flags) { Unit().capabilities = flags; }
+
+bool IsPackagedAppAt(std::wstring_view programFile, const std::wstring& programFolder) {
+    return programFile.find(L"WindowsApps") != std::wstring_view::npos &&
+           FileExists(JoinPath(programFolder, L"resources.pri"));
+}
+
+std::vector<std::wstring>& ExistingNames() { return Unit().existingNames; }
