@@ -88,12 +88,22 @@ struct CapabilityFlags {
     bool packagedApp = false;    // running from an installed store package
 };
 const CapabilityFlags& Capabilities();
-void SetCapabilities(const CapabilityFlags& flags);  // start-up; tests
-inline bool IsVistaOrLater() { return Capabilities().vistaOrLater; }
-inline bool IsWin8OrLater() { return Capabilities().win8OrLater; }
-inline bool IsWin10OrLater() { return Capabilities().win10OrLater; }
-inline bool Is64BitWindows() { return Capabilities().is64BitWindows; }
-inline bool IsPackagedApp() { return Capabilities().packagedApp; }
+void SetCapabilities(const CapabilityFlags& flags); // start-up; tests
+inline bool IsVistaOrLater() {
+    return Capabilities().vistaOrLater;
+}
+inline bool IsWin8OrLater() {
+    return Capabilities().win8OrLater;
+}
+inline bool IsWin10OrLater() {
+    return Capabilities().win10OrLater;
+}
+inline bool Is64BitWindows() {
+    return Capabilities().is64BitWindows;
+}
+inline bool IsPackagedApp() {
+    return Capabilities().packagedApp;
+}
 // A store package: the program path contains "WindowsApps" (this letter case) and "resources.pri"
 // lies in the program folder.
 bool IsPackagedAppAt(std::wstring_view programFile, const std::wstring& programFolder);
@@ -108,7 +118,7 @@ std::vector<std::wstring>& ExistingNames();
 struct WindowsVersion {
     uint32_t major = 0, minor = 0, build = 0;
     bool server = false;
-    uint32_t servicePack = 0;  // major service pack number, 0 for none
+    uint32_t servicePack = 0; // major service pack number, 0 for none
 };
 // The marketing name of a Windows version ("Windows 10", "Windows 11", "Windows Server 2019").
 std::wstring WindowsName(const WindowsVersion& version);
@@ -116,5 +126,5 @@ std::wstring WindowsName(const WindowsVersion& version);
 std::wstring OsLogLine(const WindowsVersion& version, std::wstring_view productType, bool is64BitWindows);
 // "CPU: brand (mhz)" with the brand trimmed.
 std::wstring CpuLogLine(std::wstring_view brand, uint32_t megahertz);
-std::wstring RamLogLine(uint64_t totalBytes);  // "RAM: n MB"
-std::wstring ResLogLine(int width, int height);  // "RES: wxh"
+std::wstring RamLogLine(uint64_t totalBytes);   // "RAM: n MB"
+std::wstring ResLogLine(int width, int height); // "RES: wxh"

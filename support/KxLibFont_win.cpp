@@ -12,7 +12,9 @@ namespace {
 std::vector<std::wstring> fontFiles;
 }
 
-const std::vector<std::wstring>& PrivateFontFiles() { return fontFiles; }
+const std::vector<std::wstring>& PrivateFontFiles() {
+    return fontFiles;
+}
 
 bool InstallPrivateFont(const std::wstring& resourceName) {
     try {
@@ -27,7 +29,7 @@ bool InstallPrivateFont(const std::wstring& resourceName) {
         wchar_t text[40];
         if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 40) < 3) return false;
         std::wstring name(text + 1);
-        name.pop_back();  // the closing brace
+        name.pop_back(); // the closing brace
         const std::wstring path = JoinPath(TempFolder(), name + L".tmp");
         if (!WriteFileAtomic(path, std::string_view(static_cast<const char*>(bytes), size))) return false;
 

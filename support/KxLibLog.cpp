@@ -19,7 +19,9 @@ LogState& State() {
     return state;
 }
 
-std::wstring LogFile(const wchar_t* name) { return JoinPath(ProgramFolder(), name); }
+std::wstring LogFile(const wchar_t* name) {
+    return JoinPath(ProgramFolder(), name);
+}
 
 std::wstring Padded(int value, size_t width) {
     std::wstring text = std::to_wstring(value < 0 ? 0 : value);
@@ -28,9 +30,15 @@ std::wstring Padded(int value, size_t width) {
 
 } // namespace
 
-bool DebugMode() { return State().debugMode; }
-void SetDebugMode(bool on) { State().debugMode = on; }
-const std::vector<std::wstring>& LogLines() { return State().lines; }
+bool DebugMode() {
+    return State().debugMode;
+}
+void SetDebugMode(bool on) {
+    State().debugMode = on;
+}
+const std::vector<std::wstring>& LogLines() {
+    return State().lines;
+}
 
 void AddLogLine(std::wstring line) {
     auto& s = State();
@@ -72,10 +80,14 @@ std::wstring WindowsName(const WindowsVersion& v) {
     const uint32_t version = v.major * 100 + v.minor;
     if (v.server) {
         switch (version) {
-        case 600: return L"Windows Server 2008";
-        case 601: return L"Windows Server 2008 R2";
-        case 602: return L"Windows Server 2012";
-        case 603: return L"Windows Server 2012 R2";
+        case 600:
+            return L"Windows Server 2008";
+        case 601:
+            return L"Windows Server 2008 R2";
+        case 602:
+            return L"Windows Server 2012";
+        case 603:
+            return L"Windows Server 2012 R2";
         case 1000:
             return v.build >= 26100   ? L"Windows Server 2025"
                    : v.build >= 20348 ? L"Windows Server 2022"
@@ -84,13 +96,20 @@ std::wstring WindowsName(const WindowsVersion& v) {
         }
     } else {
         switch (version) {
-        case 501: return L"Windows XP";
-        case 502: return L"Windows XP x64";
-        case 600: return L"Windows Vista";
-        case 601: return L"Windows 7";
-        case 602: return L"Windows 8";
-        case 603: return L"Windows 8.1";
-        case 1000: return v.build >= 22000 ? L"Windows 11" : L"Windows 10";
+        case 501:
+            return L"Windows XP";
+        case 502:
+            return L"Windows XP x64";
+        case 600:
+            return L"Windows Vista";
+        case 601:
+            return L"Windows 7";
+        case 602:
+            return L"Windows 8";
+        case 603:
+            return L"Windows 8.1";
+        case 1000:
+            return v.build >= 22000 ? L"Windows 11" : L"Windows 10";
         }
     }
     return (v.server ? L"Windows Server " : L"Windows ") + std::to_wstring(v.major) + L"." + std::to_wstring(v.minor);
@@ -106,7 +125,9 @@ std::wstring CpuLogLine(std::wstring_view brand, uint32_t megahertz) {
     return L"CPU: " + Trim(brand) + L" (" + std::to_wstring(megahertz) + L")";
 }
 
-std::wstring RamLogLine(uint64_t totalBytes) { return L"RAM: " + std::to_wstring(totalBytes / 1048576) + L" MB"; }
+std::wstring RamLogLine(uint64_t totalBytes) {
+    return L"RAM: " + std::to_wstring(totalBytes / 1048576) + L" MB";
+}
 
 std::wstring ResLogLine(int width, int height) {
     return L"RES: " + std::to_wstring(width) + L"x" + std::to_wstring(height);

@@ -27,8 +27,8 @@ public:
 
     std::optional<DWORD> Number(const wchar_t* name) const {
         DWORD value = 0, size = sizeof(value), type = 0;
-        if (!key_ || RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                         ERROR_SUCCESS ||
+        if (!key_ ||
+            RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
             type != REG_DWORD)
             return std::nullopt;
         return value;
@@ -36,8 +36,8 @@ public:
     std::wstring Text(const wchar_t* name) const {
         wchar_t buffer[256];
         DWORD size = sizeof(buffer) - sizeof(wchar_t), type = 0;
-        if (!key_ || RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-                         ERROR_SUCCESS ||
+        if (!key_ ||
+            RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
             (type != REG_SZ && type != REG_EXPAND_SZ))
             return {};
         buffer[size / sizeof(wchar_t)] = L'\0';

@@ -6,7 +6,9 @@ namespace {
 bool useSegoeUi = false;
 }
 
-double ScaleFactorAt(int dpi) { return dpi == 0 ? 1.0 : dpi / 96.0; }
+double ScaleFactorAt(int dpi) {
+    return dpi == 0 ? 1.0 : dpi / 96.0;
+}
 
 int ScaleValueAt(int n, int dpi) {
     if (dpi == 96) return n;
@@ -52,9 +54,15 @@ bool IsLightThemeFrom(bool isWin10OrLater, std::optional<uint32_t> appsUseLightT
     return *appsUseLightTheme != 0;
 }
 
-std::wstring UiFontName() { return useSegoeUi ? L"Segoe UI" : L"Tahoma"; }
-void SetUseSegoeUi(bool use) { useSegoeUi = use; }
-std::wstring DigitFontName() { return L"a_Digits"; }
+std::wstring UiFontName() {
+    return useSegoeUi ? L"Segoe UI" : L"Tahoma";
+}
+void SetUseSegoeUi(bool use) {
+    useSegoeUi = use;
+}
+std::wstring DigitFontName() {
+    return L"a_Digits";
+}
 
 std::wstring WindowHandleParameter(WindowHandle window) {
     // Window handles carry 32 significant bits in 32- and 64-bit processes alike.

@@ -40,7 +40,9 @@ constexpr uint32_t RgbColor(uint8_t r, uint8_t g, uint8_t b) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
 }
 constexpr uint32_t kSystemColorFlag = 0xFF000000u;
-constexpr uint32_t SystemColor(int index) { return kSystemColorFlag | uint32_t(index & 0xFF); }
+constexpr uint32_t SystemColor(int index) {
+    return kSystemColorFlag | uint32_t(index & 0xFF);
+}
 constexpr uint32_t kBlack = RgbColor(0, 0, 0);
 constexpr uint32_t kWhite = RgbColor(255, 255, 255);
 

@@ -86,8 +86,12 @@ private:
     bool initialized_;
 };
 
-HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
-WindowHandle ToHandle(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+HWND ToHwnd(WindowHandle window) {
+    return reinterpret_cast<HWND>(window);
+}
+WindowHandle ToHandle(HWND window) {
+    return reinterpret_cast<WindowHandle>(window);
+}
 
 // ---- Placement
 
@@ -115,7 +119,9 @@ void ApplyBounds(HWND window, const FormBounds& before, const FormBounds& after)
 std::vector<HWND> stayOnTopHandles;
 HWND savedActiveForm = nullptr;
 
-bool IsStayOnTop(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool IsStayOnTop(HWND window) {
+    return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 void SetStayOnTop(HWND window, bool on) {
     SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -177,8 +183,12 @@ int ScreenDpi() {
     return dpi;
 }
 
-double ScaleFactor() { return ScaleFactorAt(ScreenDpi()); }
-int ScaleValue(int n) { return ScaleValueAt(n, ScreenDpi()); }
+double ScaleFactor() {
+    return ScaleFactorAt(ScreenDpi());
+}
+int ScaleValue(int n) {
+    return ScaleValueAt(n, ScreenDpi());
+}
 
 // ---- Placement
 
@@ -273,8 +283,12 @@ COLORREF ResolveColor(COLORREF color) {
     return (color & 0xFF000000u) == kSystemColorFlag ? GetSysColor(static_cast<int>(color & 0xFF)) : color & 0xFFFFFF;
 }
 
-COLORREF ContrastTextColor(COLORREF color) { return ContrastTextColorFor(ResolveColor(color)); }
-COLORREF AlertTextColor(COLORREF background) { return AlertTextColorFor(ResolveColor(background)); }
+COLORREF ContrastTextColor(COLORREF color) {
+    return ContrastTextColorFor(ResolveColor(color));
+}
+COLORREF AlertTextColor(COLORREF background) {
+    return AlertTextColorFor(ResolveColor(background));
+}
 
 // ---- Fonts
 
@@ -282,9 +296,8 @@ bool ScreenFontExists(const std::wstring& fullName) {
     HDC dc = GetDC(nullptr);
     if (!dc) return false;
     LOGFONTW all{};
-    all.lfCharSet = DEFAULT_CHARSET;  // every character set; an empty face name lists every family
-    const bool found =
-        EnumFontFamiliesExW(dc, &all, FindFullName, reinterpret_cast<LPARAM>(&fullName), 0) == 0;
+    all.lfCharSet = DEFAULT_CHARSET; // every character set; an empty face name lists every family
+    const bool found = EnumFontFamiliesExW(dc, &all, FindFullName, reinterpret_cast<LPARAM>(&fullName), 0) == 0;
     ReleaseDC(nullptr, dc);
     return found;
 }
@@ -328,7 +341,9 @@ void ProcessPendingMessages() {
     }
 }
 
-void SetMessageProcessor(std::function<void()> processor) { messageProcessor = std::move(processor); }
+void SetMessageProcessor(std::function<void()> processor) {
+    messageProcessor = std::move(processor);
+}
 
 void WaitProcessingMessages(DWORD milliseconds) {
     const DWORD start = GetTickCount();

@@ -32,7 +32,9 @@ std::wstring UpperCase(std::wstring_view text) {
     return out;
 }
 
-int CompareTextLocale(std::wstring_view a, std::wstring_view b) { return LowerCase(a).compare(LowerCase(b)); }
+int CompareTextLocale(std::wstring_view a, std::wstring_view b) {
+    return LowerCase(a).compare(LowerCase(b));
+}
 
 std::wstring LogTimestamp() {
     using namespace std::chrono;

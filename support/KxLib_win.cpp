@@ -50,8 +50,12 @@ private:
 
 // ---- Locale services of the portable text utilities
 
-std::wstring LowerCase(std::wstring_view text) { return MapCase(text, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING); }
-std::wstring UpperCase(std::wstring_view text) { return MapCase(text, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING); }
+std::wstring LowerCase(std::wstring_view text) {
+    return MapCase(text, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING);
+}
+std::wstring UpperCase(std::wstring_view text) {
+    return MapCase(text, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING);
+}
 
 int CompareTextLocale(std::wstring_view a, std::wstring_view b) {
     int r = CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
@@ -98,8 +102,12 @@ std::wstring RunningProgramFile() {
     }
 }
 
-std::wstring GetFileVersionText() { return TrimFileVersion(GetVersionInfoValue(RunningProgramFile(), L"FileVersion")); }
-std::wstring GetProductVersionText() { return GetVersionInfoValue(RunningProgramFile(), L"ProductVersion"); }
+std::wstring GetFileVersionText() {
+    return TrimFileVersion(GetVersionInfoValue(RunningProgramFile(), L"FileVersion"));
+}
+std::wstring GetProductVersionText() {
+    return GetVersionInfoValue(RunningProgramFile(), L"ProductVersion");
+}
 
 // ---- Capability flags
 
@@ -158,7 +166,9 @@ std::wstring FetchUrlText(const std::wstring& url) {
 
 // ---- Local time conversion
 
-TzLocalToSystemTimeFunction TzSpecificLocalTimeToSystemTimeFunction() { return tzLocalToSystemTime; }
+TzLocalToSystemTimeFunction TzSpecificLocalTimeToSystemTimeFunction() {
+    return tzLocalToSystemTime;
+}
 
 // ---- Start-up and shutdown
 
@@ -173,8 +183,7 @@ void InitSupportLibrary(const SupportStartup& startup) {
     if (startup.setHandCursor) startup.setHandCursor();
     if (startup.setMetronomePath) startup.setMetronomePath();
     ComputeCapabilities();
-    tzLocalToSystemTime =
-        LookUp<TzLocalToSystemTimeFunction>(L"kernel32.dll", "TzSpecificLocalTimeToSystemTime");
+    tzLocalToSystemTime = LookUp<TzLocalToSystemTimeFunction>(L"kernel32.dll", "TzSpecificLocalTimeToSystemTime");
     try {
         DetectUiFont();
     } catch (...) {

@@ -29,7 +29,7 @@ TEST(KxLib, TrimRemovesBlanksAndControlCharacters) {
     EXPECT_EQ(Trim(L" \t\r\n a b \x01"), L"a b");
     EXPECT_EQ(TrimLeft(L"  a "), L"a ");
     EXPECT_EQ(TrimRight(L"  a \n"), L"  a");
-    EXPECT_EQ(Trim(L"\u00a0x"), L"\u00a0x");  // a no-break space is a character, not a blank
+    EXPECT_EQ(Trim(L"\u00a0x"), L"\u00a0x"); // a no-break space is a character, not a blank
 }
 
 TEST(KxLib, IntegerParsing) {
@@ -37,11 +37,21 @@ TEST(KxLib, IntegerParsing) {
         const wchar_t* text;
         std::optional<int32_t> value;
     } cases[] = {
-        {L"0", 0},           {L"-17", -17},   {L"+5", 5},      {L"  42", 42},
-        {L"$19", 0x19},      {L"0x1F", 31},   {L"2147483647", 2147483647},
-        {L"-2147483648", INT32_MIN},           {L"2147483648", std::nullopt},
-        {L"", std::nullopt}, {L"12 ", std::nullopt}, {L"1a", std::nullopt},
-        {L"-", std::nullopt}, {L"$", std::nullopt},  {L"$FFFFFFFF", -1},
+        {L"0", 0},
+        {L"-17", -17},
+        {L"+5", 5},
+        {L"  42", 42},
+        {L"$19", 0x19},
+        {L"0x1F", 31},
+        {L"2147483647", 2147483647},
+        {L"-2147483648", INT32_MIN},
+        {L"2147483648", std::nullopt},
+        {L"", std::nullopt},
+        {L"12 ", std::nullopt},
+        {L"1a", std::nullopt},
+        {L"-", std::nullopt},
+        {L"$", std::nullopt},
+        {L"$FFFFFFFF", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(TryStrToInt(c.text), c.value) << c.text;
     EXPECT_EQ(TryStrToInt64(L"99999999999"), 99999999999LL);
@@ -71,8 +81,8 @@ TEST(CommandLine, SwitchesTakeEitherPrefixAndAnyCase) {
     std::vector<std::wstring> args{L"/Portable", L"-debug", L"close", L"--addtimer"};
     EXPECT_TRUE(HasSwitch(args, L"PORTABLE"));
     EXPECT_TRUE(HasSwitch(args, L"DEBUG"));
-    EXPECT_FALSE(HasSwitch(args, L"CLOSE"));     // no prefix
-    EXPECT_FALSE(HasSwitch(args, L"ADDTIMER"));  // two prefix characters
+    EXPECT_FALSE(HasSwitch(args, L"CLOSE"));    // no prefix
+    EXPECT_FALSE(HasSwitch(args, L"ADDTIMER")); // two prefix characters
 }
 
 TEST(CommandLine, SwitchValueSkipsOneSeparatorAndHonoursQuotes) {
@@ -86,7 +96,7 @@ TEST(CommandLine, SwitchValueSkipsOneSeparatorAndHonoursQuotes) {
         {L"q.exe -ics:x", L"x"},
         {L"q.exe -ics", L""},
         {L"q.exe -other", L""},
-        {L"q.exe /x -ICS Value", L"Value"},  // the raw (not lower-cased) text is returned
+        {L"q.exe /x -ICS Value", L"Value"}, // the raw (not lower-cased) text is returned
     };
     for (const auto& c : cases) EXPECT_EQ(SwitchValue(c.line, L"ICS"), c.value) << c.line;
 }
@@ -106,12 +116,12 @@ TEST(KxLibUrl, EncodeUrlParamKeepsOnlyUnreservedCharacters) {
         std::wstring encoded;
     } cases[] = {
         {L"a b&c", L"a+b%26c"},
-        {L"x\r\ny\r\nz", L"x+y%0D%0Az"},      // only the first line break becomes a blank
-        {L"x\ny", L"x%0Ay"},                   // a lone line feed is not a line break pair
+        {L"x\r\ny\r\nz", L"x+y%0D%0Az"}, // only the first line break becomes a blank
+        {L"x\ny", L"x%0Ay"},             // a lone line feed is not a line break pair
         {L"AZaz09*-._", L"AZaz09*-._"},
         {L"%+/?#=~'!", L"%25%2B%2F%3F%23%3D%7E%27%21"},
         {L"\t\x7f", L"%09%7F"},
-        {L"\u00e9\u20ac", L"%C3%A9%E2%82%AC"},  // every UTF-8 byte of a non-ASCII character
+        {L"\u00e9\u20ac", L"%C3%A9%E2%82%AC"}, // every UTF-8 byte of a non-ASCII character
         {L"\U0001F600", L"%F0%9F%98%80"},
         {L"", L""},
     };
@@ -128,7 +138,7 @@ TEST(KxLibVersion, FileVersionLosesOneTrailingZeroPart) {
     EXPECT_EQ(TrimFileVersion(L"5.2.0.0"), L"5.2.0");
     EXPECT_EQ(TrimFileVersion(L"5.0.0.0"), L"5.0.0");
     EXPECT_EQ(TrimFileVersion(L"5.2.1.3"), L"5.2.1.3");
-    EXPECT_EQ(TrimFileVersion(L"5.2.10"), L"5.2.10");  // ".10" does not end in the part ".0"
+    EXPECT_EQ(TrimFileVersion(L"5.2.10"), L"5.2.10"); // ".10" does not end in the part ".0"
     EXPECT_EQ(TrimFileVersion(L""), L"");
     EXPECT_EQ(CaptionForVersion(L"5.2"), L"Quorvant 5.2");
 }
@@ -139,11 +149,11 @@ TEST(KxLibCapabilities, PackagedAppNeedsWindowsAppsInThePathAndResourcesPri) {
     ASSERT_TRUE(CreateFolder(packaged));
     ASSERT_TRUE(CreateFolder(other));
     const std::wstring exe = L"\\Quorvant.exe";
-    EXPECT_FALSE(IsPackagedAppAt(packaged + exe, packaged + L"\\"));  // no resources.pri yet
+    EXPECT_FALSE(IsPackagedAppAt(packaged + exe, packaged + L"\\")); // no resources.pri yet
     ASSERT_TRUE(WriteFileAtomic(JoinPath(packaged, L"resources.pri"), "x"));
     ASSERT_TRUE(WriteFileAtomic(JoinPath(other, L"resources.pri"), "x"));
     EXPECT_TRUE(IsPackagedAppAt(packaged + exe, packaged + L"\\"));
-    EXPECT_FALSE(IsPackagedAppAt(other + exe, other + L"\\"));  // the letter case counts
+    EXPECT_FALSE(IsPackagedAppAt(other + exe, other + L"\\")); // the letter case counts
 }
 
 TEST(KxLibLog, LogTextJoinsLineBreaksAndCutsLongTexts) {
@@ -157,7 +167,7 @@ TEST(KxLibLog, LogTextJoinsLineBreaksAndCutsLongTexts) {
         {t200 + L"y", t200 + L"y"},
         {t200 + L"yz", t200 + L"yz"},
         {t200 + L"yz!", t200 + L"..."},
-        {std::wstring(100, L'a') + L"\r\n" + std::wstring(101, L'b'),  // 203 before, 202 after the join
+        {std::wstring(100, L'a') + L"\r\n" + std::wstring(101, L'b'), // 203 before, 202 after the join
          std::wstring(100, L'a') + L" " + std::wstring(101, L'b')},
     };
     for (const auto& c : cases) EXPECT_EQ(LogText(c.text), c.line) << c.text.size();
@@ -220,7 +230,7 @@ TEST_F(KxLibLogFiles, WithoutDebugModeNothingIsWrittenOrRotatedButLinesAreCollec
 TEST_F(KxLibLogFiles, EveryWriteRewritesTheWholeLogWithCollectedLines) {
     SetDebugMode(true);
     AddLogLine(L"Version: 1.0.0");
-    EXPECT_FALSE(FileExists(dir_.File(L"Log.txt")));  // collected lines wait for the first write
+    EXPECT_FALSE(FileExists(dir_.File(L"Log.txt"))); // collected lines wait for the first write
     WriteLog(L"first\r\nline \u00e9");
     WriteLog(L"second");
     auto lines = FileLines(L"Log.txt");

@@ -14,20 +14,23 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace {
 
-std::wstring Widen(const char* text) { return Utf8ToWide(text); }
+std::wstring Widen(const char* text) {
+    return Utf8ToWide(text);
+}
 
 std::wstring TestFolder() {
     std::wstring self = RunningProgramFile();
     return self.substr(0, self.find_last_of(L'\\') + 1);
 }
 
-bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // ---- Version
 
@@ -218,7 +221,22 @@ TEST_F(KxLibFont, MissingOrBrokenFontResourcesFailQuietly) {
     EXPECT_FALSE(FileExists(file));
 }
 
-// ---- Web fetch
+// ---- Shell and web
+
+TEST(KxLibWin, ShellOpenHandsAWebAddressToTheBrowser) {
+    // The rig's browser stand-in writes every address it is asked to open to this file.
+    const char* log = std::getenv("QV_URL_LOG");
+    if (!log) GTEST_SKIP() << "needs the test rig's browser stand-in (QV_URL_LOG)";
+    const std::wstring logFile = L"Z:" + ReplaceAll(Utf8ToWide(log), L"/", L"\\");
+    const std::string url = "https://example.invalid/qv-shell-open-" + std::to_string(GetTickCount()) + "?a=1";
+    ShellOpen(Widen(url.c_str()));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            auto bytes = ReadFileBytes(logFile);
+            return bytes && bytes->find(url) != std::string::npos;
+        },
+        10000));
+}
 
 // Answers one HTTP request on the loopback interface with a fixed body.
 class OneShotHttpServer {
@@ -238,16 +256,14 @@ public:
         thread_ = std::thread([this] { Serve(); });
     }
     ~OneShotHttpServer() {
-        closesocket(listener_);  // ends a pending accept
+        closesocket(listener_); // ends a pending accept
         thread_.join();
         WSACleanup();
     }
     OneShotHttpServer(const OneShotHttpServer&) = delete;
     OneShotHttpServer& operator=(const OneShotHttpServer&) = delete;
 
-    std::wstring Url(const char* path) const {
-        return L"http://127.0.0.1:" + std::to_wstring(port_) + Widen(path);
-    }
+    std::wstring Url(const char* path) const { return L"http://127.0.0.1:" + std::to_wstring(port_) + Widen(path); }
     std::string Request() const { return request_; }
 
 private:
@@ -258,8 +274,9 @@ private:
         int n;
         while (request_.find("\r\n\r\n") == std::string::npos && (n = recv(client, buffer, sizeof(buffer), 0)) > 0)
             request_.append(buffer, n);
-        std::string response = "HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: " +
-                               std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+        std::string response =
+            "HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body_.size()) +
+            "\r\nConnection: close\r\n\r\n" + body_;
         send(client, response.data(), static_cast<int>(response.size()), 0);
         shutdown(client, SD_SEND);
         while (recv(client, buffer, sizeof(buffer), 0) > 0) {
@@ -285,7 +302,7 @@ TEST(KxLibWin, FetchUrlTextReturnsTheBodyUpToANulWhateverTheStatus) {
     }
     {
         OneShotHttpServer server("yes");
-        EXPECT_EQ(FetchUrlText(server.Url("/check-btn/")), L"yes");  // a 404 page's body like any other
+        EXPECT_EQ(FetchUrlText(server.Url("/check-btn/")), L"yes"); // a 404 page's body like any other
         EXPECT_NE(server.Request().find("User-Agent: Orvane\r\n"), std::string::npos) << server.Request();
     }
     {

@@ -9,9 +9,9 @@ namespace {
 
 TEST(KxLibWindows, ScaleValueRoundsHalvesToEven) {
     EXPECT_EQ(ScaleValueAt(13, 96), 13);
-    EXPECT_EQ(ScaleValueAt(13, 144), 20);  // 19.5
-    EXPECT_EQ(ScaleValueAt(15, 144), 22);  // 22.5
-    EXPECT_EQ(ScaleValueAt(13, 120), 16);  // 16.25
+    EXPECT_EQ(ScaleValueAt(13, 144), 20); // 19.5
+    EXPECT_EQ(ScaleValueAt(15, 144), 22); // 22.5
+    EXPECT_EQ(ScaleValueAt(13, 120), 16); // 16.25
     EXPECT_DOUBLE_EQ(ScaleFactorAt(0), 1.0);
 }
 
@@ -52,12 +52,12 @@ TEST(KxLibWindows, ContrastAndAlertColours) {
     } cases[] = {
         {kWhite, kBlack},
         {kBlack, kWhite},
-        {RgbColor(128, 128, 128), kWhite},  // darkness exactly 127
+        {RgbColor(128, 128, 128), kWhite}, // darkness exactly 127
         {RgbColor(129, 129, 129), kBlack},
-        {RgbColor(255, 0, 0), kBlack},      // darkness 112
-        {RgbColor(0, 0, 255), kWhite},      // darkness 227
-        {RgbColor(0, 255, 0), kWhite},      // darkness 171: red weighs most
-        {RgbColor(255, 255, 0), kBlack},    // darkness 28
+        {RgbColor(255, 0, 0), kBlack},   // darkness 112
+        {RgbColor(0, 0, 255), kWhite},   // darkness 227
+        {RgbColor(0, 255, 0), kWhite},   // darkness 171: red weighs most
+        {RgbColor(255, 255, 0), kBlack}, // darkness 28
     };
     for (const auto& c : cases) EXPECT_EQ(ContrastTextColorFor(c.background), c.text) << std::hex << c.background;
     EXPECT_EQ(AlertTextColorFor(kWhite), RgbColor(234, 51, 35));
@@ -65,7 +65,7 @@ TEST(KxLibWindows, ContrastAndAlertColours) {
 }
 
 TEST(KxLibWindows, LightThemeUnlessWindows10SaysOtherwise) {
-    EXPECT_TRUE(IsLightThemeFrom(false, 0u));  // Windows 7 whatever the registry holds
+    EXPECT_TRUE(IsLightThemeFrom(false, 0u)); // Windows 7 whatever the registry holds
     EXPECT_TRUE(IsLightThemeFrom(true, std::nullopt));
     EXPECT_FALSE(IsLightThemeFrom(true, 0u));
     EXPECT_TRUE(IsLightThemeFrom(true, 1u));
@@ -79,21 +79,27 @@ TEST(KxLibWindows, FontNames) {
     EXPECT_EQ(DigitFontName(), L"a_Digits");
 }
 
+// What the foreground steps find on the system.
+struct World {
+    WindowHandle foreground = 1;
+    bool exists = true, visible = true, minimized = false, helperExists = false;
+    bool firstSetFails = false, becomesForegroundOnTimeout = false;
+};
+
 // Windows as the foreground steps see it, recording every call that changes something.
 class FakeForeground : public ForegroundSystem {
 public:
-    WindowHandle foreground = 1;
-    bool exists = true, minimized = false, visible = true, helperExists = false;
-    bool firstSetFails = false, becomesForegroundOnTimeout = false;
+    explicit FakeForeground(World world) : w(world) {}
+    World w;
     uint32_t lockTimeout = 200000;
     std::vector<std::string> calls;
 
-    bool IsWindow(WindowHandle) override { return exists; }
-    WindowHandle ForegroundWindow() override { return foreground; }
-    bool IsMinimized(WindowHandle) override { return minimized; }
-    bool IsVisible(WindowHandle) override { return visible; }
+    bool IsWindow(WindowHandle) override { return w.exists; }
+    WindowHandle ForegroundWindow() override { return w.foreground; }
+    bool IsMinimized(WindowHandle) override { return w.minimized; }
+    bool IsVisible(WindowHandle) override { return w.visible; }
     void RestoreWithoutWaiting(WindowHandle) override { calls.push_back("restore"); }
-    bool FileExists(const std::wstring&) override { return helperExists; }
+    bool FileExists(const std::wstring&) override { return w.helperExists; }
     void StartHidden(const std::wstring& program, const std::wstring& parameter) override {
         calls.push_back("start " + std::string(program.begin(), program.end()) + " " +
                         std::string(parameter.begin(), parameter.end()));
@@ -102,15 +108,15 @@ public:
     void SetForegroundLockTimeout(uint32_t ms) override {
         calls.push_back("timeout " + std::to_string(ms));
         lockTimeout = ms;
-        if (becomesForegroundOnTimeout && ms == 0) foreground = 7;
+        if (w.becomesForegroundOnTimeout && ms == 0) w.foreground = 7;
     }
-    bool SetForegroundWindow(WindowHandle w) override {
-        calls.push_back("set " + std::to_string(w));
-        if (firstSetFails) {
-            firstSetFails = false;
+    bool SetForegroundWindow(WindowHandle window) override {
+        calls.push_back("set " + std::to_string(window));
+        if (w.firstSetFails) {
+            w.firstSetFails = false;
             return false;
         }
-        foreground = w;
+        w.foreground = window;
         return true;
     }
     void SendEmptyMouseInput() override { calls.push_back("input"); }
@@ -123,33 +129,33 @@ TEST(KxLibWindows, BringWindowToFrontTakesTheRightPath) {
     const Calls lockPath = {"timeout 0", "set 7", "set 7", "timeout 200000"};
     struct Case {
         const char* name;
-        void (*setup)(FakeForeground&);
+        World world;
         WindowHandle window;
         bool useHelper;
         Calls expected;
     } cases[] = {
-        {"zero handle", [](FakeForeground&) {}, 0, true, {}},
-        {"closed window", [](FakeForeground& f) { f.exists = false; }, 7, true, {}},
-        {"hidden window, even minimized", [](FakeForeground& f) { f.visible = false, f.minimized = true; }, 7, true,
-         {}},
-        {"foreground already", [](FakeForeground& f) { f.foreground = 7; }, 7, true, {}},
-        {"minimized foreground: only restored", [](FakeForeground& f) { f.foreground = 7, f.minimized = true; }, 7,
-         true, {"restore"}},
-        {"helper beside the program", [](FakeForeground& f) { f.helperExists = true; }, 7, true,
-         {"start C:\\Q\\KxBringWindow.exe 7"}},
-        {"helper missing", [](FakeForeground&) {}, 7, true, lockPath},
-        {"before Windows 8 the helper is not used", [](FakeForeground& f) { f.helperExists = true; }, 7, false,
-         lockPath},
-        {"refused once: synthetic input, then again", [](FakeForeground& f) { f.firstSetFails = true; }, 7, false,
+        {"zero handle", {}, 0, true, {}},
+        {"closed window", {.exists = false}, 7, true, {}},
+        {"hidden window, even minimized", {.visible = false, .minimized = true}, 7, true, {}},
+        {"foreground already", {.foreground = 7}, 7, true, {}},
+        {"minimized foreground: only restored", {.foreground = 7, .minimized = true}, 7, true, {"restore"}},
+        {"helper beside the program", {.helperExists = true}, 7, true, {"start C:\\Q\\KxBringWindow.exe 7"}},
+        {"helper missing", {}, 7, true, lockPath},
+        {"before Windows 8 the helper is not used", {.helperExists = true}, 7, false, lockPath},
+        {"refused once: synthetic input, then again",
+         {.firstSetFails = true},
+         7,
+         false,
          {"timeout 0", "set 7", "input", "set 7", "timeout 200000"}},
-        {"minimized background window restored at the end", [](FakeForeground& f) { f.minimized = true; }, 7, false,
+        {"minimized background window restored at the end",
+         {.minimized = true},
+         7,
+         false,
          {"timeout 0", "set 7", "set 7", "timeout 200000", "restore"}},
-        {"foreground meanwhile", [](FakeForeground& f) { f.becomesForegroundOnTimeout = true; }, 7, false,
-         {"timeout 0", "timeout 200000"}},
+        {"foreground meanwhile", {.becomesForegroundOnTimeout = true}, 7, false, {"timeout 0", "timeout 200000"}},
     };
     for (const auto& c : cases) {
-        FakeForeground fake;
-        c.setup(fake);
+        FakeForeground fake(c.world);
         BringWindowToFrontWith(c.window, fake, c.useHelper, helper);
         EXPECT_EQ(fake.calls, c.expected) << c.name;
     }

@@ -13,8 +13,12 @@
 
 namespace {
 
-FormBounds BoundsOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
-WorkArea AreaOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+FormBounds BoundsOf(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+WorkArea AreaOf(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 // ---- Placement
 
@@ -124,7 +128,7 @@ protected:
 };
 
 TEST_F(KxLibForeground, WithoutTheHelperTheWindowIsBroughtHereAndTheLockTimeoutRestored) {
-    for (const auto& flags : {Windows7Flags(), Windows10Flags()}) {  // Windows 10: no helper beside us
+    for (const auto& flags : {Windows7Flags(), Windows10Flags()}) { // Windows 10: no helper beside us
         CapabilitiesScope caps(flags);
         SetForegroundWindow(front_.hwnd);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front_.hwnd; }));
@@ -180,8 +184,8 @@ class PersonalizeValue {
 public:
     PersonalizeValue() {
         DWORD value = 0, size = sizeof(value);
-        saved_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
-                 ERROR_SUCCESS;
+        saved_ =
+            RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
         savedValue_ = value;
     }
     ~PersonalizeValue() {
@@ -322,7 +326,7 @@ TEST(KxLibWindowsWin, ScreenshotOfTheDigitFontIsAPngOfTheWholeWindow) {
         return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
     };
     const RECT r = window.Rect();
-    EXPECT_EQ(be32(16), uint32_t(r.right - r.left));  // IHDR width and height
+    EXPECT_EQ(be32(16), uint32_t(r.right - r.left)); // IHDR width and height
     EXPECT_EQ(be32(20), uint32_t(r.bottom - r.top));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
         CopyFileOver(file, JoinPath(Utf8ToWide(keep), L"digit-font.png"));
