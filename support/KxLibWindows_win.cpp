@@ -86,6 +86,11 @@ private:
     bool initialized_;
 };
 
+// The imaging GUIDs, defined here: libuuid would link its whole table of imaging GUIDs for them.
+constexpr GUID kWicImagingFactory = {0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
+constexpr GUID kPngContainer = {0x1b7cfaf4, 0x713f, 0x473c, {0xbb, 0xcd, 0x61, 0x37, 0x42, 0x5f, 0xae, 0xaf}};
+constexpr GUID kPixelFormat24bppBgr = {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0c}};
+
 HWND ToHwnd(WindowHandle window) {
     return reinterpret_cast<HWND>(window);
 }
@@ -387,15 +392,15 @@ bool SaveScreenshot(HWND window, const std::wstring& fileName) {
     ComPtr<IStream> stream;
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> frame;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
+    if (FAILED(CoCreateInstance(kWicImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
         FAILED(factory->CreateBitmapFromHBITMAP(bitmap.handle, nullptr, WICBitmapIgnoreAlpha, &image)) ||
         FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) ||
-        FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) ||
+        FAILED(factory->CreateEncoder(kPngContainer, nullptr, &encoder)) ||
         FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) ||
         FAILED(encoder->CreateNewFrame(&frame, nullptr)) || FAILED(frame->Initialize(nullptr)) ||
         FAILED(frame->SetSize(width, height)))
         return false;
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    WICPixelFormatGUID format = kPixelFormat24bppBgr;
     if (FAILED(frame->SetPixelFormat(&format)) || FAILED(frame->WriteSource(image.Get(), nullptr)) ||
         FAILED(frame->Commit()) || FAILED(encoder->Commit()))
         return false;
