@@ -11,7 +11,7 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : std::wstring();
 }
 
-// FOLDERID_Documents. Taken from libuuid it would link that library's whole GUID table (130 KB).
+// FOLDERID_Documents. Taken from libuuid it would link that library's whole GUID table (40 KB).
 constexpr KNOWNFOLDERID kDocumentsFolderId = {
     0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}};
 
