@@ -11,10 +11,14 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : std::wstring();
 }
 
+// FOLDERID_Documents. Taken from libuuid it would link that library's whole GUID table (40 KB).
+constexpr KNOWNFOLDERID kDocumentsFolderId = {
+    0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}};
+
 std::wstring DocumentsFolder() {
     PWSTR path = nullptr;
     std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) result = path;
+    if (SUCCEEDED(SHGetKnownFolderPath(kDocumentsFolderId, 0, nullptr, &path))) result = path;
     CoTaskMemFree(path);
     return result;
 }

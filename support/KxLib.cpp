@@ -1,10 +1,30 @@
 #include "support/KxLib.h"
 
+#include "support/Encoding.h"
+#include "support/FileIo.h"
+
 #include <limits>
 
 namespace {
 
-bool IsTrimmed(wchar_t c) { return static_cast<uint32_t>(c) <= 0x20; }
+// The sibling product's web site; the menu command appends a page path to it.
+constexpr std::wstring_view kSiblingProductSite = L"https://nightjar.marrowick.com/";
+constexpr std::wstring_view kProductName = L"Quorvant";
+
+struct UnitState {
+    std::wstring programCaption;
+    CapabilityFlags capabilities;
+    std::vector<std::wstring> existingNames;
+};
+
+UnitState& Unit() {
+    static UnitState state;
+    return state;
+}
+
+bool IsTrimmed(wchar_t c) {
+    return static_cast<uint32_t>(c) <= 0x20;
+}
 
 template <typename T> std::optional<T> ParseInteger(std::wstring_view s) {
     size_t i = 0;
@@ -26,14 +46,14 @@ template <typename T> std::optional<T> ParseInteger(std::wstring_view s) {
     // Accumulate as a negative number so the minimum value fits.
     using U = std::make_unsigned_t<T>;
     U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
-    if (base == 16) limit = std::numeric_limits<U>::max();  // hex may spell the full bit pattern
+    if (base == 16) limit = std::numeric_limits<U>::max(); // hex may spell the full bit pattern
     U value = 0;
     for (; i < s.size(); ++i) {
         wchar_t c = s[i];
-        int digit = c >= L'0' && c <= L'9'   ? c - L'0'
+        int digit = c >= L'0' && c <= L'9'                 ? c - L'0'
                     : base == 16 && c >= L'a' && c <= L'f' ? c - L'a' + 10
                     : base == 16 && c >= L'A' && c <= L'F' ? c - L'A' + 10
-                                                            : -1;
+                                                           : -1;
         if (digit < 0) return std::nullopt;
         if (value > (limit - U(digit)) / U(base)) return std::nullopt;
         value = value * U(base) + U(digit);
@@ -65,7 +85,9 @@ std::wstring TextAfter(std::wstring_view text, std::wstring_view sub) {
     return std::wstring(text.substr(pos + sub.size()));
 }
 
-std::wstring Trim(std::wstring_view text) { return TrimRight(TrimLeft(text)); }
+std::wstring Trim(std::wstring_view text) {
+    return TrimRight(TrimLeft(text));
+}
 
 std::wstring TrimLeft(std::wstring_view text) {
     size_t i = 0;
@@ -92,11 +114,78 @@ std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wst
     return out;
 }
 
-std::wstring IntToStr(int64_t value) { return std::to_wstring(value); }
+std::wstring IntToStr(int64_t value) {
+    return std::to_wstring(value);
+}
 
-std::optional<int32_t> TryStrToInt(std::wstring_view text) { return ParseInteger<int32_t>(text); }
-std::optional<int64_t> TryStrToInt64(std::wstring_view text) { return ParseInteger<int64_t>(text); }
+std::optional<int32_t> TryStrToInt(std::wstring_view text) {
+    return ParseInteger<int32_t>(text);
+}
+std::optional<int64_t> TryStrToInt64(std::wstring_view text) {
+    return ParseInteger<int64_t>(text);
+}
 
-int32_t StrToIntDef(std::wstring_view text, int32_t fallback) { return TryStrToInt(text).value_or(fallback); }
+int32_t StrToIntDef(std::wstring_view text, int32_t fallback) {
+    return TryStrToInt(text).value_or(fallback);
+}
 
-bool SameText(std::wstring_view a, std::wstring_view b) { return LowerCase(a) == LowerCase(b); }
+bool SameText(std::wstring_view a, std::wstring_view b) {
+    return LowerCase(a) == LowerCase(b);
+}
+
+std::wstring EncodeUrlParam(std::wstring_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::wstring source(text);
+    size_t lineBreak = source.find(L"\r\n");
+    if (lineBreak != std::wstring::npos) source.replace(lineBreak, 2, L" ");
+    std::wstring out;
+    for (unsigned char b : WideToUtf8(source)) {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
+            b == '.' || b == '_') {
+            out += static_cast<wchar_t>(b);
+        } else if (b == ' ') {
+            out += L'+';
+        } else {
+            out += L'%';
+            out += static_cast<wchar_t>(kHex[b >> 4]);
+            out += static_cast<wchar_t>(kHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+std::wstring SiblingProductUrl(std::wstring_view path) {
+    return std::wstring(kSiblingProductSite) + std::wstring(path);
+}
+
+std::wstring TrimFileVersion(std::wstring_view version) {
+    if (version.size() >= 2 && version.substr(version.size() - 2) == L".0") version.remove_suffix(2);
+    return std::wstring(version);
+}
+
+std::wstring CaptionForVersion(std::wstring_view productVersion) {
+    return std::wstring(kProductName) + L" " + std::wstring(productVersion);
+}
+
+const std::wstring& ProgramCaption() {
+    return Unit().programCaption;
+}
+void SetProgramCaption(std::wstring caption) {
+    Unit().programCaption = std::move(caption);
+}
+
+const CapabilityFlags& Capabilities() {
+    return Unit().capabilities;
+}
+void SetCapabilities(const CapabilityFlags& flags) {
+    Unit().capabilities = flags;
+}
+
+bool IsPackagedAppAt(std::wstring_view programFile, const std::wstring& programFolder) {
+    return programFile.find(L"WindowsApps") != std::wstring_view::npos &&
+           FileExists(JoinPath(programFolder, L"resources.pri"));
+}
+
+std::vector<std::wstring>& ExistingNames() {
+    return Unit().existingNames;
+}
