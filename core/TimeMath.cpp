@@ -119,6 +119,17 @@ void RestartAfterZero(TTimerRecord& r, DateTime tickMoment) {
     r.AlarmTime = tickMoment.AddSeconds(int64_t{r.CountdownSeconds} + 1);
 }
 
+std::optional<DateTime> DisplayMoment(std::wstring_view line, DateTime now) {
+    if (ReadEnabled(line)) return ReadAlarmTime(line);
+    if (ReadCountdownSeconds(line) == kDateTimeTimer) return std::nullopt;
+    return now.AddSeconds(ReadRemainingSeconds(line));
+}
+
+int64_t WholeDaysBetween(DateTime a, DateTime b) {
+    int64_t ms = a.MillisecondsSince(b);
+    return (ms < 0 ? -ms : ms) / DateTime::kMsPerDay;
+}
+
 CalendarSpan CalendarDifference(DateTime moment) {
     return CalendarDifference(moment, NowWithMilliseconds());
 }

@@ -38,6 +38,13 @@ void RestartAfterZero(TTimerRecord& record, DateTime tickMoment);
 // The moment after one recurrence step (OnZeroOccurs 1-6); any other value returns moment unchanged.
 DateTime NextRecurrence(DateTime moment, int32_t onZeroOccurs);
 
+// The moment a display counts to (or, once past, from): a running timer's AlarmTime; for a stopped
+// countdown now + RemainingSeconds, so the shown value stands still; nothing for a stopped
+// date-time timer.
+std::optional<DateTime> DisplayMoment(std::wstring_view line, DateTime now);
+// Whole days of the absolute difference, truncated.
+int64_t WholeDaysBetween(DateTime a, DateTime b);
+
 struct CalendarSpan {
     int years = 0, months = 0, days = 0, hours = 0, minutes = 0, seconds = 0;
     bool operator==(const CalendarSpan&) const = default;

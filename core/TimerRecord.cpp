@@ -130,6 +130,19 @@ void AppendDigits(std::wstring& out, int value, int width) {
     out.append(digits, static_cast<size_t>(width));
 }
 
+// Decimal text without the C library's formatted output, which is slow on every platform.
+std::wstring Decimal(int64_t value) {
+    wchar_t digits[24];
+    size_t n = sizeof digits / sizeof digits[0];
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[--n] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) digits[--n] = L'-';
+    return std::wstring(digits + n, sizeof digits / sizeof digits[0] - n);
+}
+
 void AppendFlag(std::wstring& out, bool flag) {
     out += flag ? L'1' : L'0';
 }
@@ -257,16 +270,16 @@ std::wstring FormatTimerLine(const TTimerRecord& r) {
     AppendDigits(line, t.minute, 2);
     AppendDigits(line, t.second, 2);
 
-    line += PadRight(std::to_wstring(r.CountdownSeconds), 10);
-    line += PadRight(std::to_wstring(r.RemainingSeconds), 10);
+    line += PadRight(Decimal(r.CountdownSeconds), 10);
+    line += PadRight(Decimal(r.RemainingSeconds), 10);
     AppendFlag(line, r.Enabled);
     AppendFlag(line, r.Snooze);
     AppendFlag(line, r.WakeUp);
     AppendFlag(line, r.MonitorOn);
     AppendFlag(line, r.SoundLoop);
     AppendFlag(line, r.VolumeOn);
-    line += PadRight(std::to_wstring(r.VolumeLevel), 3);
-    line += PadRight(std::to_wstring(r.OnZeroOccurs), 1);
+    line += PadRight(Decimal(r.VolumeLevel), 3);
+    line += PadRight(Decimal(r.OnZeroOccurs), 1);
     AppendFlag(line, r.ShowMessage);
     AppendFlag(line, r.Metronome);
 

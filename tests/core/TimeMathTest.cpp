@@ -164,6 +164,26 @@ TEST(TimeMath, RestartAfterZeroCountsFromTheSecondAfterTheTick) {
     EXPECT_EQ(r.AlarmTime, At(2024, 1, 1).AddSeconds(int64_t{2147483647} + 1));
 }
 
+TEST(TimeMath, DisplaysCountToTheAlarmOrStandStillWhenStopped) {
+    const DateTime now = At(2024, 5, 1, 12);
+    TTimerRecord running = Countdown(600, 600, At(2024, 5, 1, 12, 4));
+    running.Enabled = true;
+    TTimerRecord stopped = Countdown(600, 250, At(2020, 1, 1));
+    TTimerRecord stopwatch = Countdown(600, -30, At(2020, 1, 1));
+    TTimerRecord date = DateTimeTimer(At(2024, 4, 30, 8), Recurrence::OneTime);
+    date.Enabled = true;
+    TTimerRecord stoppedDate = DateTimeTimer(At(2024, 6, 1), Recurrence::Daily);
+
+    EXPECT_EQ(DisplayMoment(FormatTimerLine(running), now), At(2024, 5, 1, 12, 4));
+    EXPECT_EQ(DisplayMoment(FormatTimerLine(stopped), now), At(2024, 5, 1, 12, 4, 10));
+    EXPECT_EQ(DisplayMoment(FormatTimerLine(stopwatch), now), At(2024, 5, 1, 11, 59, 30));
+    EXPECT_EQ(DisplayMoment(FormatTimerLine(date), now), At(2024, 4, 30, 8));
+    EXPECT_EQ(DisplayMoment(FormatTimerLine(stoppedDate), now), std::nullopt);
+
+    EXPECT_EQ(WholeDaysBetween(At(2024, 5, 3, 11, 59, 59), At(2024, 5, 1, 12)), 1);
+    EXPECT_EQ(WholeDaysBetween(At(2024, 5, 1, 12), At(2024, 5, 3, 12)), 2);
+}
+
 TEST(TimeMath, CalendarDifferenceBorrowsFromTheCalendar) {
     struct Case {
         const char* what;
