@@ -197,6 +197,31 @@ constexpr SoundRename kSoundRenames[] = {
     {L"Bells1", L"Bells"},   {L"SleighBells", L"Bells7"}, {L"Phone", L"PhoneCall"},
 };
 
+// The stored list. One damaged value (an item stored with another type) must not cost every timer:
+// an empty list here would be saved over the stored one by the next refresh. So on an error keep
+// what reads; the count may be the damaged value, so then read on up to the first missing item.
+std::vector<std::wstring> ReadStoredLines(TAppIni& settings, const std::wstring& name) {
+    try {
+        return settings.ReadList(name);
+    } catch (const std::exception& e) {
+        HandleApplicationException(e); // logged in debug mode
+    }
+    auto item = [&](int32_t i) { return name + L"List" + std::to_wstring(i); };
+    int32_t count = -1;
+    try {
+        count = settings.ReadInteger(name + L"ListCount", 0);
+    } catch (const std::exception&) {
+    }
+    std::vector<std::wstring> lines;
+    for (int32_t i = 0; count < 0 ? settings.ValueExists(item(i)) : i < count; ++i) {
+        try {
+            lines.push_back(settings.ReadString(item(i), L""));
+        } catch (const std::exception&) {
+        }
+    }
+    return lines;
+}
+
 // Puts the active format back to format 2 however the conversion ends.
 struct Format2OnExit {
     ~Format2OnExit() { SetLineFormat(kLineFormat2); }
@@ -210,8 +235,12 @@ const wchar_t* MigratedSoundName(std::wstring_view oldName) {
     return nullptr;
 }
 
+TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer) : TimerListStore(lazySaveTimer, nullptr) {
+    useGlobal_ = true;
+}
+
 TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings)
-    : lazySave_(lazySaveTimer), settings_(settings) {
+    : lazySave_(lazySaveTimer), useGlobal_(false), settings_(settings) {
     lazySave_.SetEnabled(false);
     lazySave_.SetInterval(kLazySaveMs);
     lazySave_.SetOnTimer([this] {
@@ -226,30 +255,7 @@ TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings)
 
 void TimerListStore::LoadTimerList() {
     std::vector<std::wstring> lines;
-    if (settings_) {
-        const std::wstring name = kListName;
-        try {
-            lines = settings_->ReadList(name);
-        } catch (const std::exception& e) {
-            // One damaged value (an item stored with the wrong type) must not cost every timer: an
-            // empty list here would be saved over the stored one by the next refresh. Keep what
-            // reads; the count may be damaged too, so read on until the first missing item.
-            HandleApplicationException(e);
-            lines.clear();
-            int32_t count = -1;
-            try {
-                count = settings_->ReadInteger(name + L"ListCount", 0);
-            } catch (const std::exception&) {
-            }
-            for (int32_t i = 0; count < 0 ? settings_->ValueExists(name + L"List" + std::to_wstring(i)) : i < count;
-                 ++i) {
-                try {
-                    lines.push_back(settings_->ReadString(name + L"List" + std::to_wstring(i), L""));
-                } catch (const std::exception&) {
-                }
-            }
-        }
-    }
+    if (TAppIni* settings = Store()) lines = ReadStoredLines(*settings, kListName);
     {
         TimerListUpdate update(list_);
         list_.Assign(std::move(lines));
@@ -282,9 +288,10 @@ bool TimerListStore::ConvertLegacyLines() {
 }
 
 void TimerListStore::SaveTimerList() {
-    if (!settings_) return;
+    TAppIni* settings = Store();
+    if (!settings) return;
     lazySave_.SetEnabled(false);
-    settings_->WriteList(kListName, list_.Lines());
+    settings->WriteList(kListName, list_.Lines());
 }
 
 void TimerListStore::ScheduleLazySave() {

@@ -94,14 +94,17 @@ bool SortTimerList(TimerList& list, int arrangeBy);
 bool SortTimerList(TimerList& list, int arrangeBy, DateTime now);
 
 // Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
-// main window's) saves 2000 ms after the last ScheduleLazySave. Settings may be null (at the very
-// end of the program): nothing is then read or written.
+// main window's) saves 2000 ms after the last ScheduleLazySave.
 class TimerListStore {
 public:
     static constexpr unsigned kLazySaveMs = 2000;
     static constexpr const wchar_t* kListName = L"Alarms";
 
-    explicit TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings = Settings);
+    // Uses the process-wide Settings as it is at each load and save: nothing is read or written
+    // while it does not exist.
+    explicit TimerListStore(IntervalTimer& lazySaveTimer);
+    // Uses the given store (tests); null reads and writes nothing.
+    TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings);
     TimerListStore(const TimerListStore&) = delete;
     TimerListStore& operator=(const TimerListStore&) = delete;
 
@@ -119,8 +122,11 @@ public:
     void ScheduleLazySave();
 
 private:
+    TAppIni* Store() const { return useGlobal_ ? Settings : settings_; }
+
     TimerList list_;
     IntervalTimer& lazySave_;
+    bool useGlobal_;
     TAppIni* settings_;
 };
 

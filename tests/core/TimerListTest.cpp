@@ -199,12 +199,17 @@ TEST_F(TimerListStoreTest, LazySaveWritesOnceAfterTheLastChange) {
     store_->SaveTimerList();
     EXPECT_FALSE(lazySave_.Enabled());
 
+    // The default store follows the process-wide Settings: nothing happens while there is none.
     ManualIntervalTimer otherTimer;
-    TimerListStore noSettings(otherTimer, nullptr);
-    noSettings.List().Add(L"x");
-    noSettings.SaveTimerList();
-    noSettings.LoadTimerList();
-    EXPECT_TRUE(noSettings.List().Empty());
+    TimerListStore global(otherTimer);
+    ASSERT_EQ(Settings, nullptr);
+    global.List().Add(CountdownLine(5, L"global"));
+    global.SaveTimerList();
+    EXPECT_NE(Stored(), global.List().Lines());
+    Settings = settings_.get();
+    global.SaveTimerList();
+    Settings = nullptr;
+    EXPECT_EQ(Stored(), global.List().Lines());
 }
 
 TEST(SortTimerList, TimeKeysAreCountdownsOrDistanceFromNow) {
