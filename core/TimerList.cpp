@@ -2,6 +2,7 @@
 
 #include "core/TimerRecord.h"
 #include "support/AppError.h"
+#include "support/KxLib.h"
 
 #include <algorithm>
 #include <numeric>
@@ -265,8 +266,12 @@ void TimerListStore::LoadTimerList() {
 
 bool TimerListStore::ConvertLegacyLines() {
     Format2OnExit restore;
-    // Only the first line decides; a legacy line further down reads with format 2's fallbacks.
-    if (list_.Empty() || list_.Line(0).find(kLabelTag) != std::wstring::npos) return false;
+    // The first line decides; a legacy line further down reads with format 2's fallbacks. Blank
+    // lines are no legacy lines (those have fixed columns): a stored list whose first item went
+    // missing reads back with an empty first line, and must not get its timers "converted".
+    auto first = std::find_if(list_.Lines().begin(), list_.Lines().end(),
+                              [](const std::wstring& line) { return !Trim(line).empty(); });
+    if (first == list_.Lines().end() || first->find(kLabelTag) != std::wstring::npos) return false;
 
     {
         TimerListUpdate update(list_);

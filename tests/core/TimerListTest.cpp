@@ -156,15 +156,16 @@ TEST_F(TimerListStoreTest, LegacyListIsConvertedRenamedAndSavedOnce) {
 }
 
 TEST_F(TimerListStoreTest, Format2ListsAreNeverConvertedOrRenamed) {
-    // The first line decides: a legacy line further down is read with format 2's fallbacks.
+    // The first line decides: a legacy line further down is read with format 2's fallbacks. A blank
+    // line (a missing stored item reads as one) decides nothing.
     TTimerRecord r;
     r.Sound = L"Phone";
-    std::vector<std::wstring> lines = {FormatTimerLine(r), LegacyLine(At(2010, 1, 1), 5, L"Old", L"Alarm1")};
+    std::vector<std::wstring> lines = {L"", FormatTimerLine(r), LegacyLine(At(2010, 1, 1), 5, L"Old", L"Alarm1")};
     Store(lines);
     auto before = backend_->Values();
     store_->LoadTimerList();
     EXPECT_EQ(List().Lines(), lines);
-    EXPECT_EQ(ReadSound(List().Line(0)), L"Phone");
+    EXPECT_EQ(ReadSound(List().Line(1)), L"Phone");
     EXPECT_EQ(backend_->Values(), before);
     EXPECT_EQ(LineFormat(), kLineFormat2);
 }
