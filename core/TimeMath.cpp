@@ -31,9 +31,8 @@ int64_t FixedStepMs(int32_t onZeroOccurs) {
 }
 
 int DaysInMonth(int year, int month) {
-    return static_cast<int>(static_cast<unsigned>(year_month_day_last{
-        std::chrono::year{year}, month_day_last{std::chrono::month{static_cast<unsigned>(
-                                     month)}}}.day()));
+    year_month_day_last last{std::chrono::year{year}, month_day_last{std::chrono::month(static_cast<unsigned>(month))}};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 } // namespace
@@ -57,10 +56,10 @@ std::wstring TwoDigits(int64_t n) {
     return text;
 }
 
-std::wstring DurationText(int64_t seconds) {
+std::wstring DurationText(int32_t seconds) {
     // A negative duration only comes from a damaged line; show it as such rather than as "0-5".
     std::wstring sign = seconds < 0 ? L"-" : L"";
-    SplitTime t = SplitSeconds(seconds < 0 ? -seconds : seconds);
+    SplitTime t = SplitSeconds(seconds < 0 ? -int64_t{seconds} : int64_t{seconds});
     const std::wstring& separator = TimeSeparator();
     return sign + std::to_wstring(t.hours) + separator + TwoDigits(t.minutes) + separator + TwoDigits(t.seconds);
 }

@@ -26,7 +26,7 @@ SplitTime SplitSeconds(int64_t seconds); // truncating, like div and mod
 std::wstring TwoDigits(int64_t n);
 // A countdown's duration as h:mm:ss with the locale's time separator; empty for a date-time timer.
 std::wstring CountdownText(std::wstring_view line);
-std::wstring DurationText(int64_t seconds); // the same text for a number of seconds
+std::wstring DurationText(int32_t seconds); // the same text for a number of seconds
 
 // A countdown's zero moment from what is left; a recurring date-time timer moves to its first
 // occurrence strictly after tickMoment; a one-time date is left alone.

@@ -254,6 +254,11 @@ TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings)
     });
 }
 
+TimerListStore::~TimerListStore() {
+    lazySave_.SetEnabled(false);
+    lazySave_.SetOnTimer(nullptr);
+}
+
 void TimerListStore::LoadTimerList() {
     std::vector<std::wstring> lines;
     if (TAppIni* settings = Store()) lines = ReadStoredLines(*settings, kListName);

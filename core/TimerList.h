@@ -105,6 +105,7 @@ public:
     explicit TimerListStore(IntervalTimer& lazySaveTimer);
     // Uses the given store (tests); null reads and writes nothing.
     TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings);
+    ~TimerListStore(); // unhooks the lazy-save timer
     TimerListStore(const TimerListStore&) = delete;
     TimerListStore& operator=(const TimerListStore&) = delete;
 
@@ -113,7 +114,7 @@ public:
 
     // Reads the stored list, then ConvertLegacyLines.
     void LoadTimerList();
-    // Detects the format by the first line; converts a legacy list to format 2, renames its old
+    // Detects the format by the first non-blank line; converts a legacy list to format 2, renames its old
     // built-in sounds and saves it. Leaves LineFormat at format 2. Returns whether it converted.
     bool ConvertLegacyLines();
     // Stops the lazy-save timer and writes every line. Settings errors reach the caller.
