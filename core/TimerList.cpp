@@ -1,0 +1,311 @@
+#include "core/TimerList.h"
+
+#include "core/TimerRecord.h"
+#include "support/AppError.h"
+#include "support/KxLib.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+// ---- TimerList
+
+void TimerList::CheckIndex(int index, int limit) const {
+    if (index < 0 || index > limit) throw std::out_of_range("timer list index out of range");
+}
+
+int TimerList::Add(std::wstring line) {
+    lines_.push_back(std::move(line));
+    Notify(ChangeKind::Inserted, Count() - 1);
+    return Count() - 1;
+}
+
+void TimerList::Insert(int index, std::wstring line) {
+    CheckIndex(index, Count());
+    lines_.insert(lines_.begin() + index, std::move(line));
+    if (itemIndex_ >= index) ++itemIndex_;
+    Notify(ChangeKind::Inserted, index);
+}
+
+void TimerList::SetLine(int index, std::wstring line) {
+    CheckIndex(index, Count() - 1);
+    lines_[static_cast<size_t>(index)] = std::move(line);
+    Notify(ChangeKind::Changed, index);
+}
+
+void TimerList::Delete(int index) {
+    CheckIndex(index, Count() - 1);
+    lines_.erase(lines_.begin() + index);
+    if (itemIndex_ == index)
+        itemIndex_ = -1;
+    else if (itemIndex_ > index)
+        --itemIndex_;
+    Notify(ChangeKind::Deleted, index);
+}
+
+void TimerList::Assign(std::vector<std::wstring> lines) {
+    lines_ = std::move(lines);
+    itemIndex_ = -1;
+    Notify(ChangeKind::Reset, -1);
+}
+
+void TimerList::SetItemIndex(int index) {
+    if (index < 0 || index >= Count()) index = -1;
+    if (index == itemIndex_) return;
+    itemIndex_ = index;
+    Notify(ChangeKind::Selection, -1);
+}
+
+void TimerList::EndUpdate() {
+    if (updating_ == 0 || --updating_ > 0) return;
+    bool lines = linesChangedWhileUpdating_, selection = selectionChangedWhileUpdating_;
+    linesChangedWhileUpdating_ = selectionChangedWhileUpdating_ = false;
+    if (lines)
+        Notify(ChangeKind::Reset, -1);
+    else if (selection)
+        Notify(ChangeKind::Selection, -1);
+}
+
+void TimerList::Notify(ChangeKind kind, int index) {
+    if (updating_ > 0) {
+        (kind == ChangeKind::Selection ? selectionChangedWhileUpdating_ : linesChangedWhileUpdating_) = true;
+        return;
+    }
+    if (onChange_) onChange_({kind, index});
+}
+
+// ---- Sorting
+
+namespace {
+
+// What the comparators read from one line. The sort reads every line once and compares these,
+// against one "now" for the whole sort: a clock that ticked mid-sort would make the order
+// inconsistent, which std::sort does not survive.
+struct SortKey {
+    int64_t timeKey;    // CountdownSeconds, or a date-time timer's whole seconds from now
+    int64_t distanceMs; // |AlarmTime - now|
+    bool enabled;
+    std::wstring label; // decoded
+};
+
+SortKey KeyOf(std::wstring_view line, DateTime now) {
+    int64_t distance = ReadAlarmTime(line).MillisecondsSince(now);
+    if (distance < 0) distance = -distance;
+    int32_t countdown = ReadCountdownSeconds(line);
+    return {countdown != kDateTimeTimer ? countdown : distance / DateTime::kMsPerSecond, distance, ReadEnabled(line),
+            ReadLabel(line)};
+}
+
+int Sign(int64_t v) {
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
+
+int CompareKeysByLabel(const SortKey& a, const SortKey& b, int arrangeBy) {
+    // Code unit by code unit: no case folding, no locale rules.
+    int c = Sign(a.label.compare(b.label));
+    bool ascending = arrangeBy == ArrangeBy::TimeAscending || arrangeBy == ArrangeBy::LabelAscending;
+    return ascending ? c : -c;
+}
+
+int CompareKeysByTime(const SortKey& a, const SortKey& b, int arrangeBy) {
+    int c = Sign(a.timeKey - b.timeKey);
+    if (c == 0) return CompareKeysByLabel(a, b, arrangeBy);
+    bool descending = arrangeBy == ArrangeBy::TimeDescending || arrangeBy == ArrangeBy::NextAlarmDescending;
+    return descending ? -c : c;
+}
+
+int CompareKeysByNextAlarm(const SortKey& a, const SortKey& b, int arrangeBy) {
+    if (!a.enabled && !b.enabled) return CompareKeysByTime(a, b, arrangeBy);
+    if (a.enabled != b.enabled) return a.enabled ? -1 : 1; // enabled first in both directions
+    int c = Sign(a.distanceMs - b.distanceMs);
+    return arrangeBy == ArrangeBy::NextAlarmDescending ? -c : c;
+}
+
+using KeyComparator = int (*)(const SortKey&, const SortKey&, int);
+
+KeyComparator ComparatorFor(int arrangeBy) {
+    switch (arrangeBy) {
+    case ArrangeBy::LabelAscending:
+    case ArrangeBy::LabelDescending:
+        return CompareKeysByLabel;
+    case ArrangeBy::NextAlarmAscending:
+    case ArrangeBy::NextAlarmDescending:
+        return CompareKeysByNextAlarm;
+    default:
+        return CompareKeysByTime;
+    }
+}
+
+} // namespace
+
+int CompareByTime(std::wstring_view a, std::wstring_view b, int arrangeBy, DateTime now) {
+    return CompareKeysByTime(KeyOf(a, now), KeyOf(b, now), arrangeBy);
+}
+
+int CompareByLabel(std::wstring_view a, std::wstring_view b, int arrangeBy) {
+    return CompareKeysByLabel(KeyOf(a, DateTime{}), KeyOf(b, DateTime{}), arrangeBy);
+}
+
+int CompareByNextAlarm(std::wstring_view a, std::wstring_view b, int arrangeBy, DateTime now) {
+    return CompareKeysByNextAlarm(KeyOf(a, now), KeyOf(b, now), arrangeBy);
+}
+
+bool SortTimerList(TimerList& list, int arrangeBy) {
+    return SortTimerList(list, arrangeBy, NowSeconds());
+}
+
+bool SortTimerList(TimerList& list, int arrangeBy, DateTime now) {
+    const std::vector<std::wstring>& lines = list.Lines();
+    std::vector<SortKey> keys;
+    keys.reserve(lines.size());
+    for (const std::wstring& line : lines) keys.push_back(KeyOf(line, now));
+
+    // Stable, so lines the comparator calls equal keep their places: an unchanged list then
+    // sorts to itself and is neither replaced nor repainted.
+    std::vector<int> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    KeyComparator compare = ComparatorFor(arrangeBy);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compare(keys[size_t(a)], keys[size_t(b)], arrangeBy) < 0; });
+
+    bool changed = false;
+    for (size_t i = 0; i < order.size() && !changed; ++i) changed = order[i] != static_cast<int>(i);
+    if (!changed) return false;
+
+    std::vector<std::wstring> sorted;
+    sorted.reserve(lines.size());
+    int selected = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted.push_back(lines[size_t(order[i])]);
+        if (order[i] == list.ItemIndex()) selected = static_cast<int>(i);
+    }
+    TimerListUpdate update(list);
+    list.Assign(std::move(sorted));
+    list.SetItemIndex(selected); // the same line, wherever it went
+    return true;
+}
+
+// ---- Store
+
+namespace {
+
+struct SoundRename {
+    const wchar_t* oldName;
+    const wchar_t* newName;
+};
+constexpr SoundRename kSoundRenames[] = {
+    {L"Alarm1", L"Classic"}, {L"Alarm2", L"Classic2"},    {L"Alarm3", L"Classic3"}, {L"Alarm4", L"Alarm"},
+    {L"Bells1", L"Bells"},   {L"SleighBells", L"Bells7"}, {L"Phone", L"PhoneCall"},
+};
+
+// The stored list. One damaged value (an item stored with another type) must not cost every timer:
+// an empty list here would be saved over the stored one by the next refresh. So on an error keep
+// what reads; the count may be the damaged value, so then read on up to the first missing item.
+std::vector<std::wstring> ReadStoredLines(TAppIni& settings, const std::wstring& name) {
+    try {
+        return settings.ReadList(name);
+    } catch (const std::exception& e) {
+        HandleApplicationException(e); // logged in debug mode
+    }
+    auto item = [&](int32_t i) { return name + L"List" + std::to_wstring(i); };
+    int32_t count = -1;
+    try {
+        count = settings.ReadInteger(name + L"ListCount", 0);
+    } catch (const std::exception&) {
+    }
+    std::vector<std::wstring> lines;
+    for (int32_t i = 0; count < 0 ? settings.ValueExists(item(i)) : i < count; ++i) {
+        try {
+            lines.push_back(settings.ReadString(item(i), L""));
+        } catch (const std::exception&) {
+        }
+    }
+    return lines;
+}
+
+// Puts the active format back to format 2 however the conversion ends.
+struct Format2OnExit {
+    ~Format2OnExit() { SetLineFormat(kLineFormat2); }
+};
+
+} // namespace
+
+const wchar_t* MigratedSoundName(std::wstring_view oldName) {
+    for (const SoundRename& rename : kSoundRenames)
+        if (oldName == rename.oldName) return rename.newName;
+    return nullptr;
+}
+
+TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer) : TimerListStore(lazySaveTimer, nullptr) {
+    useGlobal_ = true;
+}
+
+TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings)
+    : lazySave_(lazySaveTimer), useGlobal_(false), settings_(settings) {
+    lazySave_.SetEnabled(false);
+    lazySave_.SetInterval(kLazySaveMs);
+    lazySave_.SetOnTimer([this] {
+        // A timer handler runs from the message loop: nothing may escape it.
+        try {
+            SaveTimerList();
+        } catch (...) {
+            HandleCurrentException();
+        }
+    });
+}
+
+TimerListStore::~TimerListStore() {
+    lazySave_.SetEnabled(false);
+    lazySave_.SetOnTimer(nullptr);
+}
+
+void TimerListStore::LoadTimerList() {
+    std::vector<std::wstring> lines;
+    if (TAppIni* settings = Store()) lines = ReadStoredLines(*settings, kListName);
+    {
+        TimerListUpdate update(list_);
+        list_.Assign(std::move(lines));
+    }
+    ConvertLegacyLines();
+}
+
+bool TimerListStore::ConvertLegacyLines() {
+    Format2OnExit restore;
+    // The first line decides; a legacy line further down reads with format 2's fallbacks. Blank
+    // lines are no legacy lines (those have fixed columns): a stored list whose first item went
+    // missing reads back with an empty first line, and must not get its timers "converted".
+    auto first = std::find_if(list_.Lines().begin(), list_.Lines().end(),
+                              [](const std::wstring& line) { return !Trim(line).empty(); });
+    if (first == list_.Lines().end() || first->find(kLabelTag) != std::wstring::npos) return false;
+
+    {
+        TimerListUpdate update(list_);
+        SetLineFormat(kLineFormat1);
+        for (int i = 0; i < list_.Count(); ++i)
+            list_.SetLine(i, FormatTimerLine(ParseTimerLine(list_.Line(i), kLineFormat1)));
+        SetLineFormat(kLineFormat2);
+        // Built-in sounds that were renamed since; only a converted list can hold the old names.
+        for (int i = 0; i < list_.Count(); ++i) {
+            if (const wchar_t* newName = MigratedSoundName(ReadSound(list_.Line(i), kLineFormat2))) {
+                TTimerRecord record = ParseTimerLine(list_.Line(i), kLineFormat2);
+                record.Sound = newName;
+                list_.SetLine(i, FormatTimerLine(record));
+            }
+        }
+    }
+    SaveTimerList();
+    return true;
+}
+
+void TimerListStore::SaveTimerList() {
+    TAppIni* settings = Store();
+    if (!settings) return;
+    lazySave_.SetEnabled(false);
+    settings->WriteList(kListName, list_.Lines());
+}
+
+void TimerListStore::ScheduleLazySave() {
+    // Restarting the interval makes a burst of changes save once, after the last.
+    lazySave_.SetEnabled(false);
+    lazySave_.SetEnabled(true);
+}

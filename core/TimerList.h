@@ -1,0 +1,135 @@
+// The timer list: the ordered timer lines, the selected one, and the store that loads, converts,
+// sorts and saves them under the settings key "Alarms".
+#pragma once
+
+#include "core/DateTime.h"
+#include "settings/AppIni.h"
+#include "support/IntervalTimer.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Ordered lines (duplicates allowed) and a current index, -1 when nothing is selected. Every
+// change is reported to the change handler (the main window's list box follows it); between
+// BeginUpdate and EndUpdate nothing is reported and the last EndUpdate reports one Reset (or one
+// Selection). When a report arrives, ItemIndex() is already current.
+class TimerList {
+public:
+    enum class ChangeKind {
+        Reset,     // anything may have changed: count, lines and selection
+        Changed,   // the line at index has a new text
+        Inserted,  // a line was inserted at index
+        Deleted,   // the line at index was removed
+        Selection, // only the current index changed
+    };
+    struct Change {
+        ChangeKind kind;
+        int index; // -1 for Reset and Selection
+    };
+    using ChangeHandler = std::function<void(const Change&)>;
+
+    int Count() const { return static_cast<int>(lines_.size()); }
+    bool Empty() const { return lines_.empty(); }
+    const std::wstring& Line(int index) const { return lines_.at(static_cast<size_t>(index)); }
+    const std::vector<std::wstring>& Lines() const { return lines_; }
+
+    int Add(std::wstring line); // appends; returns the new index
+    void Insert(int index, std::wstring line);
+    void SetLine(int index, std::wstring line);
+    void Delete(int index);                       // keeps the selection on the same line; none if it was deleted
+    void Assign(std::vector<std::wstring> lines); // replaces every line; nothing selected
+    void Clear() { Assign({}); }
+
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index); // an index outside the list selects nothing
+    bool HasSelection() const { return itemIndex_ >= 0; }
+
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
+    bool Updating() const { return updating_ > 0; }
+
+    void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+
+private:
+    void Notify(ChangeKind kind, int index);
+    void CheckIndex(int index, int limit) const;
+
+    std::vector<std::wstring> lines_;
+    int itemIndex_ = -1;
+    int updating_ = 0;
+    bool linesChangedWhileUpdating_ = false;
+    bool selectionChangedWhileUpdating_ = false;
+    ChangeHandler onChange_;
+};
+
+// Suspends a list's change reports for a scope.
+class TimerListUpdate {
+public:
+    explicit TimerListUpdate(TimerList& list) : list_(list) { list_.BeginUpdate(); }
+    ~TimerListUpdate() { list_.EndUpdate(); }
+    TimerListUpdate(const TimerListUpdate&) = delete;
+    TimerListUpdate& operator=(const TimerListUpdate&) = delete;
+
+private:
+    TimerList& list_;
+};
+
+// The setting "ArrangeBy": the list's order.
+namespace ArrangeBy {
+inline constexpr int TimeAscending = 0, TimeDescending = 1, LabelAscending = 2, LabelDescending = 3,
+                     NextAlarmAscending = 4, NextAlarmDescending = 5;
+}
+
+// The three comparators: negative when a goes first, positive when b goes first, 0 when equal.
+// Date-time timers are keyed by their distance from now, in either direction.
+int CompareByTime(std::wstring_view a, std::wstring_view b, int arrangeBy, DateTime now);
+int CompareByLabel(std::wstring_view a, std::wstring_view b, int arrangeBy);
+int CompareByNextAlarm(std::wstring_view a, std::wstring_view b, int arrangeBy, DateTime now);
+
+// Puts the list in the order arrangeBy asks for, against NowSeconds. The list is only replaced
+// when the order changes, and then the selection stays on the same line. Returns whether it changed.
+bool SortTimerList(TimerList& list, int arrangeBy);
+bool SortTimerList(TimerList& list, int arrangeBy, DateTime now);
+
+// Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
+// main window's) saves 2000 ms after the last ScheduleLazySave.
+class TimerListStore {
+public:
+    static constexpr unsigned kLazySaveMs = 2000;
+    static constexpr const wchar_t* kListName = L"Alarms";
+
+    // Uses the process-wide Settings as it is at each load and save: nothing is read or written
+    // while it does not exist.
+    explicit TimerListStore(IntervalTimer& lazySaveTimer);
+    // Uses the given store (tests); null reads and writes nothing.
+    TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings);
+    ~TimerListStore(); // unhooks the lazy-save timer
+    TimerListStore(const TimerListStore&) = delete;
+    TimerListStore& operator=(const TimerListStore&) = delete;
+
+    TimerList& List() { return list_; }
+    const TimerList& List() const { return list_; }
+
+    // Reads the stored list, then ConvertLegacyLines.
+    void LoadTimerList();
+    // Detects the format by the first non-blank line; converts a legacy list to format 2, renames its old
+    // built-in sounds and saves it. Leaves LineFormat at format 2. Returns whether it converted.
+    bool ConvertLegacyLines();
+    // Stops the lazy-save timer and writes every line. Settings errors reach the caller.
+    void SaveTimerList();
+    // Saves once, 2000 ms after the last call.
+    void ScheduleLazySave();
+
+private:
+    TAppIni* Store() const { return useGlobal_ ? Settings : settings_; }
+
+    TimerList list_;
+    IntervalTimer& lazySave_;
+    bool useGlobal_;
+    TAppIni* settings_;
+};
+
+// The built-in sound names a legacy list may use, with their names today; nullptr when unknown.
+const wchar_t* MigratedSoundName(std::wstring_view oldName);

@@ -1,0 +1,284 @@
+#include "core/TimerList.h"
+
+#include "core/TimeMath.h"
+#include "core/TimerRecord.h"
+#include "settings/MemorySettings.h"
+#include "tests/core/CoreTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = TimerList::ChangeKind;
+
+const DateTime kNow = At(2024, 6, 15, 12, 0, 0);
+
+std::wstring CountdownLine(int32_t seconds, const std::wstring& label, bool enabled = false) {
+    TTimerRecord r;
+    r.CountdownSeconds = r.RemainingSeconds = seconds;
+    r.AlarmTime = kNow.AddSeconds(seconds);
+    r.Enabled = enabled;
+    r.Label = label;
+    return FormatTimerLine(r);
+}
+
+std::wstring DateLine(DateTime alarm, const std::wstring& label, bool enabled = false) {
+    TTimerRecord r;
+    r.CountdownSeconds = kDateTimeTimer;
+    r.AlarmTime = alarm;
+    r.Enabled = enabled;
+    r.Label = label;
+    return FormatTimerLine(r);
+}
+
+std::vector<std::wstring> Labels(const TimerList& list) {
+    std::vector<std::wstring> labels;
+    for (const std::wstring& line : list.Lines()) labels.push_back(ReadLabel(line));
+    return labels;
+}
+
+// A legacy line: seconds since 1950, count, the twelve flag columns, then fixed-width texts.
+std::wstring LegacyLine(DateTime alarm, int32_t count, const std::wstring& label, const std::wstring& sound) {
+    return PadRight(std::to_wstring(SecondsSince1950(alarm)), 10) + PadRight(std::to_wstring(count), 6) +
+           L"110111 80010" + L"    " + PadRight(label, 300) + PadRight(sound, 500) + PadRight(L"", 100);
+}
+
+TEST(TimerList, ReportsEachChangeAndKeepsTheSelectionOnItsLine) {
+    TimerList list;
+    std::vector<TimerList::Change> changes;
+    list.SetOnChange([&](const TimerList::Change& c) { changes.push_back(c); });
+
+    list.Add(L"a");
+    list.Add(L"c");
+    list.SetItemIndex(1); // "c"
+    list.Insert(1, L"b"); // the selection follows "c"
+    EXPECT_EQ(list.ItemIndex(), 2);
+    list.Delete(0);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(list.Line(1), L"c");
+    list.SetLine(0, L"B");
+    list.Delete(1); // the selected line goes: nothing selected
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.SetItemIndex(5);
+    EXPECT_EQ(list.ItemIndex(), -1);
+
+    std::vector<std::pair<Kind, int>> seen;
+    for (const auto& c : changes) seen.push_back({c.kind, c.index});
+    EXPECT_EQ(seen, (std::vector<std::pair<Kind, int>>{{Kind::Inserted, 0},
+                                                       {Kind::Inserted, 1},
+                                                       {Kind::Selection, -1},
+                                                       {Kind::Inserted, 1},
+                                                       {Kind::Deleted, 0},
+                                                       {Kind::Changed, 0},
+                                                       {Kind::Deleted, 1}}));
+    EXPECT_THROW(list.SetLine(3, L"x"), std::out_of_range);
+}
+
+TEST(TimerList, SuspendedUpdatesReportOnceAtTheOuterEnd) {
+    TimerList list;
+    std::vector<Kind> kinds;
+    list.SetOnChange([&](const TimerList::Change& c) { kinds.push_back(c.kind); });
+    {
+        TimerListUpdate outer(list);
+        list.Add(L"a");
+        {
+            TimerListUpdate inner(list);
+            list.Add(L"b");
+            list.SetItemIndex(0);
+        }
+        EXPECT_TRUE(kinds.empty());
+    }
+    EXPECT_EQ(kinds, std::vector<Kind>{Kind::Reset});
+    kinds.clear();
+    {
+        TimerListUpdate update(list);
+        list.SetItemIndex(1);
+    }
+    EXPECT_EQ(kinds, std::vector<Kind>{Kind::Selection});
+}
+
+class TimerListStoreTest : public ::testing::Test {
+protected:
+    TimerListStoreTest() {
+        auto backend = std::make_unique<MemorySettingsBackend>();
+        backend_ = backend.get();
+        settings_ = std::make_unique<TAppIni>(std::move(backend));
+        store_ = std::make_unique<TimerListStore>(lazySave_, settings_.get());
+    }
+
+    void Store(const std::vector<std::wstring>& lines) { settings_->WriteList(L"Alarms", lines); }
+    std::vector<std::wstring> Stored() { return settings_->ReadList(L"Alarms"); }
+    TimerList& List() { return store_->List(); }
+
+    ManualClock clock_{kNow};
+    ManualIntervalTimer lazySave_;
+    MemorySettingsBackend* backend_;
+    std::unique_ptr<TAppIni> settings_;
+    std::unique_ptr<TimerListStore> store_;
+};
+
+TEST_F(TimerListStoreTest, EmptyListLoadsAsFormat2AndWritesNothing) {
+    store_->LoadTimerList();
+    EXPECT_TRUE(List().Empty());
+    EXPECT_EQ(LineFormat(), kLineFormat2);
+    EXPECT_TRUE(backend_->Values().empty());
+}
+
+TEST_F(TimerListStoreTest, LegacyListIsConvertedRenamedAndSavedOnce) {
+    Store({LegacyLine(At(2010, 3, 4, 5, 6, 7), 300, L"Tea||time", L"Phone"),
+           LegacyLine(At(2011, 1, 1), -1, L"New year", L"phone"), LegacyLine(At(2012, 1, 1), 60, L"Bells", L"Bells1")});
+    store_->LoadTimerList();
+    EXPECT_EQ(LineFormat(), kLineFormat2);
+
+    ASSERT_EQ(List().Count(), 3);
+    TTimerRecord tea = ParseTimerLine(List().Line(0));
+    EXPECT_EQ(tea.AlarmTime, At(2010, 3, 4, 5, 6, 7));
+    EXPECT_EQ(tea.CountdownSeconds, 300);
+    EXPECT_EQ(tea.RemainingSeconds, 300);
+    EXPECT_EQ(tea.Label, L"Tea\r\ntime");
+    EXPECT_EQ(tea.Sound, L"PhoneCall");
+    EXPECT_EQ((std::vector<bool>{tea.Enabled, tea.Snooze, tea.WakeUp, tea.MonitorOn, tea.SoundLoop, tea.VolumeOn}),
+              (std::vector<bool>{true, true, false, true, true, true}));
+    EXPECT_EQ(tea.VolumeLevel, 80);
+    EXPECT_EQ(ReadSound(List().Line(1)), L"phone"); // the old names match exactly, case and all
+    EXPECT_EQ(ReadCountdownSeconds(List().Line(1)), -1);
+    EXPECT_EQ(ReadSound(List().Line(2)), L"Bells");
+    EXPECT_EQ(Stored(), List().Lines());
+    EXPECT_FALSE(lazySave_.Enabled());
+
+    // The next start finds format 2 and changes nothing.
+    std::vector<std::wstring> saved = Stored();
+    ManualIntervalTimer secondTimer;
+    TimerListStore second(secondTimer, settings_.get());
+    second.LoadTimerList();
+    EXPECT_EQ(second.List().Lines(), saved);
+    EXPECT_FALSE(second.ConvertLegacyLines());
+}
+
+TEST_F(TimerListStoreTest, Format2ListsAreNeverConvertedOrRenamed) {
+    // The first line decides: a legacy line further down is read with format 2's fallbacks. A blank
+    // line (a missing stored item reads as one) decides nothing.
+    TTimerRecord r;
+    r.Sound = L"Phone";
+    std::vector<std::wstring> lines = {L"", FormatTimerLine(r), LegacyLine(At(2010, 1, 1), 5, L"Old", L"Alarm1")};
+    Store(lines);
+    auto before = backend_->Values();
+    store_->LoadTimerList();
+    EXPECT_EQ(List().Lines(), lines);
+    EXPECT_EQ(ReadSound(List().Line(1)), L"Phone");
+    EXPECT_EQ(backend_->Values(), before);
+    EXPECT_EQ(LineFormat(), kLineFormat2);
+}
+
+TEST_F(TimerListStoreTest, ADamagedStoredItemCostsOnlyItself) {
+    Store({CountdownLine(60, L"one"), CountdownLine(120, L"two"), CountdownLine(180, L"three")});
+    backend_->WriteInteger(L"AlarmsList1", 42); // not a text
+    store_->LoadTimerList();
+    EXPECT_EQ(Labels(List()), (std::vector<std::wstring>{L"one", L"three"}));
+
+    backend_->WriteString(L"AlarmsListCount", L"3"); // the count damaged too: read up to the gap
+    backend_->WriteString(L"AlarmsList1", CountdownLine(120, L"two"));
+    store_->LoadTimerList();
+    EXPECT_EQ(Labels(List()), (std::vector<std::wstring>{L"one", L"two", L"three"}));
+}
+
+TEST_F(TimerListStoreTest, LazySaveWritesOnceAfterTheLastChange) {
+    store_->LoadTimerList();
+    List().Add(CountdownLine(60, L"moved"));
+    for (int move = 0; move < 5; ++move) store_->ScheduleLazySave();
+    EXPECT_TRUE(lazySave_.Enabled());
+    EXPECT_EQ(lazySave_.Interval(), 2000u);
+    EXPECT_EQ(lazySave_.Starts(), 5); // each move restarts the 2000 ms
+    EXPECT_TRUE(Stored().empty());
+
+    lazySave_.Fire();
+    EXPECT_EQ(Stored(), List().Lines());
+    EXPECT_FALSE(lazySave_.Enabled());
+
+    // An immediate save cancels a pending lazy one.
+    store_->ScheduleLazySave();
+    store_->SaveTimerList();
+    EXPECT_FALSE(lazySave_.Enabled());
+
+    // The default store follows the process-wide Settings: nothing happens while there is none.
+    ManualIntervalTimer otherTimer;
+    TimerListStore global(otherTimer);
+    ASSERT_EQ(Settings, nullptr);
+    global.List().Add(CountdownLine(5, L"global"));
+    global.SaveTimerList();
+    EXPECT_NE(Stored(), global.List().Lines());
+    Settings = settings_.get();
+    global.SaveTimerList();
+    Settings = nullptr;
+    EXPECT_EQ(Stored(), global.List().Lines());
+}
+
+TEST(SortTimerList, TimeKeysAreCountdownsOrDistanceFromNow) {
+    ManualClock clock(kNow);
+    TimerList list;
+    list.Assign({DateLine(kNow.AddSeconds(600), L"due in 10 min"), CountdownLine(300, L"5 min countdown"),
+                 DateLine(kNow.AddSeconds(-120), L"due 2 min ago")});
+    EXPECT_TRUE(SortTimerList(list, ArrangeBy::TimeAscending));
+    EXPECT_EQ(Labels(list), (std::vector<std::wstring>{L"due 2 min ago", L"5 min countdown", L"due in 10 min"}));
+    EXPECT_TRUE(SortTimerList(list, ArrangeBy::TimeDescending));
+    EXPECT_EQ(Labels(list), (std::vector<std::wstring>{L"due in 10 min", L"5 min countdown", L"due 2 min ago"}));
+
+    // The keys follow the clock: 16 minutes on, the past date is the farthest.
+    clock.Advance(16 * 60 * 1000);
+    EXPECT_TRUE(SortTimerList(list, ArrangeBy::TimeAscending));
+    EXPECT_EQ(Labels(list), (std::vector<std::wstring>{L"5 min countdown", L"due in 10 min", L"due 2 min ago"}));
+}
+
+TEST(SortTimerList, TiesAndLabelsCompareCodeUnitsInTheOrdersDirection) {
+    struct Case {
+        int arrangeBy;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {ArrangeBy::TimeAscending, {L"A", L"B", L"a"}},      {ArrangeBy::TimeDescending, {L"a", L"B", L"A"}},
+        {ArrangeBy::LabelAscending, {L"A", L"B", L"a"}},     {ArrangeBy::LabelDescending, {L"a", L"B", L"A"}},
+        {ArrangeBy::NextAlarmAscending, {L"a", L"B", L"A"}}, {ArrangeBy::NextAlarmDescending, {L"a", L"B", L"A"}},
+    };
+    for (const Case& c : cases) {
+        // Disabled timers with equal time keys: only the labels decide ("B" < "a" by code unit).
+        TimerList list;
+        list.Assign({CountdownLine(60, L"B"), CountdownLine(60, L"a"), CountdownLine(60, L"A")});
+        SortTimerList(list, c.arrangeBy, kNow);
+        EXPECT_EQ(Labels(list), c.expected) << c.arrangeBy;
+    }
+}
+
+TEST(SortTimerList, NextAlarmPutsEnabledTimersFirstInBothDirections) {
+    TimerList list;
+    list.Assign({CountdownLine(30, L"off, short"), CountdownLine(300, L"on, 5 min", true),
+                 DateLine(kNow.AddSeconds(120), L"on, 2 min", true), CountdownLine(900, L"off, long")});
+    SortTimerList(list, ArrangeBy::NextAlarmAscending, kNow);
+    EXPECT_EQ(Labels(list), (std::vector<std::wstring>{L"on, 2 min", L"on, 5 min", L"off, short", L"off, long"}));
+    SortTimerList(list, ArrangeBy::NextAlarmDescending, kNow);
+    EXPECT_EQ(Labels(list), (std::vector<std::wstring>{L"on, 5 min", L"on, 2 min", L"off, long", L"off, short"}));
+    EXPECT_GT(CompareByNextAlarm(list.Line(3), list.Line(0), ArrangeBy::NextAlarmDescending, kNow), 0);
+}
+
+TEST(SortTimerList, SelectionFollowsItsLineAndAnUnchangedOrderIsLeftAlone) {
+    TimerList list;
+    list.Assign({CountdownLine(300, L"c"), CountdownLine(100, L"a"), CountdownLine(200, L"b")});
+    list.SetItemIndex(0);
+    int resets = 0;
+    list.SetOnChange([&](const TimerList::Change& c) { resets += c.kind == Kind::Reset; });
+
+    EXPECT_TRUE(SortTimerList(list, ArrangeBy::TimeAscending, kNow));
+    EXPECT_EQ(Labels(list), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_EQ(resets, 1);
+
+    EXPECT_FALSE(SortTimerList(list, ArrangeBy::TimeAscending, kNow));
+    EXPECT_EQ(resets, 1);
+
+    // Equal lines keep their places, so sorting twice never swaps them back and forth.
+    list.Assign({CountdownLine(60, L"same"), CountdownLine(60, L"same"), CountdownLine(10, L"x")});
+    list.SetItemIndex(1);
+    SortTimerList(list, ArrangeBy::TimeAscending, kNow);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_FALSE(SortTimerList(list, ArrangeBy::NextAlarmAscending, kNow));
+}
+
+} // namespace
