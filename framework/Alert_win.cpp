@@ -107,16 +107,7 @@ void AlertWindow::Paint(HDC target) {
         FillRect(dc, &close, GetSysColorBrush(COLOR_WINDOW));
         FrameRect(dc, &close, GetSysColorBrush(COLOR_BTNSHADOW));
     }
-    {
-        LOGFONTW lf{};
-        lf.lfHeight = -(close.bottom - close.top) * 2 / 3;
-        lf.lfCharSet = SYMBOL_CHARSET;
-        lstrcpyW(lf.lfFaceName, L"Marlett");
-        Font marlett(CreateFontIndirectW(&lf));
-        SelectGuard g(dc, marlett.Get());
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawTextW(dc, L"r", 1, &close, DT_SINGLELINE | DT_CENTER | DT_VCENTER); // Marlett "r": a cross
-    }
+    DrawGlyph(dc, CloseButtonRect(), Glyph::Cross, colors::BtnText);
     // Picture and text.
     int x = Pad();
     int top = captionHeight_ + Pad() / 2;

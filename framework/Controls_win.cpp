@@ -861,10 +861,25 @@ int ListBox::ItemAtPos(Point p) const {
 }
 
 void ListBox::RedrawItem(int index) {
-    if (index < 0 || index >= Count()) return;
-    RECT r = ToRECT(ItemRect(index));
-    InvalidateRect(Handle(), &r, FALSE);
-    UpdateWindow(Handle());
+    if (index < 0 || index >= Count() || !IsWindowVisible(Handle())) return;
+    Rect r = ItemRect(index);
+    if (!r.Intersects(ClientRect())) return;
+    // Painted straight onto the list: a repaint of the list would draw every visible item.
+    WindowDC dc(Handle());
+    SelectGuard font(dc.Get(), currentFont_);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = static_cast<UINT>(Id());
+    dis.itemID = static_cast<UINT>(index);
+    dis.itemAction = ODA_DRAWENTIRE;
+    bool selected = SendMessageW(Handle(), LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
+    bool focused = GetFocus() == Handle() && SendMessageW(Handle(), LB_GETCARETINDEX, 0, 0) == index;
+    dis.itemState =
+        (selected ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (IsWindowEnabled(Handle()) ? 0 : ODS_DISABLED);
+    dis.hwndItem = Handle();
+    dis.hDC = dc.Get();
+    dis.rcItem = ToRECT(r);
+    ReflectDrawItem(dis);
 }
 
 void ListBox::SetColor(Color color) {
@@ -1047,7 +1062,22 @@ LRESULT Image::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 Shape::Shape(Window& parent, const ShapeParams& p)
     : Control(parent), pen_(p.pen), brush_(p.brush), brushClear_(p.brushClear) {
     CreateOwnControl(L"QvShape", 0, 0, L"", p.bounds, p.visible);
-    SendToBack(); // decoration: the controls it frames stay in front of it
+    UpdateRegion();
+}
+
+void Shape::UpdateRegion() {
+    // A frame owns only its outline, so what it frames shows and paints through it whatever the
+    // z order of the two.
+    Rect r = ClientRect();
+    if (!brushClear_ || r.Width() <= 2 || r.Height() <= 2) {
+        SetWindowRgn(Handle(), nullptr, TRUE);
+        return;
+    }
+    HRGN outer = CreateRectRgn(0, 0, r.Width(), r.Height());
+    HRGN inner = CreateRectRgn(1, 1, r.Width() - 1, r.Height() - 1);
+    CombineRgn(outer, outer, inner, RGN_DIFF);
+    DeleteObject(inner);
+    SetWindowRgn(Handle(), outer, TRUE); // the window owns the region now
 }
 
 void Shape::SetPenColor(Color color) {
@@ -1058,11 +1088,13 @@ void Shape::SetPenColor(Color color) {
 void Shape::SetBrushColor(Color color) {
     brush_ = color;
     brushClear_ = false;
+    UpdateRegion();
     Invalidate();
 }
 
 void Shape::SetBrushClear(bool clear) {
     brushClear_ = clear;
+    UpdateRegion();
     Invalidate();
 }
 
@@ -1094,9 +1126,13 @@ LRESULT Shape::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCHITTEST:
         return HTTRANSPARENT;
+    case WM_SIZE:
+        UpdateRegion();
+        break;
     default:
-        return Control::WndProc(msg, wp, lp);
+        break;
     }
+    return Control::WndProc(msg, wp, lp);
 }
 
 } // namespace fw

@@ -466,6 +466,7 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    void UpdateRegion();
     Color pen_, brush_;
     bool brushClear_;
 };

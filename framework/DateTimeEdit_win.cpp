@@ -157,15 +157,9 @@ private:
 DateTimeEdit::DateTimeEdit(Window& parent, const DateTimeEditParams& p) : Edit(parent) {
     RefreshFormats();
     CreateControl(WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", p.bounds, p.visible);
-    button_ = CreateWindowExW(0, WC_BUTTONW, L"6", WS_CHILD | BS_PUSHBUTTON | (p.visible ? WS_VISIBLE : 0), 0, 0, 0, 0,
+    // Owner drawn: the arrow is a drawn triangle, like a combo box's.
+    button_ = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | BS_OWNERDRAW | (p.visible ? WS_VISIBLE : 0), 0, 0, 0, 0,
                               Parent().Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    // Marlett's "6" is the drop-down arrow the system draws on combo boxes.
-    LOGFONTW lf{};
-    lf.lfHeight = -Scale(10);
-    lf.lfCharSet = SYMBOL_CHARSET;
-    lstrcpyW(lf.lfFaceName, L"Marlett");
-    arrowFont_.Reset(CreateFontIndirectW(&lf));
-    SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(arrowFont_.Get()), FALSE);
     AttachPart(button_);
     Rect r = BoundsRect();
     LayoutParts(r.left, r.top, r.Width(), r.Height());
@@ -238,6 +232,17 @@ void DateTimeEdit::CloseUp() {
 
 bool DateTimeEdit::DroppedDown() const {
     return popup_ && popup_->Visible();
+}
+
+bool DateTimeEdit::ReflectDrawItem(DRAWITEMSTRUCT& dis) {
+    if (dis.hwndItem != button_) return false;
+    RECT rc = dis.rcItem;
+    bool pressed = (dis.itemState & ODS_SELECTED) != 0;
+    DrawFrameControl(dis.hDC, &rc, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    Rect box = FromRECT(rc);
+    if (pressed) box = Rect{box.left + 1, box.top + 1, box.right + 1, box.bottom + 1};
+    DrawGlyph(dis.hDC, box, Glyph::DownArrow, IsWindowEnabled(button_) ? colors::BtnText : colors::GrayText);
+    return true;
 }
 
 bool DateTimeEdit::ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result) {

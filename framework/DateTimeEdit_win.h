@@ -46,13 +46,13 @@ public:
 
 protected:
     bool ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result) override;
+    bool ReflectDrawItem(DRAWITEMSTRUCT& dis) override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     friend class CalendarPopup;
     void LayoutParts(int left, int top, int width, int height);
     HWND button_ = nullptr;
-    Font arrowFont_;
     std::unique_ptr<CalendarPopup> popup_;
     std::wstring datePattern_, timePattern_, am_, pm_;
     std::wstring nowText_ = L"Now", todayText_ = L"Today", okText_ = L"OK";

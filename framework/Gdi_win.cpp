@@ -3,6 +3,7 @@
 #include "framework/ImageList_win.h"
 #include "support/KxLibWindows_win.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fw {
@@ -36,6 +37,47 @@ Font CreateFontFromSpec(const FontSpec& spec, bool scaled) {
     lf.lfPitchAndFamily = DEFAULT_PITCH;
     lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
     return Font(CreateFontIndirectW(&lf));
+}
+
+void DrawGlyph(HDC dc, const Rect& box, Glyph glyph, Color color) {
+    int size = std::min(box.Width(), box.Height());
+    if (size <= 2) return;
+    int cx = box.left + box.Width() / 2, cy = box.top + box.Height() / 2;
+    COLORREF c = ToColorRef(color);
+    int width = std::max(1, size / 8);
+    Pen pen(CreatePen(PS_SOLID, width, c));
+    SetDCBrushColor(dc, c);
+    SelectGuard penGuard(dc, pen.Get());
+    SelectGuard brushGuard(dc, GetStockObject(DC_BRUSH));
+    switch (glyph) {
+    case Glyph::Check: {
+        int s = size / 2; // a tick in the box's middle half
+        POINT pts[] = {{cx - s / 2, cy}, {cx - s / 8, cy + s * 3 / 8}, {cx + s / 2, cy - s * 3 / 8}};
+        Polyline(dc, pts, 3);
+        break;
+    }
+    case Glyph::Bullet: {
+        int r = std::max(2, size / 6);
+        SelectGuard nullPen(dc, GetStockObject(NULL_PEN));
+        Ellipse(dc, cx - r, cy - r, cx + r + 1, cy + r + 1);
+        break;
+    }
+    case Glyph::Cross: {
+        int s = size * 3 / 10;
+        MoveToEx(dc, cx - s, cy - s, nullptr);
+        LineTo(dc, cx + s, cy + s);
+        MoveToEx(dc, cx + s, cy - s, nullptr);
+        LineTo(dc, cx - s, cy + s);
+        break;
+    }
+    case Glyph::DownArrow: {
+        int s = std::max(2, size / 4);
+        POINT pts[] = {{cx - s, cy - s / 2}, {cx + s, cy - s / 2}, {cx, cy + s / 2 + 1}};
+        SelectGuard nullPen(dc, GetStockObject(NULL_PEN));
+        Polygon(dc, pts, 3);
+        break;
+    }
+    }
 }
 
 Canvas::Canvas(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}

@@ -138,6 +138,10 @@ Font CreateFontFromSpec(const FontSpec& spec, bool scaled = true);
 // The LOGFONT height CreateFontFromSpec uses.
 int FontPixelHeight(const FontSpec& spec, bool scaled = true);
 
+// Small symbols drawn with lines and polygons, centred in a box (no symbol font needed).
+enum class Glyph { Check, Bullet, Cross, DownArrow };
+void DrawGlyph(HDC dc, const Rect& box, Glyph glyph, Color color);
+
 inline RECT ToRECT(const Rect& r) {
     return RECT{r.left, r.top, r.right, r.bottom};
 }

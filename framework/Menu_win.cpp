@@ -516,19 +516,13 @@ void SystemMenuPainter::Draw(const MenuItemDraw& d) {
         }
         d.images->Draw(dc, imageIndex, x, y, !d.disabled);
     } else if (d.checked) {
-        if (!marlett_) {
-            LOGFONTW lf{};
-            lf.lfHeight = -GetSystemMetrics(SM_CYMENUCHECK);
-            lf.lfCharSet = SYMBOL_CHARSET;
-            lstrcpyW(lf.lfFaceName, L"Marlett");
-            marlett_.Reset(CreateFontIndirectW(&lf));
-        }
-        SelectGuard guard(dc, marlett_.Get());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(d.disabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-        RECT box{rc.left, rc.top, rc.left + column, rc.bottom};
-        const wchar_t* glyph = d.radio ? L"h" : L"a"; // Marlett: bullet, check mark
-        DrawTextW(dc, glyph, 1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        Rect box{rc.left, rc.top, rc.left + column, rc.bottom};
+        int s = GetSystemMetrics(SM_CYMENUCHECK);
+        box = Rect{box.left + (box.Width() - s) / 2, box.top + (box.Height() - s) / 2, 0, 0};
+        box.right = box.left + s;
+        box.bottom = box.top + s;
+        Color ink = d.disabled ? colors::GrayText : lit ? colors::HighlightText : colors::MenuText;
+        DrawGlyph(dc, box, d.radio ? Glyph::Bullet : Glyph::Check, ink);
     }
     SelectGuard guard(dc, MenuFont(d.isDefault));
     SetBkMode(dc, TRANSPARENT);

@@ -55,7 +55,7 @@ protected:
     int PictureColumnWidth(const ImageList* images) const;
 
 private:
-    Font font_, bold_, marlett_;
+    Font font_, bold_;
 };
 
 class MenuItem : public ActionObserver {

@@ -33,7 +33,10 @@ TEST(Action, EachRealChangeIsReportedOnceAndRepeatsAreNot) {
         {"enabled", [](Action& a) { a.SetEnabled(false); }},
         {"visible", [](Action& a) { a.SetVisible(false); }},
         {"checked", [](Action& a) { a.SetChecked(true); }},
-        {"shortcut", [](Action& a) { a.SetShortcut(Shortcut{'N', false, true, false}); }},
+        {"shortcut",
+         [](Action& a) {
+             a.SetShortcut(Shortcut{'N', false, true, false});
+         }},
     };
     for (const auto& c : cases) {
         Recorder r;
@@ -65,11 +68,11 @@ TEST(Action, ObserversMayUnbindWhileTold_AndLearnOfTheActionsEnd) {
     Recorder first, second;
     first.onChange = [&] {
         action->RemoveObserver(first);
-        action->RemoveObserver(second);  // told no more in this round either
+        action->RemoveObserver(second); // told no more in this round either
     };
     action->AddObserver(first);
     action->AddObserver(second);
-    action->AddObserver(first);  // twice is once
+    action->AddObserver(first); // twice is once
     action->SetCaption(L"x");
     EXPECT_EQ(first.changes, 1);
     EXPECT_EQ(second.changes, 0);
@@ -102,7 +105,7 @@ TEST(ActionList, TheFirstActionThatRunsTakesTheShortcut) {
     EXPECT_STREQ(ran[0], "enabled");
 
     enabled.SetEnabled(false);
-    EXPECT_FALSE(list.ExecuteShortcut(ctrlE));  // the key goes on to the control
+    EXPECT_FALSE(list.ExecuteShortcut(ctrlE)); // the key goes on to the control
     EXPECT_FALSE(list.ExecuteShortcut(Shortcut{}));
 }
 

@@ -10,8 +10,7 @@ TEST(FileFilter, PairsAreReadInOrder) {
         std::vector<FilterEntry> entries;
     };
     const Case cases[] = {
-        {L"Backups (*.tmr)|*.tmr|All files (*.*)|*.*",
-         {{L"Backups (*.tmr)", L"*.tmr"}, {L"All files (*.*)", L"*.*"}}},
+        {L"Backups (*.tmr)|*.tmr|All files (*.*)|*.*", {{L"Backups (*.tmr)", L"*.tmr"}, {L"All files (*.*)", L"*.*"}}},
         {L"Audio|*.mp3;*.wav|", {{L"Audio", L"*.mp3;*.wav"}}},
         {L"Audio|*.mp3|Dangling", {{L"Audio", L"*.mp3"}}},
         // An empty description would end the box's list: the pattern stands in; an empty pattern is dropped.

@@ -41,10 +41,10 @@ TEST(Layout, SpinTextsBecomeNumbersInRange) {
     };
     const int64_t lo = 0, hi = 1581120000, fallback = 42;
     const Case cases[] = {
-        {L"125", 125},       {L" 7 ", 7},          {L"", fallback},           {L"12a", fallback},
-        {L"-5", lo},         {L"+9", 9},           {L"1581120001", hi},       {L"99999999999999999999", hi},
-        {L"-", fallback},    {L"00012", 12},       {L"1e3", fallback},
+        {L"125", 125},    {L" 7 ", 7},    {L"", fallback},     {L"12a", fallback},
+        {L"-5", lo},      {L"+9", 9},     {L"1581120001", hi}, {L"99999999999999999999", hi},
+        {L"-", fallback}, {L"00012", 12}, {L"1e3", fallback},
     };
     for (const auto& c : cases) EXPECT_EQ(SpinValueFromText(c.text, lo, hi, fallback), c.value) << c.text;
-    EXPECT_EQ(SpinValueFromText(L"x", 10, 20, 42), 20);  // the fallback is kept in range too
+    EXPECT_EQ(SpinValueFromText(L"x", 10, 20, 42), 20); // the fallback is kept in range too
 }
