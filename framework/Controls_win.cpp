@@ -691,11 +691,18 @@ void ComboBox::SetItemIndex(int index) {
     SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+void ComboBox::SetText(const std::wstring& text) {
+    if ((GetWindowLongPtrW(Handle(), GWL_STYLE) & 3) == CBS_DROPDOWNLIST)
+        SetItemIndex(IndexOf(text));
+    else
+        Window::SetText(text);
+}
+
 bool ComboBox::ReflectCommand(HWND, WORD, WORD code, LRESULT& result) {
     if (code == CBN_SELCHANGE) {
         // The edit part shows the picked item only after this notification; the handler reads it now.
         int i = ItemIndex();
-        if (i >= 0 && (GetWindowLongPtrW(Handle(), GWL_STYLE) & 3) == CBS_DROPDOWN) SetText(Item(i));
+        if (i >= 0 && (GetWindowLongPtrW(Handle(), GWL_STYLE) & 3) == CBS_DROPDOWN) Window::SetText(Item(i));
     } else if (code != CBN_EDITCHANGE) {
         return false;
     }

@@ -329,6 +329,9 @@ public:
     int IndexOf(const std::wstring& text) const; // exact text, letter case ignored; -1 when none
     int ItemIndex() const;
     void SetItemIndex(int index);
+    // An editable box shows the text; a drop-down list selects the item with that text (none when
+    // it has none).
+    void SetText(const std::wstring& text);
     std::function<void()> OnChange; // the user picked an item or typed
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "support/KxLib.h"
 
-#include <cwctype>
 #include <vector>
 
 namespace fw {
@@ -24,15 +23,15 @@ std::wstring Padded(int value, size_t width) {
     return s;
 }
 
-// Walks a pattern, calling field(letter, count) for runs of pattern letters and literal(text) for
-// the rest.
+// Walks a pattern, calling field(letter, count) for runs of pattern letters and literal(text,
+// quoted) for the rest.
 template <class Field, class Literal> void WalkPattern(const std::wstring& pattern, Field field, Literal literal) {
     for (size_t i = 0; i < pattern.size();) {
         wchar_t c = pattern[i];
         if (c == L'\'') {
             size_t end = pattern.find(L'\'', i + 1);
             if (end == std::wstring::npos) end = pattern.size();
-            literal(pattern.substr(i + 1, end - i - 1));
+            literal(pattern.substr(i + 1, end - i - 1), true);
             i = end + 1;
             continue;
         }
@@ -43,7 +42,7 @@ template <class Field, class Literal> void WalkPattern(const std::wstring& patte
             i = j;
             continue;
         }
-        literal(std::wstring(1, c));
+        literal(std::wstring(1, c), false);
         ++i;
     }
 }
@@ -58,24 +57,31 @@ bool IsValidDateTime(const DateTime& v) {
 
 std::wstring NumericDatePattern(const std::wstring& localePattern) {
     std::wstring out;
-    bool lastWasField = false;
-    std::wstring pendingLiteral;
+    bool anyField = false;
+    std::wstring pending;  // literal text since the last field kept
+    bool pendingQuoted = false;
     WalkPattern(
         localePattern,
         [&](wchar_t c, size_t n) {
-            if ((c == L'd' && n >= 3) || c == L'g') return; // day names and eras cannot be typed back
-            if (lastWasField) out += pendingLiteral;
-            pendingLiteral.clear();
+            if ((c == L'd' && n >= 3) || c == L'g') {
+                // Day names and eras cannot be typed back: they go with the separator before them.
+                if (!anyField) pending.clear();
+                return;
+            }
+            if (anyField) out += pending;
+            pending.clear();
+            pendingQuoted = false;
             if (c == L'M' && n >= 3) n = 2;
             if (c == L'y' && n == 3) n = 4;
             out += std::wstring(n, c);
-            lastWasField = true;
+            anyField = true;
         },
-        [&](const std::wstring& text) {
-            // Quoted words become plain separators; keep only non-letters.
-            for (wchar_t ch : text)
-                if (!std::iswalpha(static_cast<wint_t>(ch))) pendingLiteral += ch;
+        [&](const std::wstring& text, bool quoted) {
+            pending += text;
+            pendingQuoted = pendingQuoted || quoted;
         });
+    // A quoted word after the last field (the "日" of Japanese dates) is part of the date.
+    if (anyField && pendingQuoted) out += Trim(pending);
     return out.empty() ? L"dd.MM.yyyy" : out;
 }
 
@@ -114,7 +120,7 @@ std::wstring FormatDateTimeText(const DateTime& v, const std::wstring& datePatte
             break;
         }
     };
-    auto literal = [&](const std::wstring& text) { out += text; };
+    auto literal = [&](const std::wstring& text, bool) { out += text; };
     WalkPattern(datePattern, field, literal);
     out += L' ';
     WalkPattern(timePattern, field, literal);
@@ -131,7 +137,7 @@ std::optional<DateTime> ParseDateTimeText(const std::wstring& text, const std::w
             if ((c == L'd' && n <= 2) || c == L'M' || c == L'y')
                 if (order.find(c) == std::wstring::npos) order += c;
         },
-        [](const std::wstring&) {});
+        [](const std::wstring&, bool) {});
     if (order.size() != 3) order = L"dMy";
 
     std::vector<std::wstring> numbers;

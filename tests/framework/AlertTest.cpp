@@ -78,8 +78,8 @@ TEST_F(AlertTest, AClickOrTheCloseButtonOrTheDisplayTimeCloseIt_WithTheirEvents)
 
     events.clear();
     SendMessageW(alerts.Show(L"C", L"Right").Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 30));
-    EXPECT_TRUE(events.empty());  // a right click does not close it
-    alerts.CloseAll();            // nor does closing them all tell anyone
+    EXPECT_TRUE(events.empty()); // a right click does not close it
+    alerts.CloseAll();           // nor does closing them all tell anyone
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(alerts.Alerts().empty());
 

@@ -36,7 +36,7 @@ TEST_F(ApplicationTest, TheHookSeesPostedMessagesBeforeTheirWindowAndMaySwallowT
     App().OnMessage = [&](MSG& m) {
         if (m.message != WM_APP + 7) return false;
         form->seen.push_back(L"hook " + std::to_wstring(m.wParam));
-        return m.wParam == 1;  // handled: the window never gets it
+        return m.wParam == 1; // handled: the window never gets it
     };
     PostMessageW(form->Handle(), WM_APP + 7, 0, 0);
     PostMessageW(form->Handle(), WM_APP + 7, 1, 0);
@@ -97,7 +97,7 @@ TEST_F(ApplicationTest, AModalDialogEndsWithTheResultATimerGivesIt_WhileTheOther
     };
     EXPECT_EQ(dialog->ShowModal(), ModalResult::Yes);
     timer.SetEnabled(false);
-    EXPECT_GE(ticks, 3);  // the timers kept running inside the modal loop
+    EXPECT_GE(ticks, 3); // the timers kept running inside the modal loop
     EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(mainEnabledMeanwhile);
     EXPECT_TRUE(IsWindowEnabled(main->Handle()));
@@ -141,8 +141,8 @@ TEST_F(ApplicationTest, SynchronizeRunsOnTheMainThreadInsideAModalLoop_AndKeepsE
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
     EXPECT_EQ(ranOn, GetCurrentThreadId());
-    EXPECT_TRUE(worker.FatalError().empty());  // the worker never saw the exception
-    EXPECT_EQ(ExceptionCount(), 0);            // and it was dropped, not shown
+    EXPECT_TRUE(worker.FatalError().empty()); // the worker never saw the exception
+    EXPECT_EQ(ExceptionCount(), 0);           // and it was dropped, not shown
 }
 
 TEST_F(ApplicationTest, SynchronizeDoesNotDeadlockWithAMainThreadWaitingForTheWorker) {
@@ -172,12 +172,12 @@ namespace {
     std::atomic<bool> before{true}, after{true};
     std::atomic<int> ran{0};
     FunctionThread worker([&](Thread&) {
-        before = Thread::Synchronize([&] { ++ran; });  // blocked until the main thread looks
+        before = Thread::Synchronize([&] { ++ran; }); // blocked until the main thread looks
         after = Thread::Synchronize([&] { ++ran; });
     });
     worker.Start();
-    Sleep(200);         // the worker now waits in its call
-    App().Terminate();  // the program ends before it serves the call
+    Sleep(200);        // the worker now waits in its call
+    App().Terminate(); // the program ends before it serves the call
     worker.WaitFor(5000);
     std::exit(!before && !after && ran == 0 ? 0 : 1);
 }

@@ -13,7 +13,7 @@ TEST(DateTimeText, LocaleDatePatternsBecomeTypeable) {
         {L"M/d/yyyy", L"M/d/yyyy"},
         {L"dddd, MMMM d, yyyy", L"MM d, yyyy"},
         {L"d. MMMM yyyy", L"d. MM yyyy"},
-        {L"yyyy'年'M'月'd'日'", L"yyyy年M月d"},
+        {L"yyyy'年'M'月'd'日'", L"yyyy年M月d日"},
         {L"yy/MM/dd ggg", L"yy/MM/dd"},
         {L"", L"dd.MM.yyyy"},
     };
@@ -33,6 +33,7 @@ TEST(DateTimeText, WhatIsShownReadsBack) {
         {L"M/d/yyyy", L"h:mm:ss tt", {2025, 3, 5, 12, 30, 0}, L"3/5/2025 12:30:00 PM"},
         {L"yyyy-MM-dd", L"H:mm:ss", {1999, 12, 31, 23, 59, 59}, L"1999-12-31 23:59:59"},
         {L"dd/MM/yy", L"HH:mm:ss", {2049, 1, 2, 3, 4, 5}, L"02/01/49 03:04:05"},
+        {L"yyyy年M月d日", L"H:mm:ss", {2025, 3, 1, 9, 5, 0}, L"2025年3月1日 9:05:00"},
     };
     for (const auto& c : cases) {
         std::wstring shown = FormatDateTimeText(c.value, c.date, c.time);

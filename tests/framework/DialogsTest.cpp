@@ -13,7 +13,9 @@ using namespace fw;
 using namespace fwtest;
 
 namespace {
-HWND FindBox(const wchar_t* title) { return FindWindowW(L"#32770", title); }
+HWND FindBox(const wchar_t* title) {
+    return FindWindowW(L"#32770", title);
+}
 
 std::wstring ComboTexts(HWND box, int id) {
     std::wstring all;
@@ -45,7 +47,7 @@ TEST(FileDialog, ShowsTitleAndFilters_StartsInTheGivenFolder_AndReturnsThePick) 
     Timer::After(400, [&] {
         HWND box = FindBox(L"Browse for new sound");
         seen = box != nullptr;
-        filters = ComboTexts(box, 0x470);  // the file-type box
+        filters = ComboTexts(box, 0x470); // the file-type box
         PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_FALSE(od.Execute());

@@ -70,7 +70,7 @@ TEST_F(FormTest, PlacementThroughFormPlacement_NormalAndMaximized) {
     EXPECT_TRUE(p.IsMaximized());
     EXPECT_EQ(p.NormalBounds(), normal);
     const PlacementRect moved{50, 60, 300, 200};
-    p.SetBounds(moved);  // stays maximized; restores to the new bounds
+    p.SetBounds(moved); // stays maximized; restores to the new bounds
     EXPECT_TRUE(p.IsMaximized());
     EXPECT_EQ(p.NormalBounds(), moved);
     p.SetMaximized(false);
@@ -90,7 +90,7 @@ TEST_F(FormTest, TheMainWindowClassIsFoundByName_AndStylesChangeAtAnyTime) {
     auto form = CreateForm<TestDialog>(MainOptions());
     form->Show();
     EXPECT_EQ(FindWindowW(L"TMainForm", L"Quorvant"), form->Handle());
-    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), nullptr);  // its own taskbar button
+    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), nullptr); // its own taskbar button
 
     form->SetStayOnTop(true);
     EXPECT_TRUE(form->StayOnTop());
@@ -101,7 +101,7 @@ TEST_F(FormTest, TheMainWindowClassIsFoundByName_AndStylesChangeAtAnyTime) {
     form->Show();
     LONG_PTR style = GetWindowLongPtrW(form->Handle(), GWL_STYLE), ex = GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE);
     EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
-    EXPECT_TRUE(ex & WS_EX_TOPMOST);  // kept through the border change
+    EXPECT_TRUE(ex & WS_EX_TOPMOST); // kept through the border change
     EXPECT_FALSE(ex & WS_EX_APPWINDOW);
     EXPECT_TRUE(style & WS_THICKFRAME);
     EXPECT_TRUE(style & WS_VISIBLE);

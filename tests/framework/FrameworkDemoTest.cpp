@@ -63,7 +63,15 @@ TEST_F(Demo, ButtonsChecksAndRadioButtonsClickAndReadBack) {
     EXPECT_FALSE(form->rbSecond.Checked());
 
     SendMessageW(form->btnPlay.Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(form->log, (std::vector<std::wstring>{L"chk on", L"rbSecond", L"btnPlay"}));
+    // The flat picture button clicks without taking the focus or activating anything.
+    form->edtName.SetFocus();
+    EXPECT_EQ(SendMessageW(form->btnFlat.Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    SendMessageW(form->btnFlat.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(form->btnFlat.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    SendMessageW(form->btnFlat.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(form->btnFlat.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(300, 3)); // released elsewhere: no click
+    EXPECT_EQ(GetFocus(), form->edtName.Handle());
+    EXPECT_EQ(form->log, (std::vector<std::wstring>{L"chk on", L"rbSecond", L"btnPlay", L"btnFlat"}));
 }
 
 TEST_F(Demo, DialogKeys_EnterPressesTheDefaultButton_EscTheCancelButton_ButEnterInTheMemoIsANewLine) {
@@ -130,6 +138,11 @@ TEST_F(Demo, TextControlsReportChangesAndKeepTheirValues) {
     SendMessageW(list.Handle(), CB_SETCURSEL, 1, 0);
     Notify(list, CBN_SELCHANGE);
     EXPECT_EQ(form->log, std::vector<std::wstring>{L"cbOccurs Daily"});
+
+    list.SetText(L"Weekly");
+    EXPECT_EQ(list.ItemIndex(), 2);
+    list.SetText(L"Hourly"); // no such item
+    EXPECT_EQ(list.ItemIndex(), -1);
 
     ComboBox& sound = form->cbSound; // sorted and editable
     EXPECT_EQ(sound.Items(), (std::vector<std::wstring>{L"(None)", L"Christmas", L"Guitar"}));
@@ -323,6 +336,31 @@ TEST_F(Demo, MenuItemsOfTheirOwn_RadioGroupsDefaultItemAndAcceleratorLetters) {
     EXPECT_EQ(LOWORD(r), 2); // File, Timer, Help
 }
 
+TEST_F(Demo, HintsShowAfterAPauseOverTheirControl_ToolButtonsTakeTheirActionsHint) {
+    std::vector<std::wstring> shown;
+    App().SetHintPause(30);
+    App().OnShowHint = [&](const std::wstring& text, Point) {
+        shown.push_back(text);
+        return true; // shown by the program itself (the main window has its own tooltip)
+    };
+    auto hover = [&](Window& w, Point client) {
+        Point screen = w.ClientToScreen(client);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(w.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    };
+    hover(form->btnFlat, {5, 5});
+    EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); }, 2000));
+    Rect add = form->tbAdd->BoundsRect();
+    hover(form->tbrMain, {add.left + 3, add.top + 3});
+    EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 3; }, 2000));
+    hover(form->edtName, {5, 5}); // no hint there: the shown one goes
+    Pump(100);
+    App().OnShowHint = nullptr;
+    App().SetHintPause(500);
+    App().CancelHint();
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Flat button", L"", L"Add a timer", L""}));
+}
+
 TEST_F(Demo, ScreenshotForReview) {
     form->lbTimers.SetItemIndex(1);
     form->HotIndex = 2;
@@ -334,4 +372,15 @@ TEST_F(Demo, ScreenshotForReview) {
     const char* dir = std::getenv("QV_BINARY_DIR");
     std::wstring path = dir ? std::wstring(dir, dir + strlen(dir)) + L"/framework-demo.bmp" : L"framework-demo.bmp";
     EXPECT_TRUE(SaveWindowBitmap(form->Handle(), path));
+
+    // The owner-drawn popup menu, open.
+    Rect r = form->lbTimers.BoundsRect();
+    Point at = form->ClientToScreen(Point{r.left + 20, r.top + 20});
+    bool saved = false;
+    Timer::After(300, [&] {
+        saved = SaveWindowBitmap(GetDesktopWindow(), path.substr(0, path.size() - 4) + L"-menu.bmp");
+        EndMenu();
+    });
+    form->pmList.Popup(at, form->Handle());
+    EXPECT_TRUE(saved);
 }

@@ -12,9 +12,11 @@ class TestDialog : public fw::Form {
 public:
     explicit TestDialog(const fw::FormOptions& options = Options())
         : Form(options),
-          btnOk(*this, {.bounds = {60, 60, 75, 25}, .caption = L"OK", .isDefault = true,
-                        .modalResult = fw::ModalResult::Ok}),
-          btnCancel(*this, {.bounds = {140, 60, 75, 25}, .caption = L"Cancel", .cancel = true,
+          btnOk(*this,
+                {.bounds = {60, 60, 75, 25}, .caption = L"OK", .isDefault = true, .modalResult = fw::ModalResult::Ok}),
+          btnCancel(*this, {.bounds = {140, 60, 75, 25},
+                            .caption = L"Cancel",
+                            .cancel = true,
                             .modalResult = fw::ModalResult::Cancel}) {}
     ~TestDialog() override { DestroyHandle(); }
 

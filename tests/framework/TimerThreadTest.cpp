@@ -40,7 +40,7 @@ TEST(Timer, FiresWhileEnabled_RestartsWhenEnabledAgain_AndCanFireOnce) {
     timer.SetInterval(0);
     timer.SetEnabled(true);
     Pump(150);
-    EXPECT_EQ(fired, now);  // an interval of 0 never runs
+    EXPECT_EQ(fired, now); // an interval of 0 never runs
 
     Timer once(30);
     once.SetSingleShot(true);
@@ -82,7 +82,7 @@ TEST(Thread, StartsSuspended_StopsOnRequest_FreesItselfAndKeepsItsErrors) {
     {
         CountingThread t(&destroyed);
         Sleep(30);
-        EXPECT_EQ(t.loops, 0);  // nothing runs before Start
+        EXPECT_EQ(t.loops, 0); // nothing runs before Start
         EXPECT_EQ(t.WaitFor(0), static_cast<DWORD>(WAIT_OBJECT_0));
         t.Start();
         EXPECT_EQ(t.WaitFor(50), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -96,7 +96,7 @@ TEST(Thread, StartsSuspended_StopsOnRequest_FreesItselfAndKeepsItsErrors) {
     auto* self = new CountingThread(&destroyed);
     self->SetFreeOnTerminate(true);
     self->Start();
-    self->Terminate();  // it deletes itself once Execute returns
+    self->Terminate(); // it deletes itself once Execute returns
     EXPECT_TRUE(PumpUntil([&] { return destroyed == 2; }));
 
     FunctionThread failing([](Thread&) { throw std::runtime_error("worker failed"); });

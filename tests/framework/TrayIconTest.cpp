@@ -57,12 +57,12 @@ TEST(TrayIcon, IsAdded_ComesBackWhenTheTaskbarIsCreatedAgain_AndReportsClicks) {
     EXPECT_EQ(doubles, std::vector<MouseButton>{MouseButton::Left});
     POINT pt;
     GetCursorPos(&pt);
-    EXPECT_EQ(where, (Point{pt.x, pt.y}));  // where the cursor is, for the menu
+    EXPECT_EQ(where, (Point{pt.x, pt.y})); // where the cursor is, for the menu
 
     tray.SetActive(false);
     EXPECT_FALSE(ShellHasIcon(tray));
     SendMessageW(App().Handle(), App().TaskbarCreatedMessage(), 0, 0);
-    EXPECT_FALSE(ShellHasIcon(tray));  // an inactive icon stays away
+    EXPECT_FALSE(ShellHasIcon(tray)); // an inactive icon stays away
 }
 
 TEST(TrackingTooltip, ShowsAtAPoint_OnlyAgainForANewText_AndStaysOnTheMonitor) {
@@ -76,7 +76,7 @@ TEST(TrackingTooltip, ShowsAtAPoint_OnlyAgainForANewText_AndStaysOnTheMonitor) {
     EXPECT_TRUE(GetWindowLongPtrW(tip.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(tip.ShowCount(), 1);
     tip.Show(L"Add a timer", Point{300, 300});
-    EXPECT_EQ(tip.ShowCount(), 1);  // the same text is not moved or shown again
+    EXPECT_EQ(tip.ShowCount(), 1); // the same text is not moved or shown again
 
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
