@@ -199,11 +199,6 @@ void Label::SetAutoSize(bool autoSize) {
     AdjustSize();
 }
 
-void Label::ParentFontChanged(HFONT font) {
-    Control::ParentFontChanged(font);
-    AdjustSize();
-}
-
 UINT Label::DrawFlags() const {
     UINT flags = DT_EXPANDTABS;
     flags |= align_ == TextAlign::Center ? DT_CENTER : align_ == TextAlign::Right ? DT_RIGHT : DT_LEFT;
@@ -291,6 +286,11 @@ LRESULT Label::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENABLE:
         Invalidate();
         break;
+    case WM_SETFONT: {
+        LRESULT r = Control::WndProc(msg, wp, lp);
+        AdjustSize(); // an own font or the form's new one: the text's size changed
+        return r;
+    }
     default:
         break;
     }

@@ -99,7 +99,6 @@ public:
     void SetAutoSize(bool autoSize);
     void AdjustSize();
     UINT DrawFlags() const; // the DrawText flags its text is painted with
-    void ParentFontChanged(HFONT font) override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -58,7 +58,7 @@ bool IsValidDateTime(const DateTime& v) {
 std::wstring NumericDatePattern(const std::wstring& localePattern) {
     std::wstring out;
     bool anyField = false;
-    std::wstring pending;  // literal text since the last field kept
+    std::wstring pending; // literal text since the last field kept
     bool pendingQuoted = false;
     WalkPattern(
         localePattern,

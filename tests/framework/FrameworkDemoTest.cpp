@@ -281,6 +281,14 @@ TEST_F(Demo, ActionsAreFollowedByMenuItemsAndToolButtonsAndRunFromAllThree) {
     EXPECT_TRUE(form->tbAdd->BoundsRect().Width() == 0 || !form->tbAdd->Visible());
     add.SetVisible(true);
 
+    // A text button can show its picture only (the main window shrinks its tool bar that way).
+    int wide = form->tbAdd->BoundsRect().Width();
+    form->tbAdd->SetShowText(false);
+    EXPECT_LT(form->tbAdd->BoundsRect().Width(), wide);
+    EXPECT_EQ(form->tbEdit->Left(), form->tbAdd->Right());
+    form->tbAdd->SetShowText(true);
+    EXPECT_EQ(form->tbAdd->BoundsRect().Width(), wide);
+
     form->actEnable.SetChecked(true);
     EXPECT_TRUE(MenuState(form->miTimer->Item(0).Id()) & MF_CHECKED);
     EXPECT_TRUE(ToolState(*form->tbEnable) & TBSTATE_CHECKED);
