@@ -63,7 +63,6 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not answer on $display" >&2; exit 1
 
 # Boot the prefix before any kept-alive server exists: the other order stalls COM for 10 s.
 wineboot -i >/dev/null 2>&1
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 reg() { wine reg add "$@" /f >/dev/null 2>&1; }
 reg 'HKCU\Software\Wine\Explorer' /v Desktop /d QV
 reg 'HKCU\Software\Wine\Explorer\Desktops' /v QV /d 1024x768
@@ -71,6 +70,9 @@ reg 'HKCU\Software\Wine\Drivers' /v Audio /d alsa
 reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$scratch/fakebrowser.sh"
 reg 'HKCU\Software\Wine' /v Version /d win10
 wineserver -w
+# Only now is the prefix complete (wineboot goes on in the background): Wine's own fonts, so that
+# symbol glyphs such as the caption buttons render.
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 || true
 touch "$scratch/wineserver.ok"

@@ -1,0 +1,40 @@
+#include "framework/Dialogs_win.h"
+
+#include "framework/Application_win.h"
+#include "framework/FileFilter.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+namespace fw {
+
+bool FileDialog::Execute(HWND owner) {
+    std::wstring filters = NullSeparatedFilter(ParseFileFilter(filter));
+    std::vector<wchar_t> buffer(32768, L'\0');
+    fileName.copy(buffer.data(), std::min(fileName.size(), buffer.size() - 1));
+
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner ? owner : MessageOwnerHandle();
+    ofn.lpstrFilter = filters.size() > 1 ? filters.c_str() : nullptr;
+    ofn.nFilterIndex = static_cast<DWORD>(filterIndex > 0 ? filterIndex : 1);
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    // The current folder stays where it was: the program's relative paths must not move.
+    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (fileMustExist ? OFN_FILEMUSTEXIST : 0) |
+                (pathMustExist ? OFN_PATHMUSTEXIST : 0) | (showReadOnly ? 0 : OFN_HIDEREADONLY) |
+                (readOnlyChecked ? OFN_READONLY : 0) | (resizable ? OFN_ENABLESIZING : 0) |
+                (overwritePrompt ? OFN_OVERWRITEPROMPT : 0);
+    BOOL ok = kind_ == FileDialogKind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+    if (!ok) return false;
+    fileName = buffer.data();
+    filterIndex = static_cast<int>(ofn.nFilterIndex);
+    readOnlyChecked = (ofn.Flags & OFN_READONLY) != 0;
+    return true;
+}
+
+} // namespace fw

@@ -1,0 +1,255 @@
+// GDI helpers: move-only owners of GDI objects, icons and device contexts, a SelectObject guard, a
+// small Canvas, and off-screen and 32-bit bitmaps.
+#pragma once
+
+#include "framework/Types.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace fw {
+
+class ImageList;
+
+COLORREF ToColorRef(Color color); // system colours resolved to their current RGB
+
+template <class H> class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(H handle) : h_(handle) {}
+    ~GdiObject() { Reset(); }
+    GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    GdiObject& operator=(GdiObject&& o) noexcept {
+        if (this != &o) Reset(std::exchange(o.h_, nullptr));
+        return *this;
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    H Get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+    void Reset(H handle = nullptr) {
+        if (h_) DeleteObject(h_);
+        h_ = handle;
+    }
+    H Release() { return std::exchange(h_, nullptr); }
+
+private:
+    H h_ = nullptr;
+};
+
+using Font = GdiObject<HFONT>;
+using Brush = GdiObject<HBRUSH>;
+using Pen = GdiObject<HPEN>;
+using Bitmap = GdiObject<HBITMAP>;
+using Region = GdiObject<HRGN>;
+
+class Icon {
+public:
+    Icon() = default;
+    explicit Icon(HICON icon) : h_(icon) {}
+    ~Icon() { Reset(); }
+    Icon(Icon&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    Icon& operator=(Icon&& o) noexcept {
+        if (this != &o) Reset(std::exchange(o.h_, nullptr));
+        return *this;
+    }
+    Icon(const Icon&) = delete;
+    Icon& operator=(const Icon&) = delete;
+    HICON Get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+    void Reset(HICON icon = nullptr) {
+        if (h_) DestroyIcon(h_);
+        h_ = icon;
+    }
+
+private:
+    HICON h_ = nullptr;
+};
+
+// An icon resource at the given pixel size (LoadImage; the group picks its best image).
+Icon LoadIconResource(const wchar_t* name, int size);
+
+// GetDC / ReleaseDC (or GetWindowDC with whole = true).
+class WindowDC {
+public:
+    explicit WindowDC(HWND window, bool whole = false)
+        : hwnd_(window), dc_(whole ? GetWindowDC(window) : GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(hwnd_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+class MemoryDC {
+public:
+    explicit MemoryDC(HDC compatible = nullptr) : dc_(CreateCompatibleDC(compatible)) {}
+    ~MemoryDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : hwnd_(window) { dc_ = BeginPaint(window, &ps_); }
+    ~PaintDC() { EndPaint(hwnd_, &ps_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC Get() const { return dc_; }
+    const RECT& PaintRect() const { return ps_.rcPaint; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
+// Selects an object into a DC for the guard's lifetime.
+class SelectGuard {
+public:
+    SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+    ~SelectGuard() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// A font described at 96 dpi, made for the screen's dpi (scaled = false: height in pixels as given).
+Font CreateFontFromSpec(const FontSpec& spec, bool scaled = true);
+// The LOGFONT height CreateFontFromSpec uses.
+int FontPixelHeight(const FontSpec& spec, bool scaled = true);
+
+// Small symbols drawn with lines and polygons, centred in a box (no symbol font needed).
+enum class Glyph { Check, Bullet, Cross, DownArrow };
+void DrawGlyph(HDC dc, const Rect& box, Glyph glyph, Color color);
+
+inline RECT ToRECT(const Rect& r) {
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+inline Rect FromRECT(const RECT& r) {
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+// Drawing on a DC with a font, a font colour, a brush (solid colour or clear) and a pen. The DC's
+// state is restored when the canvas ends. Text drawn with a clear brush has a transparent background.
+class Canvas {
+public:
+    explicit Canvas(HDC dc);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC Handle() const { return dc_; }
+
+    const FontSpec& GetFont() const { return font_; }
+    void SetFont(const FontSpec& font);
+    void SetFontName(const std::wstring& name);
+    void SetFontSize(int points);
+    void SetFontStyle(unsigned style);
+    Color FontColor() const { return fontColor_; }
+    void SetFontColor(Color color);
+    Color BrushColor() const { return brushColor_; }
+    void SetBrushColor(Color color); // makes the brush solid
+    bool BrushClear() const { return brushClear_; }
+    void SetBrushClear(bool clear);
+    void SetPenColor(Color color);
+    void SetPenWidth(int width);
+
+    void FillRect(const Rect& r); // with the brush colour (nothing when clear)
+    void FillRect(const Rect& r, Color color);
+    void FrameRect(const Rect& r, Color color); // one-pixel outline inside r
+    void Rectangle(const Rect& r);              // pen outline, brush inside
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void TextOut(int x, int y, const std::wstring& text);
+    // DrawTextExW with DT_ flags; r receives the calculated rectangle with DT_CALCRECT. Returns the height.
+    int DrawText(const std::wstring& text, Rect& r, UINT flags);
+    Size TextExtent(const std::wstring& text);
+    int TextWidth(const std::wstring& text) { return TextExtent(text).width; }
+    int TextHeight(const std::wstring& text) { return TextExtent(text).height; }
+    void Draw(const ImageList& images, int index, int x, int y, bool enabled = true);
+    void CopyFrom(HDC source, const Rect& target, Point sourceOrigin);
+
+private:
+    void ApplyFont();
+    void ApplyText();
+
+    HDC dc_;
+    int saved_;
+    FontSpec font_;
+    Font hfont_;
+    bool fontDirty_ = true;
+    Color fontColor_ = colors::WindowText;
+    Color brushColor_ = colors::Window;
+    bool brushClear_ = false;
+    Color penColor_ = colors::Black;
+    int penWidth_ = 1;
+    Pen pen_;
+};
+
+// A memory DC with a screen-compatible bitmap, for flicker-free painting: draw into DC(), then
+// CopyTo the target.
+class OffscreenBitmap {
+public:
+    OffscreenBitmap();
+    void SetSize(int width, int height);    // a new bitmap only when the size changes
+    void EnsureSize(int width, int height); // grows only: for a buffer shared by many painters
+    HDC DC() const { return dc_.Get(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void CopyTo(HDC target, int x, int y) const;
+
+private:
+    MemoryDC dc_;
+    Bitmap bitmap_;
+    HGDIOBJ original_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+// A top-down 32-bit DIB with straight alpha, for pictures drawn in code. Pixels are 0xAARRGGBB.
+class DibBitmap {
+public:
+    DibBitmap(int width, int height);
+    ~DibBitmap();
+    DibBitmap(const DibBitmap&) = delete;
+    DibBitmap& operator=(const DibBitmap&) = delete;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t* Bits() { return bits_; }
+    const uint32_t* Bits() const { return bits_; }
+    uint32_t& Pixel(int x, int y) { return bits_[static_cast<size_t>(y) * width_ + x]; }
+    void Clear(uint32_t argb = 0);
+    // Pixels GDI drew (alpha 0) become opaque; fully transparent ones marked by key stay clear.
+    void MakeOpaque(uint32_t keyArgb);
+    HBITMAP Handle() const { return bitmap_.Get(); }
+    HDC DC(); // a memory DC with the bitmap selected, for GDI drawing
+    Icon ToIcon() const;
+
+private:
+    int width_, height_;
+    uint32_t* bits_ = nullptr;
+    Bitmap bitmap_;
+    MemoryDC dc_;
+    mutable HGDIOBJ original_ = nullptr;
+    mutable bool selected_ = false;
+};
+
+} // namespace fw

@@ -1,0 +1,36 @@
+// Square 32-bit pictures with alpha (16, 24, 32 or 48 pixels), added from icons or from bitmaps the
+// program draws in code.
+#pragma once
+
+#include "framework/Gdi_win.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+namespace fw {
+
+class ImageList {
+public:
+    explicit ImageList(int size);
+    ~ImageList();
+    ImageList(ImageList&& o) noexcept;
+    ImageList& operator=(ImageList&& o) noexcept;
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    HIMAGELIST Handle() const { return list_; }
+    int Size() const { return size_; }
+    int Count() const;
+    int AddIcon(HICON icon); // the list copies the icon; returns its index or -1
+    int AddBitmap(const DibBitmap& picture);
+    bool ReplaceIcon(int index, HICON icon);
+    void Clear();
+    void Draw(HDC dc, int index, int x, int y, bool enabled = true) const;
+
+private:
+    HIMAGELIST list_ = nullptr;
+    int size_;
+};
+
+} // namespace fw

@@ -1,0 +1,194 @@
+#include "framework/ToolBar_win.h"
+
+#include "framework/ImageList_win.h"
+
+namespace fw {
+
+ToolButton::ToolButton(ToolBar& bar, Action* action, bool showText, const std::wstring& name)
+    : bar_(bar), action_(action), id_(bar.nextId_++), name_(name), showText_(showText) {
+    TBBUTTON b{};
+    b.idCommand = id_;
+    b.iBitmap = action ? (action->ImageIndex() >= 0 ? action->ImageIndex() : I_IMAGENONE) : 0;
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = action ? BTNS_BUTTON : BTNS_SEP;
+    SendMessageW(bar.Handle(), TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
+    if (action_) action_->AddObserver(*this);
+    Apply();
+}
+
+ToolButton::~ToolButton() {
+    if (action_) action_->RemoveObserver(*this);
+}
+
+void ToolButton::SetShowText(bool on) {
+    if (on == showText_) return;
+    showText_ = on;
+    Apply();
+}
+
+bool ToolButton::Visible() const {
+    return visible_ && (!action_ || action_->Visible());
+}
+
+void ToolButton::SetVisible(bool on) {
+    if (on == visible_) return;
+    visible_ = on;
+    Apply();
+}
+
+bool ToolButton::Down() const {
+    return down_ || (action_ && action_->Checked());
+}
+
+void ToolButton::SetDown(bool on) {
+    if (on == down_) return;
+    down_ = on;
+    Apply();
+}
+
+Rect ToolButton::BoundsRect() const {
+    RECT r{};
+    int index = bar_.IndexOf(id_);
+    if (index < 0 ||
+        !SendMessageW(bar_.Handle(), TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+        return {};
+    return FromRECT(r);
+}
+
+void ToolButton::ActionChanged(const Action&) {
+    Apply();
+}
+
+void ToolButton::ActionDestroyed(const Action&) {
+    action_ = nullptr;
+    visible_ = false;
+    Apply();
+}
+
+void ToolButton::Apply() {
+    HWND h = bar_.Handle();
+    if (!h) return;
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_STATE | TBIF_STYLE | TBIF_SIZE;
+    bool enabled = !action_ || action_->Enabled();
+    info.fsState = static_cast<BYTE>((enabled ? TBSTATE_ENABLED : 0) | (Visible() ? 0 : TBSTATE_HIDDEN) |
+                                     (Down() ? TBSTATE_CHECKED : 0));
+    if (!action_) {
+        info.fsStyle = BTNS_SEP;
+        info.cx = 0;
+    } else {
+        bool fixed = showText_ && bar_.buttonWidth_ > 0;
+        info.fsStyle = static_cast<BYTE>(BTNS_BUTTON | (showText_ ? BTNS_SHOWTEXT : 0) | (fixed ? 0 : BTNS_AUTOSIZE));
+        info.cx = static_cast<WORD>(fixed ? bar_.buttonWidth_ : 0);
+        info.dwMask |= TBIF_TEXT | TBIF_IMAGE;
+        // Without BTNS_SHOWTEXT the caption still serves the bar as the button's name.
+        text_ = action_->Caption();
+        info.pszText = text_.data();
+        info.iImage = action_->ImageIndex() >= 0 ? action_->ImageIndex() : I_IMAGENONE;
+    }
+    SendMessageW(h, TB_SETBUTTONINFOW, static_cast<WPARAM>(id_), reinterpret_cast<LPARAM>(&info));
+    SendMessageW(h, TB_AUTOSIZE, 0, 0);
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+ToolBar::ToolBar(Window& parent, const ToolBarParams& p)
+    : Control(parent), images_(p.images), buttonWidth_(p.buttonWidth > 0 ? Scale(p.buttonWidth) : 0) {
+    CreateControl(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN, 0,
+                  L"", p.bounds, p.visible);
+    SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(Handle(), TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS | TBSTYLE_EX_DOUBLEBUFFER);
+    SendMessageW(Handle(), TB_SETMAXTEXTROWS, 1, 0);
+    SetImages(images_);
+}
+
+ToolBar::~ToolBar() = default;
+
+ToolButton& ToolBar::AddButton(Action& action, bool showText, const std::wstring& name) {
+    buttons_.push_back(std::make_unique<ToolButton>(*this, &action, showText, name));
+    return *buttons_.back();
+}
+
+ToolButton& ToolBar::AddSeparator(const std::wstring& name) {
+    buttons_.push_back(std::make_unique<ToolButton>(*this, nullptr, false, name));
+    return *buttons_.back();
+}
+
+ToolButton* ToolBar::Find(const std::wstring& name) const {
+    for (auto& b : buttons_)
+        if (b->Name() == name) return b.get();
+    return nullptr;
+}
+
+int ToolBar::IndexOf(int id) const {
+    LRESULT i = SendMessageW(Handle(), TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0);
+    return static_cast<int>(i);
+}
+
+void ToolBar::SetImages(const ImageList* images) {
+    images_ = images;
+    SendMessageW(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
+    for (auto& b : buttons_) b->Apply();
+    SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
+    Invalidate();
+}
+
+void ToolBar::SetButtonWidth(int pixels) {
+    buttonWidth_ = pixels;
+    for (auto& b : buttons_) b->Apply();
+}
+
+int ToolBar::PreferredHeight() const {
+    LRESULT size = SendMessageW(Handle(), TB_GETBUTTONSIZE, 0, 0);
+    return HIWORD(size) + Scale(4);
+}
+
+void ToolBar::SetColor(std::optional<Color> color) {
+    color_ = color;
+    Invalidate();
+}
+
+std::wstring ToolBar::HintAt(Point p) const {
+    POINT pt{p.x, p.y};
+    LRESULT index = SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pt));
+    if (index < 0 || index >= static_cast<LRESULT>(buttons_.size())) return Hint();
+    TBBUTTON b{};
+    if (!SendMessageW(Handle(), TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return Hint();
+    for (auto& button : buttons_)
+        if (button->Id() == b.idCommand && button->GetAction())
+            return button->GetAction()->Hint().empty() ? button->GetAction()->Caption() : button->GetAction()->Hint();
+    return Hint();
+}
+
+LRESULT ToolBar::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ERASEBKGND) {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        if (color_) {
+            RECT rc = ToRECT(ClientRect());
+            SetDCBrushColor(dc, ToColorRef(*color_));
+            FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        } else {
+            PaintParentBackground(dc);
+        }
+        return 1;
+    }
+    return Control::WndProc(msg, wp, lp);
+}
+
+bool ToolBar::ReflectCommand(HWND, WORD id, WORD, LRESULT& result) {
+    for (auto& b : buttons_)
+        if (b->Id() == id) {
+            if (Action* a = b->GetAction()) a->Execute();
+            result = 0;
+            return true;
+        }
+    return false;
+}
+
+bool ToolBar::ReflectNotify(NMHDR& header, LRESULT& result) {
+    if (header.code == NM_CUSTOMDRAW && OnCustomDraw)
+        return OnCustomDraw(reinterpret_cast<NMTBCUSTOMDRAW&>(header), result);
+    return false;
+}
+
+} // namespace fw

@@ -1,0 +1,96 @@
+// A tool bar whose buttons follow actions (caption, hint, picture, enabled, visible, checked).
+// Captions sit right of the pictures; each button shows its caption or only its picture.
+#pragma once
+
+#include "framework/Action.h"
+#include "framework/Controls_win.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class ImageList;
+class ToolBar;
+
+struct ToolBarParams {
+    Bounds bounds;
+    const ImageList* images = nullptr;
+    int buttonWidth = 0; // width of buttons that show their caption, at 96 dpi; 0: fit the caption
+    bool visible = true;
+};
+
+class ToolButton : public ActionObserver {
+public:
+    ToolButton(ToolBar& bar, Action* action, bool showText, const std::wstring& name);
+    ~ToolButton();
+    ToolButton(const ToolButton&) = delete;
+    ToolButton& operator=(const ToolButton&) = delete;
+
+    Action* GetAction() const { return action_; }
+    bool IsSeparator() const { return action_ == nullptr; }
+    int Id() const { return id_; }
+    const std::wstring& Name() const { return name_; }
+    bool ShowText() const { return showText_; }
+    void SetShowText(bool on);
+    bool Visible() const; // its own setting and its action's
+    void SetVisible(bool on);
+    bool Down() const; // shown pressed: the action's check mark, or set here
+    void SetDown(bool on);
+    Rect BoundsRect() const; // in the tool bar; empty while hidden
+    int Left() const { return BoundsRect().left; }
+    int Right() const { return BoundsRect().right; }
+
+    void ActionChanged(const Action& action) override;
+    void ActionDestroyed(const Action& action) override;
+    void Apply(); // pushes the state into the tool bar
+
+private:
+    ToolBar& bar_;
+    Action* action_;
+    int id_;
+    std::wstring name_, text_;
+    bool showText_, visible_ = true, down_ = false;
+};
+
+class ToolBar : public Control {
+public:
+    ToolBar(Window& parent, const ToolBarParams& params);
+    ~ToolBar() override;
+    ToolButton& AddButton(Action& action, bool showText = true, const std::wstring& name = {});
+    ToolButton& AddSeparator(const std::wstring& name = {});
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
+    ToolButton& Button(int index) const { return *buttons_[static_cast<size_t>(index)]; }
+    ToolButton* Find(const std::wstring& name) const;
+    const ImageList* Images() const { return images_; }
+    void SetImages(const ImageList* images);
+    int ButtonWidth() const { return buttonWidth_; } // pixels
+    void SetButtonWidth(int pixels);
+    int PreferredHeight() const;
+    void SetColor(std::optional<Color> color); // none: the parent's background
+    std::wstring HintAt(Point p) const override;
+    // NM_CUSTOMDRAW, for themes; true when handled with the result to return.
+    std::function<bool(NMTBCUSTOMDRAW& draw, LRESULT& result)> OnCustomDraw;
+
+    int IndexOf(int id) const; // position in the bar
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool ReflectCommand(HWND, WORD id, WORD code, LRESULT& result) override;
+    bool ReflectNotify(NMHDR& header, LRESULT& result) override;
+
+private:
+    friend class ToolButton;
+    std::vector<std::unique_ptr<ToolButton>> buttons_;
+    const ImageList* images_;
+    int buttonWidth_;
+    std::optional<Color> color_;
+    int nextId_ = 1;
+};
+
+} // namespace fw
