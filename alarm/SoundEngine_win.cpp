@@ -117,15 +117,13 @@ const std::wstring& MetronomeFile() {
     return metronomeFile;
 }
 
-// PlaySoundW with the program's module: sndPlaySoundW takes no module and, on some systems, drops
-// the resource flag, which would make it read the name as sound data.
-void PlayMetronomeTick() {
-    if (!metronomeFile.empty())
-        PlaySoundW(metronomeFile.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
-    else
-        PlaySoundW(L"metronomwav", GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC);
+// PlaySoundW with the program's module is the documented way to play a WAVE resource (sndPlaySoundW
+// documents no resource flag); the flags are otherwise those of sndPlaySoundW's call.
+bool PlayMetronomeTick() {
+    if (!metronomeFile.empty()) return PlaySoundW(metronomeFile.c_str(), nullptr, SND_FILENAME | SND_ASYNC) != FALSE;
+    return PlaySoundW(L"metronomwav", GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC) != FALSE;
 }
 
-void PlaySilence() {
-    PlaySoundW(L"silence", GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC);
+bool PlaySilence() {
+    return PlaySoundW(L"silence", GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC) != FALSE;
 }

@@ -63,5 +63,6 @@ private:
 void InitMetronomeFile(const std::wstring& programFolder);
 const std::wstring& MetronomeFile();
 
-void PlayMetronomeTick(); // the file, else the METRONOMWAV resource; cuts off the previous tick
-void PlaySilence();       // the SILENCE resource, once at start-up
+// Both return whether the sound started.
+bool PlayMetronomeTick(); // the file, else the METRONOMWAV resource; cuts off the previous tick
+bool PlaySilence();       // the SILENCE resource, once at start-up

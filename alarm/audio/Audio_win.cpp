@@ -196,8 +196,9 @@ Handle PluginLoad(const wchar_t* file, uint32_t flags) {
         Layer& layer = State();
         {
             std::lock_guard lock(layer.mutex);
+            // Loading a plug-in again is harmless: it is loaded.
             for (const Plugin& plugin : layer.plugins)
-                if (lstrcmpiW(plugin.path.c_str(), path->c_str()) == 0) return Fail(kErrorAlready);
+                if (lstrcmpiW(plugin.path.c_str(), path->c_str()) == 0) return Succeed(plugin.handle);
         }
         // Only the named file, with its dependencies from the system folder.
         HMODULE module =

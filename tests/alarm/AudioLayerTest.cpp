@@ -58,10 +58,10 @@ protected:
         EXPECT_TRUE(audio::ChannelPlay(stream, true));
         EXPECT_EQ(audio::ChannelIsActive(stream), audio::kActivePlaying);
         EXPECT_TRUE(WaitUntilEnded(stream));
-        CaptureStats heard = mark.Since();
+        // Free first: an open output keeps recording silence, so the capture would not settle.
         EXPECT_TRUE(audio::ChannelStop(stream));
         EXPECT_TRUE(audio::StreamFree(stream));
-        return heard;
+        return mark.Since();
     }
 };
 
@@ -135,8 +135,7 @@ TEST_F(AudioLayer, WmaAndFlacNeedTheirPlugins) {
     EXPECT_NE(wma, 0u);
     EXPECT_NE(flac, 0u);
     EXPECT_NE(wma, flac);
-    EXPECT_EQ(audio::PluginLoad((bin + L"basswma.dll").c_str(), audio::kUnicode), 0u);
-    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorAlready);
+    EXPECT_EQ(audio::PluginLoad((bin + L"basswma.dll").c_str(), audio::kUnicode), wma); // already loaded
 
     for (const wchar_t* name : {L"tone.wma", L"tone.flac"}) {
         SCOPED_TRACE(std::string(name, name + wcslen(name)));
@@ -184,8 +183,8 @@ TEST_F(AudioLayer, RestartPlaysAnEndedStreamAgain) {
     ASSERT_TRUE(audio::ChannelPlay(stream, true));
     EXPECT_EQ(audio::ChannelIsActive(stream), audio::kActivePlaying);
     ASSERT_TRUE(WaitUntilEnded(stream));
-    EXPECT_GT(mark.Since().soundSeconds, 0.4);
     EXPECT_TRUE(audio::StreamFree(stream));
+    EXPECT_GT(mark.Since().soundSeconds, 0.4);
 }
 
 TEST_F(AudioLayer, FreeEndsEveryStream) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -47,7 +48,7 @@ std::vector<int16_t> CaptureMark::SamplesSince() const {
         auto old = sizes_.find(file);
         uint64_t from = old == sizes_.end() ? 0 : old->second;
         if (size <= from) continue;
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(std::filesystem::path(file), std::ios::binary);
         in.seekg(static_cast<std::streamoff>(from));
         std::vector<int16_t> part(static_cast<size_t>((size - from) / 2));
         in.read(reinterpret_cast<char*>(part.data()), static_cast<std::streamsize>(part.size() * 2));
