@@ -105,8 +105,9 @@ private:
             return kErrorFileForm; // a file without sound
         if (FAILED(SetPcmType(true)) && FAILED(SetPcmType(false))) return kErrorCodec;
         // Reading the first block before the output opens lets a decoder settle its output format
-        // (some AAC decoders only know the real sample rate after the first frame).
-        ReadMore();
+        // (some AAC decoders only know the real sample rate after the first frame). A file that
+        // cannot be decoded fails here, so the caller can fall back to another sound.
+        if (!ReadMore() && decodeFailed_) return kErrorCodec;
         int error = OpenOutput();
         if (error == kErrorFormat && SUCCEEDED(SetStereo16Type())) {
             // The device refused the decoder's format (many channels, float): ask for plain stereo.
@@ -238,6 +239,7 @@ private:
                                              &flags, &time, sample.Put());
             if (FAILED(hr) || (flags & MF_SOURCE_READERF_ERROR)) {
                 endOfData_ = true;
+                decodeFailed_ = !dataSinceStart_;
                 return false;
             }
             if (flags & MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) {
@@ -314,12 +316,18 @@ private:
                 playing = true;
                 break;
             case Command::Restart:
-                waveOutReset(out_);
-                waveOutRestart(out_);
-                for (Buffer& buffer : buffers_) buffer.queued = false;
+                if (out_) {
+                    waveOutReset(out_);
+                    waveOutRestart(out_);
+                    for (Buffer& buffer : buffers_) buffer.queued = false;
+                }
                 RestartDecoding();
                 paused = finished = false;
-                playing = true;
+                playing = out_ || OpenOutput() == kOk;
+                if (!playing) {
+                    finished = true; // the device went away since the last play
+                    owner_.Ended(serial);
+                }
                 break;
             default:
                 break;
@@ -338,6 +346,9 @@ private:
                 anyQueued = anyQueued || buffer.queued;
             }
             if (!anyQueued && !HasMoreSound()) {
+                // The output is closed once everything is heard: an open device would keep the
+                // audio system busy (and the computer awake) while the alarm window waits.
+                CloseOutput();
                 playing = false;
                 finished = true;
                 owner_.Ended(serial);
@@ -360,6 +371,7 @@ private:
     bool endOfData_ = false;
     bool endOfStreamSeen_ = false;
     bool dataSinceStart_ = false;
+    bool decodeFailed_ = false; // the decoder failed before giving any sound
 };
 
 FileStream::FileStream(std::wstring path, bool loop, UINT device)

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,10 @@ struct Layer {
     bool initialised = false;
     UINT device = WAVE_MAPPER;
     uint32_t followDefault = 0;
-    std::unique_ptr<MfSession> mf; // keeps Media Foundation started between streams
+    // Started at the first Init and kept for the life of the process: shutting Media Foundation
+    // down while a decoder's own threads still wind down is a crash risk, and starting it for
+    // every stream costs time.
+    std::unique_ptr<MfSession> mf;
     std::map<Handle, std::shared_ptr<FileStream>> streams;
     std::vector<Plugin> plugins;
     Handle lastHandle = 0;
@@ -133,6 +137,10 @@ bool Recognised(const std::vector<unsigned char>& head) {
     return false;
 }
 
+void FreeAtExit() {
+    Free();
+}
+
 } // namespace
 
 bool SetConfig(uint32_t option, uint32_t value) {
@@ -166,7 +174,12 @@ bool Init(int device, uint32_t /*frequency*/, uint32_t /*flags*/, void* /*window
         MMRESULT result = waveOutOpen(nullptr, id, &probe, 0, 0, WAVE_FORMAT_QUERY);
         if (result != MMSYSERR_NOERROR) return Fail(result == MMSYSERR_BADDEVICEID ? kErrorDevice : kErrorDriver);
         layer.device = id;
-        layer.mf = std::make_unique<MfSession>();
+        if (!layer.mf) {
+            layer.mf = std::make_unique<MfSession>();
+            // Streams still open when the program ends are ended first, while their threads can
+            // still finish in order.
+            std::atexit(FreeAtExit);
+        }
         layer.initialised = true;
         return Succeed(true);
     });
@@ -176,13 +189,11 @@ bool Free() {
     return Guarded(false, [&] {
         Layer& layer = State();
         std::map<Handle, std::shared_ptr<FileStream>> streams;
-        std::unique_ptr<MfSession> mf;
         {
             std::lock_guard lock(layer.mutex);
             if (!layer.initialised) return Fail(kErrorInit);
             layer.initialised = false;
             streams.swap(layer.streams);
-            mf = std::move(layer.mf);
         }
         streams.clear(); // each stream ends its thread, outside the lock
         return Succeed(true);

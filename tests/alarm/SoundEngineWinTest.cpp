@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -67,7 +68,8 @@ TEST(ResourceSounds, AMetronomeFileFoundAtStartUpReplacesTheTick) {
 
 // The main window's side of the engine, recorded.
 struct EngineOnWindows : ::testing::Test {
-    EngineOnWindows() : services([this](unsigned, unsigned) { ++tones; }) {
+    // The melody thread may outlive the fixture by a moment: it counts into a shared counter.
+    EngineOnWindows() : services([count = tones](unsigned, unsigned) { ++*count; }) {
         SetAppPaths(BinaryDir() + L"bin\\Quorvant.exe", BinaryDir());
         services.onWarning = [this](const std::wstring& text) { warnings.push_back(text); };
         services.onPlayButton = [this](bool playing) { buttons.push_back(playing); };
@@ -75,10 +77,10 @@ struct EngineOnWindows : ::testing::Test {
     }
     ~EngineOnWindows() override { engine.FreeSoundEngine(); }
 
+    std::shared_ptr<std::atomic<int>> tones = std::make_shared<std::atomic<int>>(0);
     std::vector<std::wstring> warnings;
     std::vector<bool> buttons;
     std::atomic<int> restores{0};
-    std::atomic<int> tones{0}; // counted by the melody thread
     LayerAudioApi audioApi;
     WinSoundServices services;
     ManualIntervalTimer stopSound, checkActive;
@@ -102,7 +104,7 @@ TEST_F(EngineOnWindows, ABuiltInSoundPlaysToItsEndAndRestoresTheVolume) {
     engine.StopAlarmSound();
     EXPECT_GT(mark.Since().soundSeconds, 2.0);
     EXPECT_FALSE(services.Melody().IsRunning());
-    EXPECT_EQ(tones, 0);
+    EXPECT_EQ(*tones, 0);
 }
 
 TEST_F(EngineOnWindows, WmaPlaysThroughThePluginLoadedAtStart) {
@@ -117,7 +119,7 @@ TEST_F(EngineOnWindows, AMissingSoundPlaysTheBeepMelodyUntilStopped) {
     engine.InitSoundEngine(nullptr);
     engine.PlayAlarmSound(L"Removed", true, true, false);
     EXPECT_TRUE(services.Melody().IsRunning());
-    ASSERT_TRUE(WaitFor([&] { return tones >= 4; }));
+    ASSERT_TRUE(WaitFor([&] { return *tones >= 4; }));
     engine.StopAlarmSound();
     EXPECT_FALSE(services.Melody().IsRunning());
     EXPECT_EQ(restores, 1);
@@ -141,7 +143,7 @@ TEST_F(EngineOnWindows, AWebAddressIsOpenedByTheShell) {
             if (line.find(url) != std::string::npos) return true;
         return false;
     }));
-    EXPECT_EQ(tones, 0);
+    EXPECT_EQ(*tones, 0);
 }
 
 } // namespace

@@ -21,3 +21,7 @@ ffmpeg $q -i tone.wav -c:a aac -b:a 128k -f adts tone.aac
 ffmpeg $q -i tone.wav -c:a wmav2 tone.wma
 printf 'This is a note, not a sound.\r\n' > notaudio.mp3
 touch empty.wav
+# A three-minute song for the benchmark: decoded whole it would take 32 MB.
+sox -n -r 44100 -c 2 -b 16 long.wav synth 180 sine 300-900 sine 450-1350 gain -9
+lame --quiet -b 96 long.wav long.mp3
+rm -f long.wav
