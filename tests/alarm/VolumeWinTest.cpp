@@ -389,3 +389,25 @@ TEST(DefaultEndpointSource, FindsTheDefaultOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// The real mixer and endpoint of this system (Wine: a mixer with a speaker line, an endpoint
+// whose master volume cannot be set): reading works, and failing changes stay harmless.
+TEST(SystemVolumeOnThisSystem, ReadsAndSurvivesChanges) {
+    HRESULT co = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        WinMixerApi mixer;
+        DefaultEndpointSource endpoints;
+        TVolumeSetForm volume(mixer, endpoints, true, nullptr);
+        int level = volume.GetSystemVolume();
+        EXPECT_GE(level, 0);
+        EXPECT_LE(level, 100);
+        volume.SetSystemVolume(level);
+        volume.SetSystemMute(volume.GetSystemMute());
+        EXPECT_TRUE(volume.Usable());
+    }
+    if (SUCCEEDED(co)) CoUninitialize();
+}
+
+} // namespace
