@@ -272,7 +272,8 @@ def classic(mix):
     t = 0.1
     for note in line.split():
         for part in note.split("+"):
-            mix.add(piano(freq(part), 1.4), t, 0.7 if freq(part) > 300 else 0.5)
+            low = freq(part) < 300  # the left hand's notes are held, the tune's are let go
+            mix.add(piano(freq(part), 1.2 if low else 0.4), t, 0.5 if low else 0.7)
         t += 0.16
     return {"reverb": (45, 45, 60), "length": 9.5}
 
@@ -490,7 +491,7 @@ def rooster(mix):
         src = glide_tone(pts, tuple((n, 1.0 / n ** 0.8) for n in range(1, 24)), seed=seed, jitter=0.004,
                          rough=0.35)
         voice = formants(src, ((750, 4.0, 1.0), (1250, 5.0, 0.6), (2650, 6.0, 0.35)))
-        return biquad(voice, "highpass", 300, 0.7)
+        return biquad(biquad(voice, "highpass", 300, 0.7), "lowpass", 4500, 0.7)
 
     mix.add(crow(1), 0.4, 0.9, -0.15)
     mix.add(crow(2), 3.4, 0.85, -0.1)
