@@ -1,0 +1,93 @@
+// The sound engine: what plays when an alarm fires or a sound is previewed, and what happens when
+// a sound cannot be played. The decisions are portable; the audio layer and the program's
+// services come in through the two interfaces below (SoundEngine_win.h binds them to Windows).
+#pragma once
+
+#include "alarm/SoundCatalogue.h"
+#include "support/IntervalTimer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The text failure messages append for an audio-layer error code.
+std::wstring BassErrorText(int code);
+
+// True when the extension (with the dot, any letter case) is one of the audio extensions.
+bool IsAudioFileName(const std::wstring& path);
+
+// A catalogue name (no ".", "\", "/" or ":") becomes the path of its mp3 in soundsFolder (a display
+// name in any language maps back to its stored name first); anything else is a path already.
+std::wstring ResolveSoundFile(const std::wstring& reference, const std::vector<TKxLangSoundName>& catalogue,
+                              const std::wstring& soundsFolder);
+
+// The audio-layer calls the engine makes (audio::* in the program, a recording fake in tests).
+class AudioApi {
+public:
+    virtual ~AudioApi() = default;
+    virtual bool SetConfig(uint32_t option, uint32_t value) = 0;
+    virtual bool Init(int device, uint32_t frequency, uint32_t flags, void* window) = 0;
+    virtual uint32_t PluginLoad(const std::wstring& file, uint32_t flags) = 0;
+    virtual uint32_t StreamCreateFile(const std::wstring& file, uint32_t flags) = 0; // whole file
+    virtual bool ChannelPlay(uint32_t stream, bool restart) = 0;
+    virtual uint32_t ChannelIsActive(uint32_t stream) = 0;
+    virtual bool ChannelStop(uint32_t stream) = 0;
+    virtual bool StreamFree(uint32_t stream) = 0;
+    virtual int ErrorGetCode() = 0;
+    virtual bool Free() = 0;
+};
+
+// Everything else the engine needs from the program.
+class SoundServices {
+public:
+    virtual ~SoundServices() = default;
+    virtual bool FileExists(const std::wstring& path) = 0;
+    virtual bool DirectoryExists(const std::wstring& path) = 0;
+    virtual std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstring& pattern) = 0;
+    virtual unsigned Random(unsigned count) = 0; // 0 <= result < count
+    virtual void ShellOpen(const std::wstring& path) = 0;
+    virtual void StartBeepMelody() = 0;
+    virtual void StopBeepMelody() = 0;
+    virtual void SetPlayButtonPlaying(bool playing) = 0; // the edit dialog's Play picture (false) or Stop picture
+    virtual void ShowWarning(const std::wstring& text) = 0;
+    virtual void RestoreSystemVolume() = 0;
+    virtual const std::vector<TKxLangSoundName>& SoundNames() = 0;
+    virtual std::wstring ProgramFolder() = 0; // both end with a backslash
+    virtual std::wstring SoundsFolder() = 0;
+};
+
+// A random file (*.mp3, then *.wav, then *.wma) of folder, or folder itself when it has none.
+std::wstring PickRandomSoundFile(const std::wstring& folder, SoundServices& services);
+
+// The engine's state, owned by the main window: the one alarm stream and the two timers.
+class SoundEngine {
+public:
+    // The timers belong to the main window; the engine sets their handlers and the check interval.
+    SoundEngine(AudioApi& audio, SoundServices& services, IntervalTimer& tmrStopSound,
+                IntervalTimer& tmrCheckActivePlaying);
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    void InitSoundEngine(void* window);
+    void LoadBassPlugin(const std::wstring& fileName);
+    void FreeSoundEngine(); // the last step of the main window's destruction
+
+    void PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors);
+    void StopAlarmSound();
+    bool IsAlarmSoundPlaying();
+    void StartPlayDurationTimer(int playSoundDuration); // the "PlaySoundDuration" index 0-5
+
+    void tmrCheckActivePlayingTimer();
+    void tmrStopSoundTimer();
+
+    uint32_t Stream() const { return stream_; }
+
+private:
+    void FreeStream();
+
+    AudioApi& audio_;
+    SoundServices& services_;
+    IntervalTimer& tmrStopSound_;
+    IntervalTimer& tmrCheckActivePlaying_;
+    uint32_t stream_ = 0;
+};

@@ -1,0 +1,68 @@
+// The sound engine's Windows side: the audio layer and the program's services behind the
+// engine's interfaces, and the two short sounds played from the program's resources.
+#pragma once
+
+#include "alarm/BeepMelody.h"
+#include "alarm/SoundEngine.h"
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+// The engine's calls, made on our audio layer.
+class LayerAudioApi : public AudioApi {
+public:
+    bool SetConfig(uint32_t option, uint32_t value) override;
+    bool Init(int device, uint32_t frequency, uint32_t flags, void* window) override;
+    uint32_t PluginLoad(const std::wstring& file, uint32_t flags) override;
+    uint32_t StreamCreateFile(const std::wstring& file, uint32_t flags) override;
+    bool ChannelPlay(uint32_t stream, bool restart) override;
+    uint32_t ChannelIsActive(uint32_t stream) override;
+    bool ChannelStop(uint32_t stream) override;
+    bool StreamFree(uint32_t stream) override;
+    int ErrorGetCode() override;
+    bool Free() override;
+};
+
+// Files, shell, random choice and the beep melody from Windows; the rest through hooks the main
+// window sets when it wires the engine (each hook may stay empty).
+class WinSoundServices : public SoundServices {
+public:
+    explicit WinSoundServices(ToneFunction tone = {}); // empty tone: Windows' Beep
+
+    std::function<void(bool playing)> onPlayButton;                   // the edit dialog's picture switch
+    std::function<void(const std::wstring& text)> onWarning;          // ShowWarningBox
+    std::function<void()> onRestoreVolume;                            // RestoreSystemVolume
+    std::function<const std::vector<TKxLangSoundName>&()> soundNames; // Lang.SoundNames
+
+    bool FileExists(const std::wstring& path) override;
+    bool DirectoryExists(const std::wstring& path) override;
+    std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstring& pattern) override;
+    unsigned Random(unsigned count) override;
+    void ShellOpen(const std::wstring& path) override;
+    void StartBeepMelody() override;
+    void StopBeepMelody() override;
+    void SetPlayButtonPlaying(bool playing) override;
+    void ShowWarning(const std::wstring& text) override;
+    void RestoreSystemVolume() override;
+    const std::vector<TKxLangSoundName>& SoundNames() override;
+    std::wstring ProgramFolder() override;
+    std::wstring SoundsFolder() override;
+
+    BeepMelody& Melody() { return melody_; }
+
+private:
+    BeepMelody melody_;
+    std::minstd_rand random_; // seeded once, when the main window creates the engine
+    std::vector<TKxLangSoundName> noNames_;
+};
+
+// The metronome file: programFolder + "Sounds\Metronome.wav" when it exists at the time of the
+// call (once at start-up), else empty.
+void InitMetronomeFile(const std::wstring& programFolder);
+const std::wstring& MetronomeFile();
+
+// Both return whether the sound started.
+bool PlayMetronomeTick(); // the file, else the METRONOMWAV resource; cuts off the previous tick
+bool PlaySilence();       // the SILENCE resource, once at start-up

@@ -1,0 +1,37 @@
+// The system volume as the alarm code sees it, and the saved state put back after an alarm.
+#pragma once
+
+#include <functional>
+
+// Level 0-100 of the default output and its mute state (TVolumeSetForm on Windows). Reads answer
+// 0 / false when nothing can be read; changes that cannot be made do nothing.
+class SystemVolume {
+public:
+    virtual ~SystemVolume() = default;
+    virtual int GetSystemVolume() = 0;
+    virtual bool GetSystemMute() = 0;
+    virtual void SetSystemVolume(int level) = 0;
+    virtual void SetSystemMute(bool mute) = 0;
+};
+
+// The main window's saved state around an alarm or a preview: the first Remember keeps the state
+// from before it; Restore puts it back once, after a short wait with the message loop running.
+class SavedSystemVolume {
+public:
+    using WaitFunction = std::function<void(unsigned milliseconds)>; // WaitProcessingMessages
+    SavedSystemVolume(SystemVolume& volume, WaitFunction wait) : volume_(volume), wait_(std::move(wait)) {}
+
+    void RememberSystemVolume();
+    void RestoreSystemVolume();
+
+    bool Remembered() const { return remembered_; }
+    bool SavedMute() const { return savedMute_; }
+    int SavedLevel() const { return savedLevel_; }
+
+private:
+    SystemVolume& volume_;
+    WaitFunction wait_;
+    bool remembered_ = false;
+    bool savedMute_ = true;
+    int savedLevel_ = 100;
+};
