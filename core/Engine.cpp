@@ -168,9 +168,17 @@ int TimerEngine::FindLine(const std::wstring& line, int preferred, const std::ve
 
 void TimerEngine::FireNextTimer() {
     int index = scan_.nextIndex;
-    if (index < 0 || index >= list_.Count()) return;
+    // A signal with nothing due (another process set the named timer, or the list was re-armed
+    // meanwhile) sets the timer again: a manual-reset timer left signalled would fire at once again.
+    if (index < 0 || index >= list_.Count()) {
+        ArmOrPark(EngineTimers::Alarm, kNoMoment, false);
+        return;
+    }
     DateTime due = ReadAlarmTime(list_.Line(index));
-    if (due.MillisecondsSince(NowWithMilliseconds()) > kEarlySignalToleranceMs) return;
+    if (due.MillisecondsSince(NowWithMilliseconds()) > kEarlySignalToleranceMs) {
+        ArmOrPark(EngineTimers::Alarm, scan_.next, false);
+        return;
+    }
 
     // Every enabled timer due at the same second rings, in list order from the armed one: after
     // the first firing the others would lie at or before TickMoment and be skipped.

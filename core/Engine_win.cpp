@@ -128,16 +128,25 @@ void TSecondTimerThread::Execute() {
 
 // ---- TTimerThread
 
-TTimerThread::TTimerThread(HANDLE alarmTimer, std::function<void()> fire) : timer_(alarmTimer), fire_(std::move(fire)) {}
+TTimerThread::TTimerThread(HANDLE alarmTimer, std::function<void()> fire)
+    : timer_(alarmTimer), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), fire_(std::move(fire)) {}
 
 TTimerThread::~TTimerThread() {
-    Terminate();
+    Stop();
     WaitFor();
 }
 
+void TTimerThread::Stop() {
+    Terminate();
+    if (stopEvent_) SetEvent(stopEvent_.Get());
+}
+
 void TTimerThread::Execute() {
+    HANDLE handles[2] = {timer_, stopEvent_.Get()};
     for (;;) {
-        if (WaitForSingleObject(timer_, INFINITE) != WAIT_OBJECT_0) {
+        DWORD r = WaitForMultipleObjects(stopEvent_ ? 2 : 1, handles, FALSE, INFINITE);
+        if (r == WAIT_OBJECT_0 + 1) return;
+        if (r != WAIT_OBJECT_0) {
             // Ticking goes on; alarms no longer fire.
             waitError_ = GetLastError();
             return;
@@ -181,15 +190,16 @@ bool EngineRuntime::Arm(Which timer, DateTime localMoment, bool wakeUp) {
     return true;
 }
 
-void EngineRuntime::Shutdown(const std::function<void()>& dropFloatingWindows) {
+void EngineRuntime::Shutdown(const std::function<void()>& dropFloatingWindows, bool leaveTimers) {
     if (shutDown_) return;
     shutDown_ = true;
     if (second_) second_->Stop();
     if (dropFloatingWindows) dropFloatingWindows();
-    if (timerThread_) timerThread_->Terminate();
-    // The alarm thread waits on its timer without limit: letting it signal ends the wait.
-    alarm_.SignalSoon();
-    wake_.SignalSoon();
+    if (timerThread_) timerThread_->Stop();
+    if (!leaveTimers) {
+        alarm_.SignalSoon();
+        wake_.SignalSoon();
+    }
     // WaitFor serves a tick or firing that is already on its way to the main thread.
     if (second_) second_->WaitFor(5000);
     if (timerThread_) timerThread_->WaitFor(5000);

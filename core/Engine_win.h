@@ -66,6 +66,8 @@ class TTimerThread : public fw::Thread {
 public:
     TTimerThread(HANDLE alarmTimer, std::function<void()> fire);
     ~TTimerThread() override;
+    // Ends the wait without touching the timer, which another process may share.
+    void Stop();
     DWORD WaitError() const { return waitError_; }
 
 protected:
@@ -73,6 +75,7 @@ protected:
 
 private:
     HANDLE timer_;
+    fw::KernelHandle stopEvent_;
     std::function<void()> fire_;
     DWORD waitError_ = 0;
 };
@@ -96,9 +99,10 @@ public:
 
     bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;
 
-    // Stops the tick thread, runs dropFloatingWindows, stops the alarm thread (its timer signals
-    // 1 ms later to end the wait, the wake timer too) and closes both timers.
-    void Shutdown(const std::function<void()>& dropFloatingWindows = {});
+    // Stops the tick thread, runs dropFloatingWindows, stops the alarm thread, lets both timers
+    // signal 1 ms later (so no wake-up stays pending for a program that has ended) and closes them.
+    // A duplicate instance passes leaveTimers: the named timers belong to the instance that stays.
+    void Shutdown(const std::function<void()>& dropFloatingWindows = {}, bool leaveTimers = false);
 
     HANDLE AlarmHandle() const { return alarm_.Get(); }
     HANDLE WakeHandle() const { return wake_.Get(); }

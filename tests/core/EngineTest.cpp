@@ -250,13 +250,16 @@ TEST_F(EngineTest, ASignalForATimerNotYetDueRingsNothing) {
     RingAt(kNoon.AddSeconds(1), kNoon);
     EXPECT_TRUE(host.alarms.empty());
     EXPECT_TRUE(Record(L"later").Enabled);
-    EXPECT_EQ(timers.armed[EngineTimers::Alarm].count, armings);
+    // Set again for the same moment, so the manual-reset timer does not stay signalled.
+    EXPECT_EQ(timers.armed[EngineTimers::Alarm].count, armings + 1);
+    EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, kNoon.AddSeconds(600));
 
     engine.SetTickMoment(kNoon);
     Load({});
     engine.RefreshTimers();
-    engine.FireNextTimer(); // nothing armed
+    engine.FireNextTimer(); // nothing armed: parked again
     EXPECT_TRUE(host.alarms.empty());
+    EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, kNoon.AddDays(365));
 }
 
 TEST_F(EngineTest, OverduePassSettlesPastTimersSilently) {
