@@ -259,7 +259,7 @@ TEST_F(EngineTest, ASignalForATimerNotYetDueRingsNothing) {
     engine.RefreshTimers();
     engine.FireNextTimer(); // nothing armed: parked again
     EXPECT_TRUE(host.alarms.empty());
-    EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, kNoon.AddDays(365));
+    EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, engine.TickMoment().AddDays(365));
 }
 
 TEST_F(EngineTest, OverduePassSettlesPastTimersSilently) {
