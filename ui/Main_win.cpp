@@ -463,6 +463,7 @@ void TMainForm::LayoutControls() {
 }
 
 void TMainForm::ExitProgram() {
+    WriteLog(CloseRequested() ? L"Exit: another instance runs" : L"Exit");
     if (!CloseRequested()) {
         fw::CancelAllModalForms();
         try {

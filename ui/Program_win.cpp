@@ -7,6 +7,7 @@
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
+#include "support/CommandLine.h"
 #include "support/KxLib.h"
 #include "ui/Main_win.h"
 
@@ -46,6 +47,7 @@ int RunProgram(const std::wstring& initError) {
     RefreshLocaleFormats();
     fw::App().SetTitle(L"Quorvant");
     InstallExceptionHandler();
+    WriteLog(L"Start: " + ProcessCommandLine());
     if (!initError.empty()) ShowErrorText(initError);
 
     if (Switches().uninstall) DisableAutostart();

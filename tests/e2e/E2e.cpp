@@ -187,4 +187,46 @@ std::vector<std::wstring> ReadRegistryList(const std::wstring& name) {
     return items;
 }
 
+void WriteRegistryList(const std::wstring& name, const std::vector<std::wstring>& items) {
+    WriteDword(HKEY_CURRENT_USER, kSettingsKey, name + L"ListCount", static_cast<DWORD>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        WriteString(HKEY_CURRENT_USER, kSettingsKey, name + L"List" + std::to_wstring(i), items[i]);
+}
+
+std::wstring ReadTextFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+}
+
+bool FileExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments, const std::wstring& programPath,
+                           bool visible) {
+    process = Start(arguments, programPath);
+    if (!process.Valid()) return nullptr;
+    HWND window = WaitForMainWindow(process.Id(), std::chrono::seconds(20));
+    if (window && visible && !WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, std::chrono::seconds(20)))
+        return nullptr;
+    return window;
+}
+
+bool CloseProgram(Process& running, const std::wstring& programPath) {
+    Process closer = Start(L"-close", programPath);
+    return closer.Wait(std::chrono::seconds(20)).has_value() && running.Wait(std::chrono::seconds(20)).has_value();
+}
+
 }  // namespace e2e
