@@ -284,6 +284,11 @@ bool Form::StayOnTop() const {
 }
 
 void Form::SetStayOnTop(bool on) {
+    // Wine keeps an owned window above its owner's place in the z-order, so with the hidden
+    // application window high up, a window could never leave the topmost band. The application
+    // window is invisible: its place does not matter, so it goes to the bottom first.
+    if (!on && GetWindow(Handle(), GW_OWNER) == App().Handle())
+        SetWindowPos(App().Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

@@ -12,6 +12,7 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
+#include "ui/KxMessage.h"
 #include "ui/MainRows.h"
 
 #include <chrono>
@@ -213,7 +214,7 @@ void TMainForm::LoadLanguage() {
             SoundsFolder(), [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
             lang.NumberSpace, lang.NoneText);
     };
-    Lang.ApplyLanguageToForms = [] {};
+    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
     CurrentLangId = ReadIntegerSetting(L"Language", CurrentLangId);
     int found = FindLanguage();
     try {
@@ -323,9 +324,13 @@ void TMainForm::UpdateListActions() {
     actClone.SetEnabled(s.cloneEnabled);
 }
 
-bool TMainForm::AskOkCancel(const std::wstring& text, const std::wstring&) {
-    return MessageBoxW(fw::MessageOwnerHandle(), text.c_str(), ProgramCaption().c_str(),
-                       MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+bool TMainForm::AskOkCancel(const std::wstring& text, const std::wstring& key) {
+    return ::AskOkCancel(text, key);
+}
+
+void TMainForm::ApplyLanguage() {
+    TMainFormBase::ApplyLanguage();
+    SetCaption(L"Quorvant");
 }
 
 NewTimerDefaults TMainForm::Defaults() {

@@ -20,6 +20,7 @@
 #include "framework/Menu_win.h"
 #include "framework/Timer_win.h"
 #include "framework/TrayIcon_win.h"
+#include "ui/KxForms_win.h"
 
 #include <windows.h>
 
@@ -27,7 +28,7 @@
 #include <random>
 #include <string>
 
-using TMainFormBase = fw::Form;
+using TMainFormBase = TKxForm;
 
 // The alarm window until the notification window exists: each alarm goes to the debug log as
 // "Alarm: " + label; nothing is shown or played.
@@ -75,6 +76,8 @@ public:
 
     // The application's message hook: command messages of other starts (both markers required).
     bool HandleInstanceMessage(MSG& m);
+    // The caption; the menus, tool bar and list captions come with the main window's commands.
+    void ApplyLanguage() override;
 
     TimerList& List() { return store_.List(); }
     TimerEngine& Engine() { return *engine_; }

@@ -9,28 +9,13 @@
 #include "support/AppPaths.h"
 #include "support/CommandLine.h"
 #include "support/KxLib.h"
+#include "ui/KxMessage.h"
 #include "ui/Main_win.h"
 
 #include <windows.h>
 #include <objbase.h>
 
 namespace {
-
-void ShowErrorText(const std::wstring& text) {
-    MessageBoxW(fw::MessageOwnerHandle(), text.c_str(), ProgramCaption().c_str(), MB_OK | MB_ICONERROR);
-}
-
-// Every exception that escapes an event ends here: logged in debug mode; shown only when its
-// message is meant for the user (it begins with a blank).
-void InstallExceptionHandler() {
-    auto handler = [](const std::exception& e) {
-        std::wstring text = ExceptionText(e);
-        if (DebugMode()) WriteLog(L"Exception : " + text);
-        if (!text.empty() && text[0] == L' ') ShowErrorText(Trim(text));
-    };
-    SetApplicationExceptionHandler(handler);
-    fw::App().SetOnException(handler);
-}
 
 bool ReadVisibleSetting() {
     try {
@@ -46,9 +31,9 @@ int RunProgram(const std::wstring& initError) {
     SetThreadLocale(GetUserDefaultLCID());
     RefreshLocaleFormats();
     fw::App().SetTitle(L"Quorvant");
-    InstallExceptionHandler();
+    InstallApplicationExceptionHandler();
     WriteLog(L"Start: " + ProcessCommandLine());
-    if (!initError.empty()) ShowErrorText(initError);
+    if (!initError.empty()) ShowErrorBox(initError);
 
     if (Switches().uninstall) DisableAutostart();
     // Another instance gets this start's request; CLOSE never starts one.

@@ -59,13 +59,21 @@ std::vector<int16_t> CaptureMark::SamplesSince() const {
 }
 
 CaptureStats CaptureMark::Since(double settleSeconds) const {
-    // Wait until nothing more arrives for settleSeconds (at most 10 s).
+    auto total = [this] {
+        uint64_t sum = 0;
+        for (const auto& entry : Sizes()) sum += entry.second;
+        return sum;
+    };
+    uint64_t before = 0;
+    for (const auto& entry : sizes_) before += entry.second;
+    // Wait for the first bytes (opening the output can take a while on a cold rig, at most 5 s),
+    // then until nothing more arrives for settleSeconds (at most 10 s).
+    for (int i = 0; i < 500 && total() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     uint64_t last = UINT64_MAX;
     for (int i = 0; i < 100; ++i) {
-        uint64_t total = 0;
-        for (const auto& entry : Sizes()) total += entry.second;
-        if (total == last) break;
-        last = total;
+        uint64_t now = total();
+        if (now == last) break;
+        last = now;
         std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
     }
     return Measure(SamplesSince());

@@ -1,0 +1,183 @@
+// The message box under Wine: countdown, keys, the "Don't show again" memory, the owner's
+// stay-on-top style, and the captions without any language file.
+#include "ui/KxMessage.h"
+#include "ui/KxMessage_win.h"
+
+#include "framework/Application_win.h"
+#include "framework/Timer_win.h"
+#include "settings/MemorySettings.h"
+#include "support/AppError.h"
+#include "support/KxLanguages.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class KxMessageBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fwtest::EnsureApp();
+        store_ = std::make_unique<TAppIni>(std::make_unique<MemorySettingsBackend>());
+        Settings = store_.get();
+        TKxMessageForm::Hooks() = {};
+    }
+    void TearDown() override {
+        TKxMessageForm::Hooks() = {};
+        Settings = nullptr;
+    }
+    // Runs `script` on the box once it shows; fails the test if no box showed.
+    void WhenShown(std::function<void(TKxMessageForm&)> script) {
+        shown_ = 0;
+        TKxMessageForm::Hooks().shown = [this, script](TKxMessageForm& box) {
+            ++shown_;
+            script(box);
+        };
+    }
+    static void PressKey(TKxMessageForm& box, UINT vk) {
+        HWND focus = GetFocus();
+        fwtest::PostKey(focus && IsChild(box.Handle(), focus) ? focus : box.Handle(), vk);
+    }
+    int shown_ = 0;
+    std::unique_ptr<TAppIni> store_;
+};
+
+TEST_F(KxMessageBox, OkCountsDownAndAnswersByItself) {
+    TKxMessageForm::Hooks().seconds = 3;
+    TKxMessageForm::Hooks().tickMs = 40;
+    std::vector<std::wstring> captions;
+    fw::Timer sample(15);
+    WhenShown([&](TKxMessageForm& box) {
+        captions.push_back(box.btnOk.Caption());
+        sample.OnTimer = [&] {
+            if (captions.back() != box.btnOk.Caption()) captions.push_back(box.btnOk.Caption());
+        };
+        sample.SetEnabled(true);
+    });
+    EXPECT_TRUE(AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows"));
+    sample.SetEnabled(false);  // before any message could reach the closed box
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"OK", L"OK (2)", L"OK (1)"}));
+}
+
+TEST_F(KxMessageBox, EscapeAnswersOkWithoutCancelAndCancelWithIt) {
+    WhenShown([](TKxMessageForm& box) {
+        EXPECT_FALSE(box.btnCancel.Visible());
+        PressKey(box, VK_ESCAPE);
+    });
+    ShowWarningBox(L"File C:\\x.mp3 is not found!");  // returns nothing; closing at all is the check
+    EXPECT_EQ(shown_, 1);
+
+    WhenShown([](TKxMessageForm& box) {
+        EXPECT_TRUE(box.btnCancel.Visible());
+        PressKey(box, VK_ESCAPE);
+    });
+    EXPECT_FALSE(AskOkCancel(L"Question", L"key"));
+    WhenShown([](TKxMessageForm& box) { PressKey(box, VK_RETURN); });
+    EXPECT_TRUE(AskOkCancel(L"Question", L"key"));
+    WhenShown([](TKxMessageForm& box) { PostMessageW(box.Handle(), WM_CLOSE, 0, 0); });
+    EXPECT_FALSE(AskOkCancel(L"Question", L"key"));
+}
+
+TEST_F(KxMessageBox, DontShowAgainSuppressesThatKeyIgnoringCase) {
+    WhenShown([](TKxMessageForm& box) {
+        box.chkNeverAsk.SetChecked(true);
+        box.btnCancel.Click();
+    });
+    EXPECT_FALSE(AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_EQ(Settings->ReadList(L"ExceptMessage"), std::vector<std::wstring>{L"Delete rows"});
+
+    // From now on the question answers OK without showing, whatever its text.
+    WhenShown([](TKxMessageForm& box) { box.btnOk.Click(); });
+    EXPECT_TRUE(AskOkCancel(L"Delete Coffee?", L"DELETE ROWS"));
+    EXPECT_EQ(shown_, 0);
+
+    // A warning is keyed by its text; another text still shows.
+    WhenShown([](TKxMessageForm& box) {
+        box.chkNeverAsk.SetChecked(true);
+        box.btnOk.Click();
+    });
+    ShowWarningBox(L"Plugin basswma.dll could not be loaded.");
+    WhenShown([](TKxMessageForm& box) { box.btnOk.Click(); });
+    ShowWarningBox(L"PLUGIN BASSWMA.DLL could not be loaded.");
+    EXPECT_EQ(shown_, 0);
+    ShowWarningBox(L"Plugin bassflac.dll could not be loaded.");
+    EXPECT_EQ(shown_, 1);
+}
+
+TEST_F(KxMessageBox, StayOnTopOwnerIsNormalWhileTheBoxIsOpen) {
+    fw::FormOptions o;
+    o.caption = L"Owner";
+    o.stayOnTop = true;
+    o.left = 200;
+    o.top = 150;
+    o.clientWidth = 600;
+    o.clientHeight = 400;
+    auto owner = fw::CreateForm<fw::Form>(o);
+    owner->SetVisible(true);
+    owner->BringToFront();
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return fw::App().ActiveForm() == owner.get(); }));
+    bool ownerOnTopDuring = true;
+    RECT boxRect{};
+    WhenShown([&](TKxMessageForm& box) {
+        ownerOnTopDuring = owner->StayOnTop() || (GetWindowLongW(owner->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+        GetWindowRect(box.Handle(), &boxRect);
+        box.btnOk.Click();
+    });
+    ShowErrorBox(L"Error");
+    EXPECT_FALSE(ownerOnTopDuring);
+    EXPECT_TRUE(owner->StayOnTop());
+    EXPECT_TRUE(GetWindowLongW(owner->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Centred over the owner.
+    RECT ownerRect;
+    GetWindowRect(owner->Handle(), &ownerRect);
+    EXPECT_NEAR((boxRect.left + boxRect.right) / 2, (ownerRect.left + ownerRect.right) / 2, 1);
+    EXPECT_NEAR((boxRect.top + boxRect.bottom) / 2, (ownerRect.top + ownerRect.bottom) / 2, 1);
+}
+
+TEST_F(KxMessageBox, ShowsAtMostFourLinesAndTheDesignedCaptionsWithoutLanguageFiles) {
+    ASSERT_TRUE(Lang.Items.empty()) << "the test needs no language loaded";
+    WhenShown([](TKxMessageForm& box) {
+        EXPECT_EQ(box.lblInfo.Caption(), L"1\r\n2\r\n3\r\n4");
+        EXPECT_EQ(box.btnOk.Caption(), L"OK");
+        EXPECT_EQ(box.btnCancel.Caption(), L"\u041e\u0442\u043c\u0435\u043d\u0430");
+        EXPECT_EQ(box.chkNeverAsk.Caption(), L"Don't show again");
+        EXPECT_EQ(box.ClientWidth(), box.btnCancel.Left() + box.btnCancel.Width() + box.Scale(21));
+        EXPECT_TRUE(box.StayOnTop());
+        box.btnOk.Click();
+    });
+    EXPECT_TRUE(AskOkCancel(L"1\r\n2\r\n3\r\n4\r\n5", L""));
+    EXPECT_EQ(shown_, 1);
+}
+
+// Saves the question box as a bitmap beside the build for a look (build/win/message-box.bmp).
+TEST_F(KxMessageBox, PicturesTheQuestionBox) {
+    WhenShown([](TKxMessageForm& box) {
+        fwtest::Pump(100);
+        const char* dir = std::getenv("QV_BINARY_DIR");
+        if (dir) fwtest::SaveWindowBitmap(box.Handle(), std::wstring(dir, dir + strlen(dir)) + L"/message-box.bmp");
+        box.btnCancel.Click();
+    });
+    EXPECT_FALSE(AskOkCancel(L"Do you want to delete timer \u201c0:05:00 - Tea\u201d?", L"Delete rows"));
+}
+
+TEST_F(KxMessageBox, ExceptionsWithALeadingBlankReachTheErrorBox) {
+    InstallApplicationExceptionHandler();
+    std::wstring shownText;
+    WhenShown([&](TKxMessageForm& box) {
+        shownText = box.lblInfo.Caption();
+        box.btnOk.Click();
+    });
+    fw::App().Post([] { throw AppError(L" The settings file cannot be written. "); });
+    fwtest::PumpUntil([&] { return shown_ == 1; });
+    EXPECT_EQ(shownText, L"The settings file cannot be written.");
+    fw::App().Post([] { throw AppError(L"Not for the user"); });
+    fwtest::Pump(200);
+    EXPECT_EQ(shown_, 1);
+    fwtest::EnsureApp();  // back to the recording handler
+}
+
+} // namespace

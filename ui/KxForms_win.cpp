@@ -1,0 +1,32 @@
+#include "ui/KxForms_win.h"
+
+#include "framework/Application_win.h"
+#include "support/KxLanguages.h"
+#include "support/KxLibWindows_win.h"
+#include "ui/KxForms.h"
+
+TKxForm::TKxForm(const fw::FormOptions& options) : fw::Form(options) {}
+
+void TKxForm::AfterConstruction() {
+    ApplyLanguage();
+    fw::Form::AfterConstruction();
+}
+
+void TKxForm::ApplyLanguage() { SetFontCharset(CharsetForLanguage(CurrentLangId)); }
+
+void TKxForm::FitClientToControl(const fw::Window& control, int bottomMargin, int rightMargin) {
+    int height = control.Top() + control.Height() + ScaleValue(bottomMargin);
+    int width = control.Left() + control.Width() + ScaleValue(rightMargin);
+    if (height != ClientHeight()) SetClientHeight(height);
+    if (width != ClientWidth()) SetClientWidth(width);
+}
+
+void ApplyLanguageToOpenForms() {
+    // A copy: a form may close while it re-translates itself.
+    for (fw::Form* form : std::vector<fw::Form*>(fw::App().Forms())) {
+        if (auto* kx = dynamic_cast<TKxForm*>(form)) {
+            kx->ApplyLanguage();
+            kx->Invalidate();
+        }
+    }
+}

@@ -1,0 +1,20 @@
+// TKxForm: the base of every window of the program that shows translated text. ApplyLanguage runs
+// once before the form's OnCreate and again on every language switch.
+#pragma once
+
+#include "framework/Form_win.h"
+
+class TKxForm : public fw::Form {
+public:
+    explicit TKxForm(const fw::FormOptions& options);
+
+    // ApplyLanguage, then the framework's creation (OnCreate).
+    void AfterConstruction() override;
+    // Sets the font's character set from the current language; overrides call it first.
+    virtual void ApplyLanguage();
+    // The client area ends bottomMargin / rightMargin (96-dpi units) after control.
+    void FitClientToControl(const fw::Window& control, int bottomMargin, int rightMargin);
+};
+
+// Re-applies the texts of every open TKxForm in creation order and repaints it.
+void ApplyLanguageToOpenForms();

@@ -1,0 +1,30 @@
+#include "ui/KxMessage.h"
+
+#include "support/KxLib.h"
+
+std::wstring CutToFourLines(const std::wstring& text) {
+    size_t pos = std::wstring::npos;
+    for (int n = 0; n < 4; ++n) {
+        pos = text.find(L'\r', pos == std::wstring::npos ? 0 : pos + 1);
+        if (pos == std::wstring::npos) return text;
+    }
+    return text.substr(0, pos);
+}
+
+std::wstring OkCountdownCaption(const std::wstring& okCaption, int secondsLeft) {
+    return secondsLeft > 0 ? okCaption + L" (" + std::to_wstring(secondsLeft) + L")" : okCaption;
+}
+
+bool ContainsKeyIgnoringCase(const std::vector<std::wstring>& list, const std::wstring& key) {
+    for (const auto& item : list)
+        if (SameText(item, key)) return true;
+    return false;
+}
+
+ExceptionReport ReportForException(const std::wstring& message, bool debugMode) {
+    ExceptionReport report;
+    // The platform's description of an exception is cut at 1024 characters.
+    if (debugMode) report.logLine = L"Exception : " + message.substr(0, 1024);
+    if (!message.empty() && message[0] == L' ') report.shownText = Trim(message);
+    return report;
+}

@@ -1,0 +1,185 @@
+#include "ui/KxMessage_win.h"
+
+#include "framework/Application_win.h"
+#include "settings/AppIni.h"
+#include "support/AppError.h"
+#include "support/KxLanguages.h"
+#include "support/KxLib.h"
+#include "support/KxLibWindows_win.h"
+#include "support/KxLib_win.h"
+#include "ui/KxMessage.h"
+
+namespace {
+
+fw::FormOptions MessageFormOptions() {
+    fw::FormOptions o;
+    o.className = L"TKxMessageForm";
+    o.clientWidth = 482;
+    o.clientHeight = 122;
+    o.border = fw::BorderStyle::Single;
+    o.minimizeBox = false;
+    o.maximizeBox = false;
+    o.color = fw::colors::Window;
+    o.font = fw::FontSpec{L"Tahoma", -11};
+    o.stayOnTop = true;
+    o.position = fw::FormPosition::Designed;
+    return o;
+}
+
+// The suppression list; the box still works when there is no settings store.
+std::vector<std::wstring> ReadExceptions() {
+    return Settings ? Settings->ReadList(L"ExceptMessage") : std::vector<std::wstring>();
+}
+
+bool ShowBox(const std::wstring& text, bool showCancel, const std::wstring& key, unsigned beep, const wchar_t* icon) {
+    fw::Form* owner = fw::App().ActiveForm(); // before the box exists
+    auto box = fw::CreateForm<TKxMessageForm>();
+    return box->ShowMessageBox(text, showCancel, key, beep, icon, owner);
+}
+
+} // namespace
+
+TKxMessageForm::TestHooks& TKxMessageForm::Hooks() {
+    static TestHooks hooks;
+    return hooks;
+}
+
+TKxMessageForm::TKxMessageForm()
+    : TKxForm(MessageFormOptions()),
+      imgInfo(*this, {.bounds = {18, 18, 32, 32}, .transparent = true, .autoSize = true}),
+      lblInfo(*this, {.bounds = {64, 8, 393, 52},
+                      .caption = L"Info",
+                      .layout = fw::TextLayout::Center,
+                      .wordWrap = true,
+                      .transparent = true}),
+      shpBottom(*this, {.bounds = {0, 72, 482, 50}, .pen = fw::colors::BtnFace, .brush = fw::colors::BtnFace}),
+      btnOk(*this, {.bounds = {306, 84, 75, 25}, .caption = L"OK", .isDefault = true,
+                    .modalResult = fw::ModalResult::Ok}),
+      btnCancel(*this, {.bounds = {386, 84, 75, 25}, .caption = L"\u041e\u0442\u043c\u0435\u043d\u0430", .cancel = true,
+                        .modalResult = fw::ModalResult::Cancel}),
+      chkNeverAsk(*this, {.bounds = {20, 89, 237, 17}, .caption = L"Don't show again"}) {
+    shpBottom.SendToBack();
+    imgInfo.SetCursor(fw::App().CursorSlot(6));
+    tmrOk.SetOnTimer([this] { tmrOkTimer(); });
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    OnResize = [this] { FormResize(); };
+    SetCloseAction(fw::CloseAction::Hide);
+}
+
+TKxMessageForm::~TKxMessageForm() {
+    tmrOk.SetEnabled(false);
+    DestroyHandle();
+}
+
+void TKxMessageForm::ApplyLanguage() {
+    TKxForm::ApplyLanguage();
+    OkCaption = Lang.GetText(15, L"OK");
+    Lang.TranslateCaption(btnCancel, 16);
+    chkNeverAsk.SetCaption(Lang.GetText(178, L"Don't show again"));
+}
+
+void TKxMessageForm::FormCreate() {
+    WriteLog(L"Message Form Create");
+    SetCaption(L"Quorvant " + GetProductVersionText());
+}
+
+void TKxMessageForm::FormResize() { FitClientToControl(btnCancel, 13, 21); }
+
+void TKxMessageForm::FormShow() {
+    // The themes give the band and the text their skin colours later; the native look for now.
+    shpBottom.SetPenColor(fw::colors::BtnFace);
+    lblInfo.SetFontColor(fw::colors::WindowText);
+    shpBottom.SetBrushColor(shpBottom.PenColor());
+    bandBrush_.Reset(CreateSolidBrush(fw::ToColorRef(shpBottom.PenColor())));
+    KeepInWorkArea(Handle());
+}
+
+bool TKxMessageForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // The check box and buttons sit on the bottom band: their background is the band's colour.
+    if ((msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) && bandBrush_) {
+        HWND child = reinterpret_cast<HWND>(lp);
+        RECT rc;
+        GetWindowRect(child, &rc);
+        MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&rc), 2);
+        if (rc.top >= shpBottom.Top()) {
+            HDC dc = reinterpret_cast<HDC>(wp);
+            SetBkColor(dc, fw::ToColorRef(shpBottom.PenColor()));
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            result = reinterpret_cast<LRESULT>(bandBrush_.Get());
+            return true;
+        }
+    }
+    return TKxForm::HandleMessage(msg, wp, lp, result);
+}
+
+void TKxMessageForm::tmrOkTimer() {
+    --OkSecondsLeft;
+    btnOk.SetCaption(OkCountdownCaption(OkCaption, OkSecondsLeft));
+    // The countdown answers exactly as the OK button would.
+    if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Ok);
+}
+
+bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, const std::wstring& key,
+                                    unsigned beepType, const wchar_t* iconId, fw::Form* owner) {
+    OkSecondsLeft = Hooks().seconds;
+    tmrOk.SetInterval(Hooks().tickMs);
+    std::vector<std::wstring> exceptions = ReadExceptions();
+    const std::wstring boxKey = key.empty() ? text : key;
+    if (ContainsKeyIgnoringCase(exceptions, boxKey)) return true;
+
+    imgInfo.SetIcon(LoadIconW(nullptr, iconId));
+    MessageBeep(beepType);
+
+    bool ownerWasOnTop = false;
+    if (owner && owner != this) {
+        SetBounds(owner->Left() + (owner->Width() - Width()) / 2, owner->Top() + (owner->Height() - Height()) / 2,
+                  Width(), Height());
+        if (owner->StayOnTop()) {
+            owner->SetStayOnTop(false);
+            ownerWasOnTop = true;
+        }
+    } else {
+        CenterInWorkArea(Handle());
+    }
+
+    lblInfo.SetCaption(CutToFourLines(text));
+    btnOk.SetCaption(OkCaption);
+    if (!showCancel) {
+        btnOk.SetLeft(btnCancel.Left());
+        btnCancel.SetVisible(false);
+        btnOk.SetCancel(true);
+        SetCancelButton(&btnOk);
+    }
+    Invalidate();
+    tmrOk.SetEnabled(true);
+    SetStayOnTop(true);
+    if (Hooks().shown) fw::Timer::After(0, [this] { Hooks().shown(*this); });
+    const bool ok = ShowModal() == fw::ModalResult::Ok;
+    tmrOk.SetEnabled(false);
+    if (ownerWasOnTop) owner->SetStayOnTop(true);
+
+    if (chkNeverAsk.Checked()) {
+        try {
+            exceptions.push_back(boxKey);
+            if (Settings) Settings->WriteList(L"ExceptMessage", exceptions);
+        } catch (...) {
+            // Remembering the choice is a convenience; the answer stands either way.
+        }
+    }
+    return ok;
+}
+
+void ShowErrorBox(const std::wstring& text) { ShowBox(text, false, L"", MB_ICONHAND, IDI_HAND); }
+void ShowWarningBox(const std::wstring& text) { ShowBox(text, false, L"", MB_ICONEXCLAMATION, IDI_EXCLAMATION); }
+bool AskOkCancel(const std::wstring& text, const std::wstring& key) {
+    return ShowBox(text, true, key, MB_ICONQUESTION, IDI_QUESTION);
+}
+
+void InstallApplicationExceptionHandler() {
+    fw::App().SetOnException([](const std::exception& e) {
+        ExceptionReport report = ReportForException(ExceptionText(e), DebugMode());
+        if (report.logLine) WriteLog(*report.logLine);
+        if (report.shownText) ShowErrorBox(*report.shownText);
+    });
+}

@@ -1,0 +1,50 @@
+// TKxMessageForm: an icon, up to four lines of text, OK (counting down and answering by itself
+// after 60 seconds) and optionally Cancel, and "Don't show again", remembered in "ExceptMessage".
+#pragma once
+
+#include "framework/Controls_win.h"
+#include "framework/Timer_win.h"
+#include "ui/KxForms_win.h"
+
+#include <functional>
+
+class TKxMessageForm : public TKxForm {
+public:
+    TKxMessageForm();
+    ~TKxMessageForm() override;
+
+    // True when the box closed with OK (OK, Enter, Esc without Cancel, the countdown).
+    bool ShowMessageBox(const std::wstring& text, bool showCancel, const std::wstring& key, unsigned beepType,
+                        const wchar_t* iconId, fw::Form* owner);
+    void ApplyLanguage() override;
+
+    int OkSecondsLeft = 60;
+    std::wstring OkCaption;
+
+    fw::Image imgInfo;
+    fw::Label lblInfo;
+    fw::Shape shpBottom;
+    fw::Button btnOk;
+    fw::Button btnCancel;
+    fw::CheckBox chkNeverAsk;
+    fw::Timer tmrOk{1000};
+
+    // Tests shorten the countdown and look at a box while it is shown.
+    struct TestHooks {
+        int seconds = 60;
+        unsigned tickMs = 1000;
+        std::function<void(TKxMessageForm&)> shown;
+    };
+    static TestHooks& Hooks();
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void tmrOkTimer();
+
+    fw::Brush bandBrush_;
+};
