@@ -273,6 +273,17 @@ void TMainForm::WireActions() {
         alMain.Add(b.action);
     }
     actCancelSnooze.SetVisible(false);
+    // "Run at Windows startup": the state is read back after every toggle, so a refused write
+    // leaves it unchecked.
+    actAutostart.SetCaption(ReplaceAll(Lang.GetText(42, L"Run at Windows startup"), L"%1", L"Quorvant"));
+    actAutostart.OnExecute = [this](fw::Action&) {
+        if (AutostartEnabled())
+            DisableAutostart();
+        else
+            EnableAutostart();
+        actAutostart.SetChecked(AutostartEnabled());
+    };
+    alMain.Add(actAutostart);
     actExit.SetCaption(L"Exit");
     actExit.OnExecute = [this](fw::Action&) { ExitProgram(); };
     alMain.Add(actExit);
@@ -280,9 +291,12 @@ void TMainForm::WireActions() {
 }
 
 void TMainForm::WireTray() {
-    fw::MenuItem& open = pmTray.Items().Add(L"Open");
+    fw::MenuItem& open = pmTray.Items().Add(L"Quorvant " + GetFileVersionText());
+    open.SetName(L"pmitOpen");
     open.SetDefault(true);
     open.OnClick = [this](fw::MenuItem&) { ShowMainWindow(); };
+    pmTray.Items().AddSeparator();
+    pmTray.Items().Add(actAutostart);
     pmTray.Items().AddSeparator();
     pmTray.Items().Add(actExit);
     trayMain.OnClick = [this](fw::MouseButton button, fw::Point screen) {
@@ -421,6 +435,7 @@ void TMainForm::StartupSequence() {
     engine_->OverduePass();
     if (!store_.List().Empty()) store_.List().SetItemIndex(0);
     UpdateListActions();
+    actAutostart.SetChecked(AutostartEnabled());
 
     if (Settings) Settings->RestoreFormPlacement(*this, false, L"TMainForm");
     LayoutControls();

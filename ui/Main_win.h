@@ -96,7 +96,7 @@ public:
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
     fw::TrayIcon trayMain;
     fw::PopupMenu pmTray;
-    fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actCancelSnooze, actExit;
+    fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actCancelSnooze, actAutostart, actExit;
     fw::ActionList alMain;
 
 protected:

@@ -38,26 +38,39 @@ linux_pid() {
     echo "$pid"
 }
 
-# Context switches of every thread, and user + system clock ticks, of one process.
+# Context switches of every thread and their CPU time in nanoseconds (schedstat), of one process.
 sample() {
-    local pid=$1 switches=0 ticks
-    for status in /proc/"$pid"/task/*/status; do
-        switches=$((switches + $(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}' "$status")))
+    local pid=$1 switches=0 ns=0
+    for task in /proc/"$pid"/task/*; do
+        switches=$((switches + $(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}' "$task/status")))
+        ns=$((ns + $(awk '{print $1}' "$task/schedstat")))
     done
-    ticks=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
-    echo "$switches $ticks"
+    echo "$switches $ns"
+}
+
+# Under Wine every call into the wineserver is a context switch of its own, so the raw count says
+# little about wake-ups. A wake-up here is the end of a system call that slept 5 ms or more, in any
+# thread (strace -T over the same length of time).
+wakeups() {
+    local pid=$1 args=()
+    for task in /proc/"$pid"/task/*; do args+=(-p "$(basename "$task")"); done
+    timeout "$seconds" strace -f -T -qq "${args[@]}" -o "$work/strace.txt" 2>/dev/null || true
+    awk -v s="$seconds" '{ if (match($0, /<[0-9.]+>$/)) { t = substr($0, RSTART + 1, RLENGTH - 2); if (t >= 0.005) n++ } }
+        END { printf "%.2f", n / s }' "$work/strace.txt"
 }
 
 # Wake-ups per second and CPU share of one core over the sample.
 idle_figures() {
-    local label=$1 pid=$2 a b
+    local label=$1 pid=$2 a b w
     sleep 3 # past start-up
     a=$(sample "$pid")
     sleep "$seconds"
     b=$(sample "$pid")
-    awk -v l="$label" -v s="$seconds" -v hz="$(getconf CLK_TCK)" -v a="$a" -v b="$b" 'BEGIN {
+    w=$(wakeups "$pid")
+    awk -v l="$label" -v s="$seconds" -v a="$a" -v b="$b" -v w="$w" 'BEGIN {
         split(a, x, " "); split(b, y, " ");
-        printf "%s: %.2f wake-ups/s, CPU %.3f %% of one core (%d s)\n", l, (y[1] - x[1]) / s, 100 * (y[2] - x[2]) / hz / s, s }'
+        printf "%s: %s wake-ups/s (context switches with the wineserver calls: %.1f/s), CPU %.4f %% of one core (%d s)\n",
+            l, w, (y[1] - x[1]) / s, 100 * (y[2] - x[2]) / 1e9 / s, s }'
 }
 
 tick_log="$work/ticks.txt"
@@ -77,8 +90,9 @@ wait 2>/dev/null || true
 
 if [ -s "$tick_log" ]; then
     sort -n "$tick_log" | awk '{v[NR] = $1; s += $1} END {
+        p = int(NR * 0.95 + 0.5); if (p < 1) p = 1;
         printf "ticks after the second boundary: %d ticks, mean %.1f, median %d, p95 %d, max %d ms\n",
-            NR, s / NR, v[int((NR + 1) / 2)], v[int(NR * 0.95 + 0.5) > 0 ? int(NR * 0.95 + 0.5) : 1], v[NR] }'
+            NR, s / NR, v[int((NR + 1) / 2)], v[p], v[NR] }'
 fi
 
 echo "== alarms: 10 countdowns due one a second"
