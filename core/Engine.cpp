@@ -123,8 +123,7 @@ void TimerEngine::RefreshTimers() {
 
     scan_ = ScanTimers(list_.Lines(), tickMoment_);
     ArmOrPark(EngineTimers::Alarm, scan_.next, false);
-    ArmOrPark(EngineTimers::Wake, scan_.wake == kNoMoment ? kNoMoment : scan_.wake.AddSeconds(-kWakeLeadSeconds),
-              true);
+    ArmOrPark(EngineTimers::Wake, scan_.wake == kNoMoment ? kNoMoment : scan_.wake.AddSeconds(-kWakeLeadSeconds), true);
 
     host_.UpdateTray(scan_.noTimerEnabled, TrayHintText(list_, scan_));
     metronomeOn_ = scan_.metronome;

@@ -26,11 +26,11 @@ inline constexpr unsigned kTimeChangeRefreshMs = 15000;
 
 // What the scan of RefreshTimers finds.
 struct TimerScan {
-    int nextIndex = -1;              // first line in list order with the earliest moment ahead
-    DateTime next = kNoMoment;       // its AlarmTime
-    DateTime wake = kNoMoment;       // the earliest moment ahead of a timer that wakes the computer
-    bool metronome = false;          // a timer with its moment ahead ticks
-    bool noTimerEnabled = true;      // no line is enabled at all
+    int nextIndex = -1;         // first line in list order with the earliest moment ahead
+    DateTime next = kNoMoment;  // its AlarmTime
+    DateTime wake = kNoMoment;  // the earliest moment ahead of a timer that wakes the computer
+    bool metronome = false;     // a timer with its moment ahead ticks
+    bool noTimerEnabled = true; // no line is enabled at all
     bool operator==(const TimerScan&) const = default;
 };
 // Only enabled lines whose AlarmTime lies after tickMoment count for the moments and the metronome.
@@ -87,7 +87,7 @@ public:
     virtual bool MainWindowVisible() = 0;
     virtual void SetMainCaption(const std::wstring& caption) = 0;
     virtual void RepaintTimerList() = 0;
-    virtual std::vector<std::wstring> FloatingWindowIds() = 0; // each 9 characters, untrimmed
+    virtual std::vector<std::wstring> FloatingWindowIds() = 0;           // each 9 characters, untrimmed
     virtual void ShowMoment(size_t floatingWindow, DateTime moment) = 0; // DateTime(): nothing to show
     virtual bool AlarmWindowVisible() = 0;
     virtual void UpdateAlarmClock() = 0;
@@ -112,8 +112,8 @@ public:
     int ArrangeBy() const { return arrangeBy_; }
 
     void RefreshTimers();
-    void Tick();            // steps 1-5
-    void RefreshDisplay();  // Tick steps 1-3
+    void Tick();           // steps 1-5
+    void RefreshDisplay(); // Tick steps 1-3
     void FireNextTimer();
     void OverduePass();
 

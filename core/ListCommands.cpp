@@ -135,8 +135,7 @@ void ListCommands::Clone() {
     current_ = ParseTimerLine(list_.Line(list_.ItemIndex()));
     current_.Label += L" - " + Lang.CopyText;
     // A new window identity and no geometry: the clone's floating window opens at the default place.
-    if (HasFloatingWindow(current_.Window))
-        current_.Window = PadRight(IntToStr(host_.RandomBelow(999999999u)), 9);
+    if (HasFloatingWindow(current_.Window)) current_.Window = PadRight(IntToStr(host_.RandomBelow(999999999u)), 9);
     current_.RemainingSeconds = current_.CountdownSeconds;
     if (OpenDialog()) AppendAndSelect();
 }

@@ -61,14 +61,22 @@ InstanceRequest RequestFor(const StartupSwitches& s) {
 
 unsigned MessageFor(InstanceRequest request) {
     switch (request) {
-    case InstanceRequest::Exit: return InstanceMessage::Exit;
-    case InstanceRequest::AddAlarm: return InstanceMessage::AddAlarm;
-    case InstanceRequest::AddTimer: return InstanceMessage::AddTimer;
-    case InstanceRequest::Start: return InstanceMessage::Start;
-    case InstanceRequest::Stop: return InstanceMessage::Stop;
-    case InstanceRequest::Reset: return InstanceMessage::Reset;
-    case InstanceRequest::Ics: return 0;
-    case InstanceRequest::Show: return InstanceMessage::Show;
+    case InstanceRequest::Exit:
+        return InstanceMessage::Exit;
+    case InstanceRequest::AddAlarm:
+        return InstanceMessage::AddAlarm;
+    case InstanceRequest::AddTimer:
+        return InstanceMessage::AddTimer;
+    case InstanceRequest::Start:
+        return InstanceMessage::Start;
+    case InstanceRequest::Stop:
+        return InstanceMessage::Stop;
+    case InstanceRequest::Reset:
+        return InstanceMessage::Reset;
+    case InstanceRequest::Ics:
+        return 0;
+    case InstanceRequest::Show:
+        return InstanceMessage::Show;
     }
     return InstanceMessage::Show;
 }

@@ -42,7 +42,7 @@ unsigned MessageFor(InstanceRequest request); // 0 for Ics (a copy-data message)
 // text with its terminating zero.
 inline constexpr uint64_t kIcsCopyDataId = 7945;
 std::vector<uint16_t> IcsCopyDataText(const std::wstring& value); // the code units and the zero
-size_t IcsCopyDataSize(const std::vector<uint16_t>& text);         // from IcsCopyDataText
+size_t IcsCopyDataSize(const std::vector<uint16_t>& text);        // from IcsCopyDataText
 // The value a received message carries; nullopt when its identifier or size is wrong, or the
 // text is not ended where the size says.
 std::optional<std::wstring> ReadIcsCopyData(uint64_t id, size_t size, const void* data);

@@ -211,7 +211,8 @@ void TMainForm::CreateHelpers() {
 void TMainForm::LoadLanguage() {
     Lang.BuildSoundCatalogue = [](const TKxLang& lang) {
         return BuildSoundCatalogueFromFolder(
-            SoundsFolder(), [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
+            SoundsFolder(),
+            [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
             lang.NumberSpace, lang.NoneText);
     };
     Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;

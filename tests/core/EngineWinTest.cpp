@@ -50,9 +50,7 @@ std::wstring Countdown(const std::wstring& label, int32_t seconds, DateTime zero
 
 class EngineWin : public ::testing::Test {
 protected:
-    EngineWin() : runtime(TimerName(L"alarm"), TimerName(L"wake")), store(lazySave, nullptr) {
-        fwtest::EnsureApp();
-    }
+    EngineWin() : runtime(TimerName(L"alarm"), TimerName(L"wake")), store(lazySave, nullptr) { fwtest::EnsureApp(); }
 
     ManualIntervalTimer lazySave, timeChange;
     EngineRuntime runtime;
@@ -80,7 +78,7 @@ TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {
     ASSERT_TRUE(fwtest::PumpUntil([&] { return !host.alarms.empty(); }, 6000));
     EXPECT_EQ(host.alarms, std::vector<std::wstring>{L"tea"});
     EXPECT_EQ(fireThread, mainThread);
-    EXPECT_GE(host.firedAt[0], zero);               // never before its second
+    EXPECT_GE(host.firedAt[0], zero);                // never before its second
     EXPECT_EQ(host.firedAt[0].WholeSeconds(), zero); // and within it
     for (const std::wstring& line : store.List().Lines()) {
         if (ReadLabel(line) == L"tea") {

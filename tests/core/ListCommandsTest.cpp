@@ -94,9 +94,7 @@ public:
 
 class ListCommandsTest : public ::testing::Test {
 protected:
-    ListCommandsTest() {
-        OverrideLocaleFormats({L":", L"dd.MM.yyyy", L"d MMMM yyyy", L"HH:mm", L"HH:mm:ss"});
-    }
+    ListCommandsTest() { OverrideLocaleFormats({L":", L"dd.MM.yyyy", L"d MMMM yyyy", L"HH:mm", L"HH:mm:ss"}); }
     ~ListCommandsTest() override { ClearLocaleFormatsOverride(); }
     TTimerRecord Row(int i) const { return ParseTimerLine(list.Line(i)); }
 
@@ -118,9 +116,9 @@ TEST(DefaultLabel, CountsPastTheHighestNumberedLabel) {
         {{L"Timer", L"Timer 2"}, L"Timer 3"},
         {{L"Timer 7"}, L"Timer 8"},
         {{L"Timer 1"}, L"Timer"},
-        {{L"  Timer 4  ", L"Tea"}, L"Timer 5"}, // labels are trimmed
-        {{L"Timer x", L"Timer"}, L"Timer 2"},   // a tail that is no number reads as 0
-        {{L"Timer 0x10"}, L"Timer"},            // decimal digits only
+        {{L"  Timer 4  ", L"Tea"}, L"Timer 5"},  // labels are trimmed
+        {{L"Timer x", L"Timer"}, L"Timer 2"},    // a tail that is no number reads as 0
+        {{L"Timer 0x10"}, L"Timer"},             // decimal digits only
         {{L"timer 5", L"My Timer 9"}, L"Timer"}, // the head must be the base exactly
     };
     for (const Case& c : cases) EXPECT_EQ(DefaultLabel(L"Timer", c.labels), c.expected);
@@ -145,9 +143,7 @@ TEST(SameTimer, ComparesTheFieldsTheAlarmWindowShows) {
 
 TEST_F(ListCommandsTest, AddFillsANewTimerAndAppendsItOnOk) {
     list.Assign({Countdown(L"Timer", 60)});
-    editor.change = [](TTimerRecord& r) {
-        r.CountdownSeconds = r.RemainingSeconds = 300;
-    };
+    editor.change = [](TTimerRecord& r) { r.CountdownSeconds = r.RemainingSeconds = 300; };
     commands.Add();
     const TTimerRecord& seen = editor.seen;
     EXPECT_EQ(seen.AlarmTime, At(2024, 6, 15, 12, 34, 0));

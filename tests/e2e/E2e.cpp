@@ -31,8 +31,12 @@ struct Key {
 
 } // namespace
 
-std::wstring ProgramFolder() { return FromLinuxPath(Env(L"QV_BINARY_DIR")) + L"\\bin"; }
-std::wstring ProgramPath() { return ProgramFolder() + L"\\Quorvant.exe"; }
+std::wstring ProgramFolder() {
+    return FromLinuxPath(Env(L"QV_BINARY_DIR")) + L"\\bin";
+}
+std::wstring ProgramPath() {
+    return ProgramFolder() + L"\\Quorvant.exe";
+}
 
 std::wstring CopyProgramTo(const std::wstring& folder) {
     namespace fs = std::filesystem;
@@ -62,7 +66,9 @@ std::optional<DWORD> Process::Wait(std::chrono::milliseconds timeout) {
     return code;
 }
 
-bool Process::Running() { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Process::Running() {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 void Process::Kill() {
     if (Running()) {
@@ -144,7 +150,9 @@ void KillAllInstances() {
     }
 }
 
-void DeleteSettingsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+void DeleteSettingsKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+}
 
 bool KeyExists(HKEY root, const std::wstring& key) {
     Key k;
@@ -229,4 +237,4 @@ bool CloseProgram(Process& running, const std::wstring& programPath) {
     return closer.Wait(std::chrono::seconds(20)).has_value() && running.Wait(std::chrono::seconds(20)).has_value();
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -79,4 +79,4 @@ HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments,
 // Asks the instance of that program file to end (a start with CLOSE) and waits for both to end.
 bool CloseProgram(Process& running, const std::wstring& programPath = ProgramPath());
 
-}  // namespace e2e
+} // namespace e2e

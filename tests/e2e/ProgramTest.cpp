@@ -130,6 +130,13 @@ TEST_F(Program, ASecondStartShowsTheFirstInstanceAndEnds) {
         EXPECT_EQ(other.Wait(20s), 0u) << request;
     }
     EXPECT_TRUE(first.Running());
+
+    // The title bar's close hides the window to the tray and remembers it.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(window); }, 10s));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible") == 0u; }, 5s));
+    EXPECT_TRUE(first.Running());
     EXPECT_TRUE(CloseProgram(first));
 }
 

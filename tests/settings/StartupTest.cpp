@@ -17,8 +17,9 @@ TEST(StartupSwitches, TakeEitherPrefixInAnyCaseAndTheIcsValue) {
     // The value follows the first "/ics", else the first "-ics": here the "-icsx" comes first.
     EXPECT_EQ(s.icsValue, L"-ics");
 
-    EXPECT_EQ(ReadStartupSwitches({L"/ICS", L"\"C:\\My Files\\a.ics\""}, L"q.exe /ICS \"C:\\My Files\\a.ics\"").icsValue,
-              L"C:\\My Files\\a.ics");
+    EXPECT_EQ(
+        ReadStartupSwitches({L"/ICS", L"\"C:\\My Files\\a.ics\""}, L"q.exe /ICS \"C:\\My Files\\a.ics\"").icsValue,
+        L"C:\\My Files\\a.ics");
     EXPECT_TRUE(ReadStartupSwitches({L"-restart"}, L"q -restart").icsValue.empty());
 }
 

@@ -155,10 +155,10 @@ TEST(RunningInstance, RequestsReachTheOtherInstanceWithTheirMarkers) {
 
     EXPECT_TRUE(FindRunningInstance(nullptr, sender, InstanceRequest::Exit, L"").found);
     ASSERT_EQ(WaitForSingleObject(child.pi.hProcess, 5000), WAIT_OBJECT_0);
-    EXPECT_EQ(child.Lines(), (std::vector<std::string>{"ready", std::to_string(0x591) + " marked",
-                                                        std::to_string(0x5F5) + " marked", "ics C:\\Zeit\\a b.ics",
-                                                        std::to_string(0x592) + " unmarked", "copydata refused",
-                                                        std::to_string(0x592) + " marked"}));
+    EXPECT_EQ(child.Lines(),
+              (std::vector<std::string>{"ready", std::to_string(0x591) + " marked", std::to_string(0x5F5) + " marked",
+                                        "ics C:\\Zeit\\a b.ics", std::to_string(0x592) + " unmarked",
+                                        "copydata refused", std::to_string(0x592) + " marked"}));
     DestroyWindow(sender);
 }
 

@@ -200,6 +200,21 @@ int Refresh(int n) {
         times.push_back(Milliseconds(start, Now()));
     }
     PrintFigures(("RefreshTimers on " + std::to_string(n) + " timers, INI mode").c_str(), times);
+
+    // Its parts: the save to Data.ini and the next-alarm scan (the rest is the sort and the arming).
+    std::vector<double> saves, scans;
+    for (int run = 0; run < 10; ++run) {
+        LARGE_INTEGER a = Now();
+        store.SaveTimerList();
+        LARGE_INTEGER b = Now();
+        TimerScan scan = ScanTimers(store.List().Lines(), now);
+        LARGE_INTEGER c = Now();
+        if (scan.nextIndex < -1) return 1;
+        saves.push_back(Milliseconds(a, b));
+        scans.push_back(Milliseconds(b, c));
+    }
+    PrintFigures("  of which SaveTimerList", saves);
+    PrintFigures("  of which the next-alarm scan", scans);
     DeleteFileW(iniFile.c_str());
     return 0;
 }

@@ -89,7 +89,8 @@ kill "$bpid" 2>/dev/null || true
 wait 2>/dev/null || true
 
 if [ -s "$tick_log" ]; then
-    sort -n "$tick_log" | awk '{v[NR] = $1; s += $1} END {
+    # The first tick comes at once at start-up, not at a boundary.
+    tail -n +2 "$tick_log" | sort -n | awk '{v[NR] = $1; s += $1} END {
         p = int(NR * 0.95 + 0.5); if (p < 1) p = 1;
         printf "ticks after the second boundary: %d ticks, mean %.1f, median %d, p95 %d, max %d ms\n",
             NR, s / NR, v[int((NR + 1) / 2)], v[p], v[NR] }'
