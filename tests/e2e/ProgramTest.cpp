@@ -264,6 +264,36 @@ TEST_F(Program, DebugWritesAndRotatesTheLogs) {
     EXPECT_EQ(e2e::ReadTextFile(copy.File(L"Log.txt")), before);
 }
 
+TEST_F(Program, WithoutItsWaitableTimersTheProgramSaysSoAndEnds) {
+    SeedProfile({});
+    // Another object holds the alarm timer's name, so the timer cannot be created.
+    HANDLE squatter = CreateMutexW(nullptr, FALSE, L"Quorvant");
+    ASSERT_NE(squatter, nullptr);
+    e2e::Process p = e2e::Start(L"");
+    HWND box = nullptr;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            box = FindWindowW(L"#32770", nullptr);
+            DWORD pid = 0;
+            if (box) GetWindowThreadProcessId(box, &pid);
+            return box && pid == p.Id();
+        },
+        20s));
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM param) -> BOOL {
+            *reinterpret_cast<std::wstring*>(param) += e2e::WindowText(child) + L"|";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    EXPECT_NE(text.find(L"Timer is not created!"), std::wstring::npos) << text;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(p.Wait(20s), 1u);
+    EXPECT_TRUE(e2e::MainWindows().empty());
+    CloseHandle(squatter);
+}
+
 TEST_F(Program, TwoInstancesStartedTogetherLeaveOne) {
     SeedProfile({});
     e2e::Process a = e2e::Start(L""), b = e2e::Start(L"");
