@@ -419,6 +419,10 @@ void TMainForm::StartupSequence() {
         if (ReadBoolSetting(L"FirstStarted", false)) {
             if (store_.List().Empty()) AddSampleTimers();
             if (Settings && Settings->IsRegistryMode()) EnableAutostart();
+            if (IsPackagedApp()) {
+                RunHelpCommand();
+                WaitProcessingMessages(1500);
+            }
             StartWakeTimerSequence();
         }
     }

@@ -125,6 +125,7 @@ private:
     void BuildLanguageMenu() {}
     void ApplyStayOnTop(bool) {}
     void ApplyPackagedAppCommands() {}
+    void RunHelpCommand() {}
 
     // EngineHost
     bool ApplicationEnding() override;

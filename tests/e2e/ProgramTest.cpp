@@ -270,24 +270,27 @@ TEST_F(Program, WithoutItsWaitableTimersTheProgramSaysSoAndEnds) {
     HANDLE squatter = CreateMutexW(nullptr, FALSE, L"Quorvant");
     ASSERT_NE(squatter, nullptr);
     e2e::Process p = e2e::Start(L"");
+    // The message box of that process, once its text is there.
     HWND box = nullptr;
+    std::wstring text;
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {
             box = FindWindowW(L"#32770", nullptr);
             DWORD pid = 0;
             if (box) GetWindowThreadProcessId(box, &pid);
-            return box && pid == p.Id();
+            if (!box || pid != p.Id()) return false;
+            text.clear();
+            EnumChildWindows(
+                box,
+                [](HWND child, LPARAM param) -> BOOL {
+                    *reinterpret_cast<std::wstring*>(param) += e2e::WindowText(child) + L"|";
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&text));
+            return text.find(L"Timer is not created!") != std::wstring::npos;
         },
-        20s));
-    std::wstring text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM param) -> BOOL {
-            *reinterpret_cast<std::wstring*>(param) += e2e::WindowText(child) + L"|";
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
-    EXPECT_NE(text.find(L"Timer is not created!"), std::wstring::npos) << text;
+        20s))
+        << text;
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(p.Wait(20s), 1u);
     EXPECT_TRUE(e2e::MainWindows().empty());
