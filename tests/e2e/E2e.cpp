@@ -31,8 +31,12 @@ struct Key {
 
 } // namespace
 
-std::wstring ProgramFolder() { return FromLinuxPath(Env(L"QV_BINARY_DIR")) + L"\\bin"; }
-std::wstring ProgramPath() { return ProgramFolder() + L"\\Quorvant.exe"; }
+std::wstring ProgramFolder() {
+    return FromLinuxPath(Env(L"QV_BINARY_DIR")) + L"\\bin";
+}
+std::wstring ProgramPath() {
+    return ProgramFolder() + L"\\Quorvant.exe";
+}
 
 std::wstring CopyProgramTo(const std::wstring& folder) {
     namespace fs = std::filesystem;
@@ -62,7 +66,9 @@ std::optional<DWORD> Process::Wait(std::chrono::milliseconds timeout) {
     return code;
 }
 
-bool Process::Running() { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Process::Running() {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 void Process::Kill() {
     if (Running()) {
@@ -144,7 +150,9 @@ void KillAllInstances() {
     }
 }
 
-void DeleteSettingsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+void DeleteSettingsKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+}
 
 bool KeyExists(HKEY root, const std::wstring& key) {
     Key k;
@@ -187,4 +195,46 @@ std::vector<std::wstring> ReadRegistryList(const std::wstring& name) {
     return items;
 }
 
-}  // namespace e2e
+void WriteRegistryList(const std::wstring& name, const std::vector<std::wstring>& items) {
+    WriteDword(HKEY_CURRENT_USER, kSettingsKey, name + L"ListCount", static_cast<DWORD>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        WriteString(HKEY_CURRENT_USER, kSettingsKey, name + L"List" + std::to_wstring(i), items[i]);
+}
+
+std::wstring ReadTextFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+}
+
+bool FileExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments, const std::wstring& programPath,
+                           bool visible) {
+    process = Start(arguments, programPath);
+    if (!process.Valid()) return nullptr;
+    HWND window = WaitForMainWindow(process.Id(), std::chrono::seconds(20));
+    if (window && visible && !WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, std::chrono::seconds(20)))
+        return nullptr;
+    return window;
+}
+
+bool CloseProgram(Process& running, const std::wstring& programPath) {
+    Process closer = Start(L"-close", programPath);
+    return closer.Wait(std::chrono::seconds(20)).has_value() && running.Wait(std::chrono::seconds(20)).has_value();
+}
+
+} // namespace e2e

@@ -64,7 +64,19 @@ std::optional<DWORD> ReadDword(HKEY root, const std::wstring& key, const std::ws
 void WriteString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value);
 void WriteDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value);
 void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name);
-// The stored list N (N + "ListCount", N + "List" + i) from the registry.
+// The stored list N (N + "ListCount", N + "List" + i) from the registry, and written there.
 std::vector<std::wstring> ReadRegistryList(const std::wstring& name);
+void WriteRegistryList(const std::wstring& name, const std::vector<std::wstring>& items);
 
-}  // namespace e2e
+// A file's bytes as text (UTF-8, a byte-order mark skipped); empty when it cannot be read.
+std::wstring ReadTextFile(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+
+// Starts the program and waits for its main window, and unless the start is to stay in the tray
+// until the window shows (the start-up sequence has run by then); nullptr when it did not come.
+HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments,
+                           const std::wstring& programPath = ProgramPath(), bool visible = true);
+// Asks the instance of that program file to end (a start with CLOSE) and waits for both to end.
+bool CloseProgram(Process& running, const std::wstring& programPath = ProgramPath());
+
+} // namespace e2e

@@ -1,25 +1,312 @@
 // Whole-program scenarios: the real Quorvant.exe started under Wine.
 #include "tests/e2e/E2e.h"
 
+#include "core/DateTime.h"
+#include "core/TimerRecord.h"
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+std::wstring RunValue() {
+    return e2e::ReadString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane").value_or(L"");
+}
+
+TTimerRecord Timer(const std::wstring& label) {
+    TTimerRecord r;
+    r.Label = label;
+    r.Enabled = true;
+    r.ShowMessage = true;
+    return r;
+}
+
+TTimerRecord Countdown(const std::wstring& label, int32_t seconds, DateTime zero, int32_t onZero) {
+    TTimerRecord r = Timer(label);
+    r.CountdownSeconds = seconds;
+    r.RemainingSeconds = 1; // what a pause once left: a stop sets the full length again
+    r.AlarmTime = zero;
+    r.OnZeroOccurs = onZero;
+    return r;
+}
+
+TTimerRecord DateTimer(const std::wstring& label, DateTime at, int32_t recurrence) {
+    TTimerRecord r = Timer(label);
+    r.CountdownSeconds = kDateTimeTimer;
+    r.AlarmTime = at;
+    r.OnZeroOccurs = recurrence;
+    return r;
+}
+
+// The stored timers by label (the list is sorted when it is saved).
+std::optional<TTimerRecord> Stored(const std::vector<std::wstring>& lines, const std::wstring& label) {
+    for (const std::wstring& line : lines)
+        if (ReadLabel(line) == label) return ParseTimerLine(line);
+    return std::nullopt;
+}
+
+// A program folder of its own, for the tests that write files beside the program.
+class ProgramCopy {
+public:
+    ProgramCopy() : path_(e2e::CopyProgramTo(scratch_.File(L"Quorvant"))) {}
+    const std::wstring& Path() const { return path_; }
+    std::wstring File(const std::wstring& name) const { return scratch_.File(L"Quorvant\\" + name); }
+
+private:
+    ScratchFolder scratch_;
+    std::wstring path_;
+};
 
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
         e2e::KillAllInstances();
         e2e::DeleteSettingsKey();
+        e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane");
     }
     void TearDown() override { e2e::KillAllInstances(); }
+
+    // A profile that has seen its first start: no samples, no autostart.
+    static void SeedProfile(const std::vector<TTimerRecord>& timers) {
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        std::vector<std::wstring> lines;
+        for (const TTimerRecord& r : timers) lines.push_back(FormatTimerLine(r));
+        e2e::WriteRegistryList(L"Alarms", lines);
+    }
 };
 
-TEST_F(Program, StartsAndEndsCleanly) {
-    e2e::Process p = e2e::Start(L"-close");
-    ASSERT_TRUE(p.Valid());
+TEST_F(Program, FirstStartCreatesTheKeyTheSamplesAndTheAutostartEntry) {
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
+    EXPECT_TRUE(e2e::KeyExists(HKEY_CURRENT_USER, e2e::kSettingsKey));
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted"), 1u);
+    EXPECT_EQ(RunValue(), e2e::ProgramPath() + L" -autorun");
+
+    std::vector<std::wstring> lines = e2e::ReadRegistryList(L"Alarms");
+    ASSERT_EQ(lines.size(), 2u);
+    auto newYear = Stored(lines, L"Happy New Year!");
+    auto tenSeconds = Stored(lines, L"10 seconds");
+    ASSERT_TRUE(newYear && tenSeconds);
+    EXPECT_TRUE(newYear->IsDateTimeTimer());
+    EXPECT_EQ(newYear->OnZeroOccurs, Recurrence::Yearly);
+    EXPECT_TRUE(newYear->Enabled);
+    EXPECT_EQ(newYear->AlarmTime, *DateTime::FromParts(NowSeconds().Parts().year + 1, 1, 1));
+    EXPECT_EQ(tenSeconds->CountdownSeconds, 10);
+    EXPECT_EQ(tenSeconds->RemainingSeconds, 10);
+    EXPECT_FALSE(tenSeconds->Enabled);
+    EXPECT_FALSE(tenSeconds->SoundLoop);
+    EXPECT_TRUE(CloseProgram(p));
+
+    // A second first start of a profile whose list is not empty adds nothing.
+    e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted");
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
+    EXPECT_EQ(e2e::ReadRegistryList(L"Alarms").size(), 2u);
+    EXPECT_TRUE(CloseProgram(p));
+}
+
+TEST_F(Program, ASecondStartShowsTheFirstInstanceAndEnds) {
+    SeedProfile({});
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0); // closed to the tray last time
+    e2e::Process first;
+    HWND window = e2e::StartAndWaitForWindow(first, L"", e2e::ProgramPath(), false);
+    ASSERT_NE(window, nullptr);
+    e2e::WaitUntil([] { return false; }, 1s);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    e2e::Process second = e2e::Start(L"");
+    EXPECT_EQ(second.Wait(20s), 0u);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, 10s));
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(e2e::MainWindows().size(), 1u);
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible"), 1u);
+
+    // Requests without an effect yet end the second start all the same.
+    for (const wchar_t* request : {L"-start", L"-stop", L"-reset", L"-addalarm", L"-ics x.ics"}) {
+        e2e::Process other = e2e::Start(request);
+        EXPECT_EQ(other.Wait(20s), 0u) << request;
+    }
+    EXPECT_TRUE(first.Running());
+
+    // The title bar's close hides the window to the tray and remembers it.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(window); }, 10s));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible") == 0u; }, 5s));
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(CloseProgram(first));
+}
+
+TEST_F(Program, CloseEndsTheRunningInstanceWhichSavesItsList) {
+    DateTime now = NowSeconds();
+    SeedProfile({Countdown(L"tea", 600, now.AddSeconds(600), OnZero::Stop)});
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
+    // Gone from the store meanwhile: the exit writes the list again.
+    e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount");
+    e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList0");
+    e2e::Process closer = e2e::Start(L"/CLOSE");
+    EXPECT_EQ(closer.Wait(20s), 0u);
     EXPECT_EQ(p.Wait(20s), 0u);
+    auto tea = Stored(e2e::ReadRegistryList(L"Alarms"), L"tea");
+    ASSERT_TRUE(tea);
+    EXPECT_EQ(tea->AlarmTime, now.AddSeconds(600));
+
+    // With none running, CLOSE starts none.
+    e2e::Process alone = e2e::Start(L"-close");
+    EXPECT_EQ(alone.Wait(20s), 0u);
+    EXPECT_TRUE(e2e::MainWindows().empty());
+}
+
+TEST_F(Program, PortableKeepsEverythingInDataIniBesideTheProgram) {
+    ProgramCopy copy;
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-portable", copy.Path()), nullptr);
+    EXPECT_TRUE(CloseProgram(p, copy.Path()));
+    std::wstring ini = e2e::ReadTextFile(copy.File(L"Data.ini"));
+    EXPECT_NE(ini.find(L"FirstStarted"), std::wstring::npos);
+    EXPECT_NE(ini.find(L"Happy New Year!"), std::wstring::npos);
+    EXPECT_TRUE(e2e::KeyExists(HKEY_CURRENT_USER, e2e::kSettingsKey)); // opened (created) all the same
+    EXPECT_FALSE(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted"));
+    EXPECT_FALSE(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"));
+    EXPECT_EQ(RunValue(), L""); // autostart belongs to the registry mode
+}
+
+TEST_F(Program, UninstallRemovesTheRunValueAndStartsNormally) {
+    SeedProfile({});
+    e2e::WriteString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane", e2e::ProgramPath() + L" -autorun");
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-uninstall"), nullptr);
+    EXPECT_EQ(RunValue(), L"");
+    EXPECT_TRUE(CloseProgram(p));
+}
+
+TEST_F(Program, ACountdownFiresAtItsSecondAndTakesItsOnZeroAction) {
+    ProgramCopy copy;
+    DateTime zero = NowSeconds().AddSeconds(5);
+    SeedProfile({Countdown(L"stop", 60, zero, OnZero::Stop), Countdown(L"restart", 60, zero, OnZero::Restart),
+                 Countdown(L"stopwatch", 60, zero, OnZero::Stopwatch)});
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
+    auto alarms = [&] {
+        std::wstring log = e2e::ReadTextFile(copy.File(L"Log.txt"));
+        int n = 0;
+        for (size_t at = log.find(L"Alarm: "); at != std::wstring::npos; at = log.find(L"Alarm: ", at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(e2e::WaitUntil([&] { return alarms() == 3; }, 20s)) << alarms();
+    EXPECT_TRUE(CloseProgram(p, copy.Path()));
+
+    // Each alarm is logged within its second.
+    DateTimeParts z = zero.Parts();
+    wchar_t second[16];
+    std::swprintf(second, 16, L"%02d:%02d:%02d.", z.hour, z.minute, z.second);
+    std::wstring log = e2e::ReadTextFile(copy.File(L"Log.txt"));
+    for (const wchar_t* label : {L"stop", L"restart", L"stopwatch"}) {
+        size_t line = log.rfind(L"\n", log.find(std::wstring(L"Alarm: ") + label + L"\r"));
+        ASSERT_NE(line, std::wstring::npos);
+        EXPECT_NE(log.substr(line, 40).find(second), std::wstring::npos) << log.substr(line, 60);
+    }
+
+    std::vector<std::wstring> lines = e2e::ReadRegistryList(L"Alarms");
+    auto stop = Stored(lines, L"stop"), restart = Stored(lines, L"restart"), stopwatch = Stored(lines, L"stopwatch");
+    ASSERT_TRUE(stop && restart && stopwatch);
+    EXPECT_FALSE(stop->Enabled);
+    EXPECT_EQ(stop->RemainingSeconds, 60);
+    EXPECT_TRUE(restart->Enabled);
+    // 60 s after the second before zero, or after zero itself when the tick came first.
+    EXPECT_TRUE(restart->AlarmTime == zero.AddSeconds(60) || restart->AlarmTime == zero.AddSeconds(61));
+    EXPECT_TRUE(stopwatch->Enabled);
+    EXPECT_TRUE(stopwatch->AlarmTime == zero || stopwatch->AlarmTime == zero.AddSeconds(-1));
+}
+
+TEST_F(Program, StartUpSettlesOverdueTimersWithoutAlarms) {
+    ProgramCopy copy;
+    DateTime now = NowSeconds();
+    DateTime dailyBefore = now.AddSeconds(-3600 - 86400);
+    TTimerRecord once = DateTimer(L"once", now.AddSeconds(-7200), Recurrence::OneTime);
+    SeedProfile({DateTimer(L"daily", dailyBefore, Recurrence::Daily), once,
+                 Countdown(L"countdown", 60, now.AddSeconds(-30), OnZero::Stop)});
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
+    e2e::WaitUntil([] { return false; }, 1500ms);
+    EXPECT_TRUE(CloseProgram(p, copy.Path()));
+
+    std::vector<std::wstring> lines = e2e::ReadRegistryList(L"Alarms");
+    auto daily = Stored(lines, L"daily"), storedOnce = Stored(lines, L"once"), countdown = Stored(lines, L"countdown");
+    ASSERT_TRUE(daily && storedOnce && countdown);
+    EXPECT_EQ(daily->AlarmTime, dailyBefore.AddDays(2)); // today's moment has passed too
+    EXPECT_TRUE(daily->Enabled);
+    EXPECT_EQ(*storedOnce, once); // counts up from its date
+    EXPECT_FALSE(countdown->Enabled);
+    EXPECT_EQ(e2e::ReadTextFile(copy.File(L"Log.txt")).find(L"Alarm: "), std::wstring::npos);
+}
+
+TEST_F(Program, DebugWritesAndRotatesTheLogs) {
+    ProgramCopy copy;
+    SeedProfile({});
+    for (int run = 0; run < 3; ++run) {
+        e2e::Process p;
+        ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
+        EXPECT_TRUE(CloseProgram(p, copy.Path()));
+    }
+    for (const wchar_t* name : {L"Log.txt", L"Log_2.txt", L"Log_3.txt"})
+        EXPECT_NE(e2e::ReadTextFile(copy.File(name)).find(L"Version: "), std::wstring::npos) << name;
+
+    // Without DEBUG nothing is written or rotated.
+    std::wstring before = e2e::ReadTextFile(copy.File(L"Log.txt"));
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"", copy.Path()), nullptr);
+    EXPECT_TRUE(CloseProgram(p, copy.Path()));
+    EXPECT_EQ(e2e::ReadTextFile(copy.File(L"Log.txt")), before);
+}
+
+TEST_F(Program, WithoutItsWaitableTimersTheProgramSaysSoAndEnds) {
+    SeedProfile({});
+    // Another object holds the alarm timer's name, so the timer cannot be created.
+    HANDLE squatter = CreateMutexW(nullptr, FALSE, L"Quorvant");
+    ASSERT_NE(squatter, nullptr);
+    e2e::Process p = e2e::Start(L"");
+    // The message box of that process, once its text is there.
+    HWND box = nullptr;
+    std::wstring text;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            box = FindWindowW(L"#32770", nullptr);
+            DWORD pid = 0;
+            if (box) GetWindowThreadProcessId(box, &pid);
+            if (!box || pid != p.Id()) return false;
+            text.clear();
+            EnumChildWindows(
+                box,
+                [](HWND child, LPARAM param) -> BOOL {
+                    *reinterpret_cast<std::wstring*>(param) += e2e::WindowText(child) + L"|";
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&text));
+            return text.find(L"Timer is not created!") != std::wstring::npos;
+        },
+        20s))
+        << text;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(p.Wait(20s), 1u);
+    EXPECT_TRUE(e2e::MainWindows().empty());
+    CloseHandle(squatter);
+}
+
+TEST_F(Program, TwoInstancesStartedTogetherLeaveOne) {
+    SeedProfile({});
+    e2e::Process a = e2e::Start(L""), b = e2e::Start(L"");
+    ASSERT_TRUE(a.Valid() && b.Valid());
+    // The duplicate check runs about 2 and 7 seconds after start-up.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return a.Running() != b.Running(); }, 15s));
+    EXPECT_TRUE(e2e::WaitUntil([] { return e2e::MainWindows().size() == 1; }, 5s));
+    e2e::WaitUntil([] { return false; }, 6s); // past the second check: still one
+    EXPECT_EQ(e2e::MainWindows().size(), 1u);
+    EXPECT_NE(a.Running(), b.Running());
 }
 
 } // namespace

@@ -1,0 +1,238 @@
+#include "core/Engine.h"
+
+#include "core/LocaleFormats.h"
+#include "core/TimeMath.h"
+#include "support/AppError.h"
+#include "support/KxLib.h"
+
+namespace {
+
+// A signal may reach FireNextTimer after the list was re-armed for a later timer (the firing was
+// already on its way to the main thread); such a timer is not due yet and must not ring early.
+constexpr int64_t kEarlySignalToleranceMs = 500;
+
+std::wstring WindowIdOf(std::wstring_view line) {
+    return PadRight(ReadWindow(line), 9);
+}
+
+} // namespace
+
+TimerScan ScanTimers(const std::vector<std::wstring>& lines, DateTime tickMoment) {
+    TimerScan scan;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring& line = lines[i];
+        if (!ReadEnabled(line)) continue;
+        scan.noTimerEnabled = false;
+        DateTime t = ReadAlarmTime(line);
+        if (t <= tickMoment) continue;
+        if (t < scan.next) { // strictly: the first line wins a tie
+            scan.next = t;
+            scan.nextIndex = static_cast<int>(i);
+        }
+        if (t < scan.wake && ReadWakeUp(line)) scan.wake = t;
+        if (ReadMetronome(line)) scan.metronome = true;
+    }
+    return scan;
+}
+
+std::optional<TTimerRecord> FiredRecord(std::wstring_view line, DateTime tickMoment) {
+    TTimerRecord r = ParseTimerLine(line);
+    if (r.IsDateTimeTimer() && r.OnZeroOccurs != Recurrence::OneTime) return std::nullopt;
+    if (!r.IsDateTimeTimer() && r.OnZeroOccurs == OnZero::Restart) {
+        RestartAfterZero(r, tickMoment);
+    } else if (!r.IsDateTimeTimer() && r.OnZeroOccurs == OnZero::Stopwatch) {
+        r.AlarmTime = tickMoment;
+    } else {
+        r.Enabled = false;
+        r.RemainingSeconds = r.CountdownSeconds;
+    }
+    return r;
+}
+
+std::optional<TTimerRecord> SettledOverdueRecord(std::wstring_view line, DateTime tickMoment) {
+    if (ReadAlarmTime(line) > tickMoment) return std::nullopt;
+    TTimerRecord r = ParseTimerLine(line);
+    if (r.IsDateTimeTimer() || r.OnZeroOccurs == OnZero::Restart) {
+        ArmTimer(r, tickMoment);
+    } else if (r.OnZeroOccurs == OnZero::Stop) {
+        r.Enabled = false;
+    } else {
+        return std::nullopt; // a stopwatch goes on counting up
+    }
+    return r;
+}
+
+std::wstring TrayHintText(const TimerList& list, const TimerScan& scan) {
+    if (scan.nextIndex < 0 || scan.nextIndex >= list.Count()) return L"Quorvant";
+    const std::wstring& line = list.Line(scan.nextIndex);
+    DateTime t = ReadAlarmTime(line);
+    std::wstring when = ShortDateText(t);
+    if (t.MillisecondOfDay() != 0) when += L" " + LongTimeText(t);
+    return when + L" - " + ReadLabel(line);
+}
+
+std::wstring TickCaptionText(DateTime tickMoment) {
+    return LongDateText(tickMoment) + L" " + LongTimeText(tickMoment) + L" - Quorvant";
+}
+
+int64_t TickSchedule::MillisecondsToWait(DateTime nowWithMs) {
+    int64_t ahead = next_.MillisecondsSince(nowWithMs);
+    if (ahead > DateTime::kMsPerSecond) {
+        // The next tick can only lie more than a second ahead when the clock was set back: tick
+        // at once, so the display follows the new time instead of pausing for the jump.
+        next_ = nowWithMs.WholeSeconds();
+        return 0;
+    }
+    if (ahead <= 0) return 0;
+    return ahead < kMaxSleepMs ? ahead : kMaxSleepMs;
+}
+
+void TickSchedule::TickDone(DateTime nowWithMs) {
+    // The first whole second after now: a slow tick or a jump forward gives one tick, no backlog,
+    // and a tick that ended exactly on a boundary does not tick that second twice.
+    if (next_ <= nowWithMs) next_ = nowWithMs.WholeSeconds().AddSeconds(1);
+}
+
+TimerEngine::TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer)
+    : store_(store), list_(store.List()), timers_(timers), host_(host), timeChange_(timeChangeTimer) {
+    timeChange_.SetInterval(kTimeChangeRefreshMs);
+    timeChange_.SetOnTimer([this] {
+        timeChange_.SetEnabled(false);
+        RefreshTimers();
+    });
+}
+
+void TimerEngine::ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wakeUp) {
+    // A refused setting leaves that timer as it was; nothing is reported.
+    if (moment == kNoMoment)
+        timers_.Arm(timer, tickMoment_.AddDays(kParkDays), false);
+    else
+        timers_.Arm(timer, moment, wakeUp);
+}
+
+void TimerEngine::RefreshTimers() {
+    if (host_.ApplicationEnding()) return;
+    SortTimerList(list_, arrangeBy_);
+    try {
+        store_.SaveTimerList();
+    } catch (...) {
+        // The list stays in memory and the next refresh saves it again; the alarms are armed
+        // whatever the store said.
+        HandleCurrentException();
+    }
+
+    scan_ = ScanTimers(list_.Lines(), tickMoment_);
+    ArmOrPark(EngineTimers::Alarm, scan_.next, false);
+    ArmOrPark(EngineTimers::Wake, scan_.wake == kNoMoment ? kNoMoment : scan_.wake.AddSeconds(-kWakeLeadSeconds), true);
+
+    host_.UpdateTray(scan_.noTimerEnabled, TrayHintText(list_, scan_));
+    metronomeOn_ = scan_.metronome;
+    host_.RebuildFloatingWindows();
+    RefreshDisplay();
+    host_.UpdateListActions();
+}
+
+void TimerEngine::RefreshDisplay() {
+    tickMoment_ = NowSeconds();
+    if (host_.MainWindowVisible()) {
+        host_.SetMainCaption(TickCaptionText(tickMoment_));
+        host_.RepaintTimerList();
+    }
+    std::vector<std::wstring> ids = host_.FloatingWindowIds();
+    for (size_t w = 0; w < ids.size(); ++w) {
+        for (const std::wstring& line : list_.Lines()) {
+            if (WindowIdOf(line) != ids[w]) continue;
+            host_.ShowMoment(w, DisplayMoment(line, tickMoment_).value_or(DateTime()));
+            break;
+        }
+    }
+}
+
+void TimerEngine::Tick() {
+    RefreshDisplay();
+    if (host_.AlarmWindowVisible()) host_.UpdateAlarmClock();
+    if (metronomeOn_) host_.PlayMetronomeTick();
+}
+
+int TimerEngine::FindLine(const std::wstring& line, int preferred, const std::vector<bool>& handled) const {
+    auto usable = [&](int i) {
+        return i >= 0 && i < list_.Count() && list_.Line(i) == line &&
+               (static_cast<size_t>(i) >= handled.size() || !handled[static_cast<size_t>(i)]);
+    };
+    if (usable(preferred)) return preferred;
+    for (int i = 0; i < list_.Count(); ++i)
+        if (usable(i)) return i;
+    return -1;
+}
+
+void TimerEngine::FireNextTimer() {
+    int index = scan_.nextIndex;
+    // A signal with nothing due (another process set the named timer, or the list was re-armed
+    // meanwhile) sets the timer again: a manual-reset timer left signalled would fire at once again.
+    if (index < 0 || index >= list_.Count()) {
+        ArmOrPark(EngineTimers::Alarm, kNoMoment, false);
+        return;
+    }
+    DateTime due = ReadAlarmTime(list_.Line(index));
+    if (due.MillisecondsSince(NowWithMilliseconds()) > kEarlySignalToleranceMs) {
+        ArmOrPark(EngineTimers::Alarm, scan_.next, false);
+        return;
+    }
+
+    // Every enabled timer due at the same second rings, in list order from the armed one: after
+    // the first firing the others would lie at or before TickMoment and be skipped.
+    std::vector<std::wstring> due_lines;
+    due_lines.push_back(list_.Line(index));
+    for (int i = index + 1; i < list_.Count(); ++i) {
+        const std::wstring& line = list_.Line(i);
+        if (ReadEnabled(line) && ReadAlarmTime(line) == due) due_lines.push_back(line);
+    }
+
+    bool recurring = false;
+    std::vector<bool> handled(static_cast<size_t>(list_.Count()), false);
+    for (size_t k = 0; k < due_lines.size(); ++k) {
+        const std::wstring& line = due_lines[k];
+        int i = FindLine(line, k == 0 ? index : -1, handled);
+        if (i < 0) continue; // changed or deleted meanwhile
+        host_.ShowAlarm(line);
+        // The alarm window may run messages (a command could have changed the list): write back
+        // only over the same line.
+        i = FindLine(line, i, handled);
+        if (i < 0) continue;
+        if (static_cast<size_t>(i) < handled.size()) handled[static_cast<size_t>(i)] = true;
+        std::optional<TTimerRecord> fired = FiredRecord(line, tickMoment_);
+        if (!fired) {
+            recurring = true; // the overdue pass moves it (and any other past one) on
+            continue;
+        }
+        list_.SetLine(i, FormatTimerLine(*fired));
+    }
+    if (recurring)
+        OverduePass();
+    else
+        RefreshTimers();
+}
+
+void TimerEngine::OverduePass() {
+    tickMoment_ = NowSeconds();
+    {
+        TimerListUpdate update(list_);
+        for (int i = 0; i < list_.Count(); ++i) {
+            std::optional<TTimerRecord> settled = SettledOverdueRecord(list_.Line(i), tickMoment_);
+            if (!settled) continue;
+            std::wstring line = FormatTimerLine(*settled);
+            if (line != list_.Line(i)) list_.SetLine(i, std::move(line));
+        }
+    }
+    RefreshTimers();
+}
+
+void TimerEngine::SystemTimeChanged() {
+    WriteLog(L"System Time Changed");
+    // A single shot: a second change while it waits does not put it off.
+    if (!timeChange_.Enabled()) timeChange_.SetEnabled(true);
+}
+
+void TimerEngine::PowerBroadcast(uintptr_t event) {
+    if (event == kPowerResumeSuspend || event == kPowerResumeAutomatic) resumeMoment_ = tickMoment_;
+}

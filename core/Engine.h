@@ -1,0 +1,153 @@
+// The per-second engine: the next-alarm scan, firing, the overdue pass and the tick, as decisions
+// over the main window's timer list. The clock is NowSeconds (tests inject one); the waitable
+// timers, the window and the alarm window come in through the interfaces below (Engine_win.h binds
+// the timers to Windows, the main window implements the host).
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/TimerList.h"
+#include "core/TimerRecord.h"
+#include "support/IntervalTimer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// 1 January 5000: no moment found.
+inline constexpr DateTime kNoMoment = DateTime::FromDate(std::chrono::year{5000} / 1 / 1);
+// The wake timer rings this long before the alarm, so the machine is up when it is due.
+inline constexpr int64_t kWakeLeadSeconds = 10;
+// A parked timer is set this far after TickMoment.
+inline constexpr int64_t kParkDays = 365;
+// The list is refreshed this long after the system time changed.
+inline constexpr unsigned kTimeChangeRefreshMs = 15000;
+
+// What the scan of RefreshTimers finds.
+struct TimerScan {
+    int nextIndex = -1;         // first line in list order with the earliest moment ahead
+    DateTime next = kNoMoment;  // its AlarmTime
+    DateTime wake = kNoMoment;  // the earliest moment ahead of a timer that wakes the computer
+    bool metronome = false;     // a timer with its moment ahead ticks
+    bool noTimerEnabled = true; // no line is enabled at all
+    bool operator==(const TimerScan&) const = default;
+};
+// Only enabled lines whose AlarmTime lies after tickMoment count for the moments and the metronome.
+TimerScan ScanTimers(const std::vector<std::wstring>& lines, DateTime tickMoment);
+
+// The line's change when a non-recurring timer fires: "Restart timer" counts again from the
+// second after tickMoment, "Run as stopwatch" counts up from tickMoment, everything else stops at
+// its full duration. A recurring date-time timer is left to the overdue pass: nullopt.
+std::optional<TTimerRecord> FiredRecord(std::wstring_view line, DateTime tickMoment);
+// The overdue pass's rule for one line (enabled or not) whose AlarmTime is at or before
+// tickMoment: a date-time timer is armed (a recurring one moves past now, a one-time one counts
+// up), a "Stop timer" countdown is switched off, a "Restart timer" countdown is armed again.
+// nullopt when the line is not overdue or the rule leaves it as it is.
+std::optional<TTimerRecord> SettledOverdueRecord(std::wstring_view line, DateTime tickMoment);
+
+// The tray: the stopped icon while no timer is enabled; the hint names the next timer to fire.
+std::wstring TrayHintText(const TimerList& list, const TimerScan& scan);
+// The main window's title while it shows: long date, long time, " - Quorvant".
+std::wstring TickCaptionText(DateTime tickMoment);
+
+// When the tick thread runs: at the start of every wall-clock second. After a tick the next one
+// is the following whole second (one tick and no backlog after a forward jump); a clock set back
+// is noticed when the next tick lies more than a second ahead, and the tick comes at once.
+class TickSchedule {
+public:
+    // Sleeps are capped so a clock set back is noticed within this time.
+    static constexpr int64_t kMaxSleepMs = 1000;
+
+    void Start(DateTime now) { next_ = now.WholeSeconds(); }
+    DateTime NextTick() const { return next_; }
+    // 0 when the tick is due; otherwise how long to sleep (at most kMaxSleepMs).
+    int64_t MillisecondsToWait(DateTime nowWithMs);
+    void TickDone(DateTime nowWithMs);
+
+private:
+    DateTime next_;
+};
+
+// The alarm timer waits for the next alarm (TTimerThread fires it); the wake timer only wakes the
+// computer. Both are set at local moments; false when the system refused.
+class EngineTimers {
+public:
+    enum Which { Alarm, Wake };
+    virtual ~EngineTimers() = default;
+    virtual bool Arm(Which timer, DateTime localMoment, bool wakeUp) = 0;
+};
+
+// The main window's side of the engine.
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+    virtual bool ApplicationEnding() = 0;
+    // Tick steps 2-5.
+    virtual bool MainWindowVisible() = 0;
+    virtual void SetMainCaption(const std::wstring& caption) = 0;
+    virtual void RepaintTimerList() = 0;
+    virtual std::vector<std::wstring> FloatingWindowIds() = 0;           // each 9 characters, untrimmed
+    virtual void ShowMoment(size_t floatingWindow, DateTime moment) = 0; // DateTime(): nothing to show
+    virtual bool AlarmWindowVisible() = 0;
+    virtual void UpdateAlarmClock() = 0;
+    virtual void PlayMetronomeTick() = 0;
+    // Hand-overs of a refresh and a firing.
+    virtual void ShowAlarm(const std::wstring& line) = 0;
+    virtual void UpdateTray(bool noTimerEnabled, const std::wstring& hint) = 0;
+    virtual void RebuildFloatingWindows() = 0;
+    virtual void UpdateListActions() = 0;
+};
+
+// The engine state the main window owns. Main thread only, except NextTickMoment, which the tick
+// thread keeps in its own TickSchedule.
+class TimerEngine {
+public:
+    // timeChangeTimer: the main window's single-shot 15 s timer for the refresh after a clock change.
+    TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer);
+    TimerEngine(const TimerEngine&) = delete;
+    TimerEngine& operator=(const TimerEngine&) = delete;
+
+    void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
+    int ArrangeBy() const { return arrangeBy_; }
+
+    void RefreshTimers();
+    void Tick();           // steps 1-5
+    void RefreshDisplay(); // Tick steps 1-3
+    void FireNextTimer();
+    void OverduePass();
+
+    // Windows' notifications.
+    void SystemTimeChanged();
+    void PowerBroadcast(uintptr_t event);
+
+    DateTime TickMoment() const { return tickMoment_; }
+    void SetTickMoment(DateTime moment) { tickMoment_ = moment; }
+    int NextIndex() const { return scan_.nextIndex; }
+    const TimerScan& LastScan() const { return scan_; }
+    bool MetronomeOn() const { return metronomeOn_; }
+    bool NoTimerEnabled() const { return scan_.noTimerEnabled; }
+    DateTime ResumeMoment() const { return resumeMoment_; }
+    bool StartupDone() const { return startupDone_; }
+    void SetStartupDone() { startupDone_ = true; }
+
+private:
+    void ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wakeUp);
+    int FindLine(const std::wstring& line, int preferred, const std::vector<bool>& handled) const;
+
+    TimerListStore& store_;
+    TimerList& list_;
+    EngineTimers& timers_;
+    EngineHost& host_;
+    IntervalTimer& timeChange_;
+    int arrangeBy_ = 0;
+    DateTime tickMoment_;
+    TimerScan scan_;
+    bool metronomeOn_ = false;
+    DateTime resumeMoment_;
+    bool startupDone_ = false;
+};
+
+// The power events after which ResumeMoment is taken: resume after a user's suspend, and the
+// automatic resume.
+inline constexpr uintptr_t kPowerResumeSuspend = 7, kPowerResumeAutomatic = 18;

@@ -1,0 +1,210 @@
+#include "core/Engine_win.h"
+
+#include "core/TimeMath_win.h"
+#include "framework/Application_win.h"
+
+#include <string>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace {
+
+// Figures for the benchmark: when the environment names a file, each value is appended as a line.
+// Nothing is opened otherwise.
+class FigureLog {
+public:
+    explicit FigureLog(const wchar_t* variable) {
+        wchar_t path[MAX_PATH];
+        DWORD n = GetEnvironmentVariableW(variable, path, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) path_.assign(path, n);
+    }
+    void Append(int64_t value) const {
+        if (path_.empty()) return;
+        fw::KernelHandle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return;
+        std::string text = std::to_string(value) + "\n";
+        DWORD written = 0;
+        WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+
+private:
+    std::wstring path_;
+};
+
+const FigureLog& TickLog() {
+    static const FigureLog log(L"QV_TICK_LOG");
+    return log;
+}
+const FigureLog& AlarmLog() {
+    static const FigureLog log(L"QV_ALARM_LOG");
+    return log;
+}
+
+} // namespace
+
+bool SetWaitableTimerAt(HANDLE timer, const FILETIME& dueUtc, bool wakeUp) {
+    LARGE_INTEGER due;
+    due.LowPart = dueUtc.dwLowDateTime;
+    due.HighPart = static_cast<LONG>(dueUtc.dwHighDateTime);
+    SetLastError(ERROR_SUCCESS);
+    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, wakeUp)) return false;
+    if (wakeUp && GetLastError() == ERROR_NOT_SUPPORTED)
+        return SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) != FALSE;
+    return true;
+}
+
+WaitableTimer WaitableTimer::CreateNamed(const std::wstring& name) {
+    WaitableTimer t;
+    t.handle_.Reset(CreateWaitableTimerW(nullptr, TRUE, name.c_str()));
+    return t;
+}
+
+bool WaitableTimer::SetAt(DateTime localMoment, bool wakeUp) {
+    if (!handle_) return false;
+    std::optional<FILETIME> due = LocalToUtcFileTime(localMoment);
+    return due && SetWaitableTimerAt(handle_.Get(), *due, wakeUp);
+}
+
+bool WaitableTimer::SignalSoon() {
+    if (!handle_) return false;
+    LARGE_INTEGER due;
+    due.QuadPart = -10000; // 1 ms, relative
+    return SetWaitableTimer(handle_.Get(), &due, 0, nullptr, nullptr, FALSE) != FALSE;
+}
+
+// ---- TSecondTimerThread
+
+TSecondTimerThread::TSecondTimerThread(std::function<void()> tick)
+    : tick_(std::move(tick)), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    // Win10 1803 and later: a timer that keeps to the millisecond without raising the system's
+    // timer rate. Elsewhere the plain wait serves (Wine's waits are precise anyway).
+    sleepTimer_.Reset(
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS));
+    schedule_.Start(NowSeconds());
+}
+
+TSecondTimerThread::~TSecondTimerThread() {
+    Stop();
+    WaitFor();
+}
+
+void TSecondTimerThread::Stop() {
+    Terminate();
+    if (stopEvent_) SetEvent(stopEvent_.Get());
+}
+
+bool TSecondTimerThread::Sleep(int64_t ms) {
+    if (sleepTimer_) {
+        LARGE_INTEGER due;
+        due.QuadPart = -ms * 10000;
+        if (SetWaitableTimer(sleepTimer_.Get(), &due, 0, nullptr, nullptr, FALSE)) {
+            HANDLE handles[2] = {stopEvent_.Get(), sleepTimer_.Get()};
+            return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+        }
+    }
+    return WaitForSingleObject(stopEvent_.Get(), static_cast<DWORD>(ms)) == WAIT_TIMEOUT;
+}
+
+void TSecondTimerThread::Execute() {
+    auto stopping = [this] { return Terminated() || fw::App().Terminated(); };
+    while (!stopping()) {
+        // Sleep until the boundary: one wake-up a second instead of polling.
+        int64_t wait = schedule_.MillisecondsToWait(NowWithMilliseconds());
+        if (wait > 0) {
+            if (!Sleep(wait)) break;
+            continue;
+        }
+        DateTime boundary = schedule_.NextTick();
+        Synchronize([this, boundary] {
+            TickLog().Append(NowWithMilliseconds().MillisecondsSince(boundary));
+            tick_();
+        });
+        schedule_.TickDone(NowWithMilliseconds());
+    }
+}
+
+// ---- TTimerThread
+
+TTimerThread::TTimerThread(HANDLE alarmTimer, std::function<void()> fire)
+    : timer_(alarmTimer), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), fire_(std::move(fire)) {}
+
+TTimerThread::~TTimerThread() {
+    Stop();
+    WaitFor();
+}
+
+void TTimerThread::Stop() {
+    Terminate();
+    if (stopEvent_) SetEvent(stopEvent_.Get());
+}
+
+void TTimerThread::Execute() {
+    HANDLE handles[2] = {timer_, stopEvent_.Get()};
+    for (;;) {
+        DWORD r = WaitForMultipleObjects(stopEvent_ ? 2 : 1, handles, FALSE, INFINITE);
+        if (r == WAIT_OBJECT_0 + 1) return;
+        if (r != WAIT_OBJECT_0) {
+            // Ticking goes on; alarms no longer fire.
+            waitError_ = GetLastError();
+            return;
+        }
+        if (Terminated() || fw::App().Terminated()) return;
+        Synchronize(fire_);
+    }
+}
+
+// ---- EngineRuntime
+
+EngineRuntime::EngineRuntime(const std::wstring& alarmName, const std::wstring& wakeName)
+    : alarm_(WaitableTimer::CreateNamed(alarmName)), wake_(WaitableTimer::CreateNamed(wakeName)) {}
+
+EngineRuntime::~EngineRuntime() {
+    Shutdown();
+}
+
+void EngineRuntime::CreateThreads(std::function<void()> tick, std::function<void()> fire) {
+    second_ = std::make_unique<TSecondTimerThread>(std::move(tick));
+    DateTime* armed = &armedAlarm_;
+    timerThread_ = std::make_unique<TTimerThread>(alarm_.Get(), [fire = std::move(fire), armed] {
+        int64_t late = NowWithMilliseconds().MillisecondsSince(*armed);
+        if (late >= 0) AlarmLog().Append(late);
+        fire();
+    });
+}
+
+void EngineRuntime::StartTicking(DateTime firstTick) {
+    if (!second_ || shutDown_) return;
+    second_->SetNextTickMoment(firstTick);
+    second_->Start();
+}
+
+bool EngineRuntime::Arm(Which timer, DateTime localMoment, bool wakeUp) {
+    if (shutDown_) return false;
+    WaitableTimer& t = timer == Alarm ? alarm_ : wake_;
+    if (!t.SetAt(localMoment, wakeUp)) return false;
+    if (timer == Alarm) armedAlarm_ = localMoment;
+    if (timerThread_ && !timerThread_->Started()) timerThread_->Start();
+    return true;
+}
+
+void EngineRuntime::Shutdown(const std::function<void()>& dropFloatingWindows, bool leaveTimers) {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (second_) second_->Stop();
+    if (dropFloatingWindows) dropFloatingWindows();
+    if (timerThread_) timerThread_->Stop();
+    if (!leaveTimers) {
+        alarm_.SignalSoon();
+        wake_.SignalSoon();
+    }
+    // WaitFor serves a tick or firing that is already on its way to the main thread.
+    if (second_) second_->WaitFor(5000);
+    if (timerThread_) timerThread_->WaitFor(5000);
+    second_.reset();
+    timerThread_.reset();
+    alarm_.Close();
+    wake_.Close();
+}

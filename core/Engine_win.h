@@ -1,0 +1,118 @@
+// The engine's Windows side: the two named waitable timers, the tick thread and the alarm thread.
+// Both threads hand their work to the main thread with a synchronous call and wait for it, so
+// ticks, firings and user commands never overlap.
+#pragma once
+
+#include "core/Engine.h"
+#include "framework/Handle_win.h"
+#include "framework/Thread_win.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+inline constexpr wchar_t kAlarmTimerName[] = L"Quorvant";
+inline constexpr wchar_t kWakeTimerName[] = L"Quorvant Wakeup";
+
+// Sets a timer at an absolute UTC due time, with the resume flag when asked. A system that cannot
+// wake reports ERROR_NOT_SUPPORTED after a successful call: the timer is then set without it.
+// Success is judged by the return value alone (Wine leaves ERROR_NOT_SUPPORTED behind anyway).
+bool SetWaitableTimerAt(HANDLE timer, const FILETIME& dueUtc, bool wakeUp);
+
+// A manual-reset named waitable timer.
+class WaitableTimer {
+public:
+    WaitableTimer() = default;
+    static WaitableTimer CreateNamed(const std::wstring& name); // empty when it cannot be created
+    explicit operator bool() const { return bool(handle_); }
+    HANDLE Get() const { return handle_.Get(); }
+    // At a local wall-clock moment (converted to UTC by the rule of that moment's date).
+    bool SetAt(DateTime localMoment, bool wakeUp);
+    // Signals 1 ms from now without wake-up: ends a thread's wait at shutdown.
+    bool SignalSoon();
+    void Close() { handle_.Reset(); }
+
+private:
+    fw::KernelHandle handle_;
+};
+
+// Runs tick at the start of every wall-clock second on the main thread. It sleeps until the next
+// boundary (a high-resolution timer where the system has one), at most a second at a time.
+// When QV_TICK_LOG names a file, each tick appends its distance from the second boundary in
+// milliseconds; QV_ALARM_LOG likewise receives each firing's lateness (for the benchmark).
+class TSecondTimerThread : public fw::Thread {
+public:
+    explicit TSecondTimerThread(std::function<void()> tick);
+    ~TSecondTimerThread() override;
+    // Before Start: the first tick's moment (the start of the current second runs at once).
+    void SetNextTickMoment(DateTime moment) { schedule_.Start(moment); }
+    void Stop(); // asks it to end and wakes it
+
+protected:
+    void Execute() override;
+
+private:
+    bool Sleep(int64_t ms); // false when woken to stop
+    std::function<void()> tick_;
+    TickSchedule schedule_;
+    fw::KernelHandle stopEvent_;
+    fw::KernelHandle sleepTimer_;
+};
+
+// Waits on the alarm timer and runs fire on the main thread each time it signals.
+class TTimerThread : public fw::Thread {
+public:
+    TTimerThread(HANDLE alarmTimer, std::function<void()> fire);
+    ~TTimerThread() override;
+    // Ends the wait without touching the timer, which another process may share.
+    void Stop();
+    DWORD WaitError() const { return waitError_; }
+
+protected:
+    void Execute() override;
+
+private:
+    HANDLE timer_;
+    fw::KernelHandle stopEvent_;
+    std::function<void()> fire_;
+    DWORD waitError_ = 0;
+};
+
+// The waitable timers and threads of one main window: EngineTimers for the portable engine, the
+// threads created suspended, the alarm thread started by the first successful setting, and the
+// shutdown in its order.
+class EngineRuntime : public EngineTimers {
+public:
+    // Names other than the product's let tests run beside a running program.
+    EngineRuntime(const std::wstring& alarmName = kAlarmTimerName, const std::wstring& wakeName = kWakeTimerName);
+    ~EngineRuntime() override;
+    EngineRuntime(const EngineRuntime&) = delete;
+    EngineRuntime& operator=(const EngineRuntime&) = delete;
+
+    bool TimersCreated() const { return alarm_ && wake_; }
+    // Creates both threads suspended; tick and fire run on the main thread.
+    void CreateThreads(std::function<void()> tick, std::function<void()> fire);
+    // The last engine step of start-up.
+    void StartTicking(DateTime firstTick);
+
+    bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;
+
+    // Stops the tick thread, runs dropFloatingWindows, stops the alarm thread, lets both timers
+    // signal 1 ms later (so no wake-up stays pending for a program that has ended) and closes them.
+    // A duplicate instance passes leaveTimers: the named timers belong to the instance that stays.
+    void Shutdown(const std::function<void()>& dropFloatingWindows = {}, bool leaveTimers = false);
+
+    HANDLE AlarmHandle() const { return alarm_.Get(); }
+    HANDLE WakeHandle() const { return wake_.Get(); }
+    TSecondTimerThread* SecondThread() const { return second_.get(); }
+    TTimerThread* AlarmThread() const { return timerThread_.get(); }
+
+private:
+    WaitableTimer alarm_, wake_;
+    std::unique_ptr<TSecondTimerThread> second_;
+    std::unique_ptr<TTimerThread> timerThread_;
+    DateTime armedAlarm_ = kNoMoment; // the moment the alarm timer was last set for
+    bool shutDown_ = false;
+};

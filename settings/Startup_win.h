@@ -1,0 +1,45 @@
+// Start-up on Windows: the initialisation before the program entry, the search for a running
+// instance with the hand-over of this start's request, the message filter and the autostart entry.
+#pragma once
+
+#include "settings/Startup.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Steps other units own, run at their place in the order.
+struct ProgramInitHooks {
+    std::function<void()> setHandCursor;    // the framework's cursor slot 6
+    std::function<void()> setMetronomePath; // the sound engine's metronome file
+};
+
+// In this order: the folders, Settings (registry), Data.ini with PORTABLE, the switches, the
+// support library, the languages. Returns the text of an error the user must see (an unreadable
+// Data.ini), else empty; the program goes on either way.
+std::wstring InitializeProgram(const ProgramInitHooks& hooks);
+// At process end: the support library's finalisation, then Settings is freed.
+void FinalizeProgram();
+
+// Posts this start's request (with the markers; the ICS text as a copy-data message sent with
+// senderWindow in wParam) to every other instance's main window: class "TMainForm", the same
+// program file, neither owned nor WS_EX_NOACTIVATE. ownMainWindow (may be null) is skipped, and
+// lowerHandle tells whether a found window's handle is lower than it.
+struct InstanceSearch {
+    bool found = false;
+    bool lowerHandle = false;
+};
+InstanceSearch FindRunningInstance(HWND ownMainWindow, HWND senderWindow, InstanceRequest request,
+                                   const std::wstring& icsValue);
+// With this start's switches.
+InstanceSearch FindRunningInstance(HWND ownMainWindow, HWND senderWindow);
+
+// Lets the show and exit requests and the system notifications the main window needs through
+// the per-process message filter, where the system has one.
+void AllowInstanceMessages();
+
+// The per-user Run value "Orvane"; in a store package the system's startup-apps page instead.
+bool EnableAutostart();
+void DisableAutostart();
+bool AutostartEnabled();

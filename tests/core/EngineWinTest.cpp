@@ -1,0 +1,133 @@
+// The engine on real waitable timers and threads: alarms fire at their second, ticks land in theirs.
+#include "core/Engine_win.h"
+
+#include "core/TimeMath.h"
+#include "framework/Application_win.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Names of our own, so a running program's timers are never touched.
+std::wstring TimerName(const wchar_t* which) {
+    return L"QuorvantTest " + std::wstring(which) + L" " + std::to_wstring(GetCurrentProcessId());
+}
+
+class RecordingHost : public EngineHost {
+public:
+    bool ApplicationEnding() override { return false; }
+    bool MainWindowVisible() override { return false; }
+    void SetMainCaption(const std::wstring&) override {}
+    void RepaintTimerList() override {}
+    std::vector<std::wstring> FloatingWindowIds() override { return {}; }
+    void ShowMoment(size_t, DateTime) override {}
+    bool AlarmWindowVisible() override { return false; }
+    void UpdateAlarmClock() override {}
+    void PlayMetronomeTick() override {}
+    void ShowAlarm(const std::wstring& line) override {
+        alarms.push_back(ReadLabel(line));
+        firedAt.push_back(NowWithMilliseconds());
+    }
+    void UpdateTray(bool, const std::wstring&) override {}
+    void RebuildFloatingWindows() override {}
+    void UpdateListActions() override {}
+    std::vector<std::wstring> alarms;
+    std::vector<DateTime> firedAt;
+};
+
+std::wstring Countdown(const std::wstring& label, int32_t seconds, DateTime zero) {
+    TTimerRecord r;
+    r.CountdownSeconds = r.RemainingSeconds = seconds;
+    r.AlarmTime = zero;
+    r.Enabled = true;
+    r.Label = label;
+    return FormatTimerLine(r);
+}
+
+class EngineWin : public ::testing::Test {
+protected:
+    EngineWin() : runtime(TimerName(L"alarm"), TimerName(L"wake")), store(lazySave, nullptr) { fwtest::EnsureApp(); }
+
+    ManualIntervalTimer lazySave, timeChange;
+    EngineRuntime runtime;
+    TimerListStore store;
+    RecordingHost host;
+    TimerEngine engine{store, runtime, host, timeChange};
+};
+
+TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {
+    ASSERT_TRUE(runtime.TimersCreated());
+    int ticks = 0;
+    DWORD mainThread = GetCurrentThreadId(), fireThread = 0;
+    runtime.CreateThreads([&] { ++ticks; },
+                          [&] {
+                              fireThread = GetCurrentThreadId();
+                              engine.FireNextTimer();
+                          });
+    DateTime zero = NowSeconds().AddSeconds(2);
+    store.List().Assign({Countdown(L"later", 60, zero.AddSeconds(60)), Countdown(L"tea", 2, zero)});
+    engine.SetTickMoment(NowSeconds());
+    engine.RefreshTimers(); // arms the alarm timer and starts the alarm thread
+    ASSERT_TRUE(runtime.AlarmThread()->Started());
+    EXPECT_FALSE(runtime.SecondThread()->Started()); // only start-up starts the ticks
+
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return !host.alarms.empty(); }, 6000));
+    EXPECT_EQ(host.alarms, std::vector<std::wstring>{L"tea"});
+    EXPECT_EQ(fireThread, mainThread);
+    EXPECT_GE(host.firedAt[0], zero);                // never before its second
+    EXPECT_EQ(host.firedAt[0].WholeSeconds(), zero); // and within it
+    for (const std::wstring& line : store.List().Lines()) {
+        if (ReadLabel(line) == L"tea") {
+            EXPECT_FALSE(ReadEnabled(line)); // "Stop timer"
+        }
+    }
+
+    // Re-armed for the other timer: nothing more fires meanwhile.
+    fwtest::Pump(300);
+    EXPECT_EQ(host.alarms.size(), 1u);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(EngineWin, TicksComeOncePerWallClockSecondWithinThatSecond) {
+    std::vector<DateTime> ticks;
+    runtime.CreateThreads([&] { ticks.push_back(NowWithMilliseconds()); }, [] {});
+    runtime.StartTicking(NowSeconds());
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() >= 4; }, 6000));
+    runtime.Shutdown();
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        // Consecutive seconds, one tick each, no backlog.
+        EXPECT_EQ(ticks[i].WholeSeconds(), ticks[i - 1].WholeSeconds().AddSeconds(1)) << i;
+    }
+}
+
+TEST_F(EngineWin, WakeFlagFallsBackAndShutdownEndsTheWaitingThread) {
+    ASSERT_TRUE(runtime.TimersCreated());
+    // With the resume flag: Wine reports ERROR_NOT_SUPPORTED after a successful call.
+    EXPECT_TRUE(runtime.Arm(EngineTimers::Wake, NowSeconds().AddSeconds(3600), true));
+    runtime.CreateThreads([] {}, [] {});
+    EXPECT_TRUE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(3600), false));
+    ASSERT_TRUE(runtime.AlarmThread()->Started());
+
+    fw::KernelHandle alarm(OpenWaitableTimerW(SYNCHRONIZE, FALSE, TimerName(L"alarm").c_str()));
+    ASSERT_TRUE(alarm);
+    runtime.Shutdown();
+    EXPECT_EQ(runtime.AlarmThread(), nullptr); // waited for and gone
+    // The timer was let signal, so no wake-up stays pending.
+    EXPECT_EQ(WaitForSingleObject(alarm.Get(), 2000), WAIT_OBJECT_0);
+    EXPECT_FALSE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(60), false));
+}
+
+TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
+    runtime.CreateThreads([] {}, [] {});
+    ASSERT_TRUE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(3600), false));
+    fw::KernelHandle shared(CreateWaitableTimerW(nullptr, TRUE, TimerName(L"alarm").c_str()));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    runtime.Shutdown({}, true);
+    EXPECT_EQ(WaitForSingleObject(shared.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+} // namespace
