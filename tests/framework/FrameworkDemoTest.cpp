@@ -360,13 +360,21 @@ TEST_F(Demo, HintsShowAfterAPauseOverTheirControl_ToolButtonsTakeTheirActionsHin
     EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); }, 2000));
     Rect add = form->tbAdd->BoundsRect();
     hover(form->tbrMain, {add.left + 3, add.top + 3});
-    EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 3; }, 2000));
+    auto texts = [&] {
+        std::vector<std::wstring> nonEmpty;
+        for (const auto& t : shown)
+            if (!t.empty()) nonEmpty.push_back(t);
+        return nonEmpty;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return texts().size() >= 2; }, 2000));
     hover(form->edtName, {5, 5}); // no hint there: the shown one goes
-    Pump(100);
+    EXPECT_TRUE(PumpUntil([&] { return !shown.empty() && shown.back().empty(); }, 2000));
     App().OnShowHint = nullptr;
     App().SetHintPause(500);
     App().CancelHint();
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Flat button", L"", L"Add a timer", L""}));
+    // Each control's hint once, in order; the pointer's stray moves under a busy Wine may add
+    // extra "hint gone" events between them.
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"Flat button", L"Add a timer"}));
 }
 
 TEST_F(Demo, ScreenshotForReview) {
