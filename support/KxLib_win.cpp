@@ -32,11 +32,35 @@ template <typename Function> Function LookUp(const wchar_t* module, const char* 
 
 TzLocalToSystemTimeFunction tzLocalToSystemTime = nullptr;
 
+// WinINet is loaded on the first fetch: it drags in a dozen libraries that a start of the program
+// would otherwise load for nothing.
+struct WinInet {
+    decltype(&InternetGetConnectedState) getConnectedState = nullptr;
+    decltype(&InternetOpenW) open = nullptr;
+    decltype(&InternetOpenUrlW) openUrl = nullptr;
+    decltype(&InternetReadFile) readFile = nullptr;
+    decltype(&InternetCloseHandle) closeHandle = nullptr;
+    bool Loaded() const { return getConnectedState && open && openUrl && readFile && closeHandle; }
+};
+
+const WinInet& Inet() {
+    static const WinInet inet = [] {
+        WinInet i;
+        i.getConnectedState = LookUp<decltype(&InternetGetConnectedState)>(L"wininet.dll", "InternetGetConnectedState");
+        i.open = LookUp<decltype(&InternetOpenW)>(L"wininet.dll", "InternetOpenW");
+        i.openUrl = LookUp<decltype(&InternetOpenUrlW)>(L"wininet.dll", "InternetOpenUrlW");
+        i.readFile = LookUp<decltype(&InternetReadFile)>(L"wininet.dll", "InternetReadFile");
+        i.closeHandle = LookUp<decltype(&InternetCloseHandle)>(L"wininet.dll", "InternetCloseHandle");
+        return i;
+    }();
+    return inet;
+}
+
 class InternetHandle {
 public:
     explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
     ~InternetHandle() {
-        if (handle_) InternetCloseHandle(handle_);
+        if (handle_) Inet().closeHandle(handle_);
     }
     InternetHandle(const InternetHandle&) = delete;
     InternetHandle& operator=(const InternetHandle&) = delete;
@@ -148,18 +172,19 @@ void ShellOpen(const std::wstring& target) {
 }
 
 std::wstring FetchUrlText(const std::wstring& url) {
+    const WinInet& inet = Inet();
     DWORD state = 0;
-    if (!InternetGetConnectedState(&state, 0)) return {};
-    InternetHandle session(InternetOpenW(L"Orvane", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!inet.Loaded() || !inet.getConnectedState(&state, 0)) return {};
+    InternetHandle session(inet.open(L"Orvane", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session.get()) return {};
-    InternetHandle request(InternetOpenUrlW(session.get(), url.c_str(), nullptr, 0, 0, 0));
+    InternetHandle request(inet.openUrl(session.get(), url.c_str(), nullptr, 0, 0, 0));
     if (!request.get()) return {};
     // Each read counts up to its first NUL byte; the bytes are decoded together afterwards so a
     // double-byte character split between two reads stays whole.
     std::string body;
     std::string buffer(10240, '\0');
     DWORD read = 0;
-    while (InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read) && read > 0)
+    while (inet.readFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read) && read > 0)
         body.append(buffer.data(), strnlen(buffer.data(), read));
     return AnsiToWide(body);
 }

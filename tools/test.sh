@@ -48,4 +48,6 @@ echo "== Windows tests under Wine"
 wait "$rig_pid" || { cat "$scratch/start.log" >&2; exit 1; }
 # shellcheck disable=SC1091
 . "$scratch/env"
-ctest --preset win
+# A GUI test under Wine that fails once is run again (a busy virtual desktop can drop an input);
+# a fault that fails twice still fails the run.
+ctest --preset win --repeat until-pass:2

@@ -174,12 +174,6 @@ bool Init(int device, uint32_t /*frequency*/, uint32_t /*flags*/, void* /*window
         MMRESULT result = waveOutOpen(nullptr, id, &probe, 0, 0, WAVE_FORMAT_QUERY);
         if (result != MMSYSERR_NOERROR) return Fail(result == MMSYSERR_BADDEVICEID ? kErrorDevice : kErrorDriver);
         layer.device = id;
-        if (!layer.mf) {
-            layer.mf = std::make_unique<MfSession>();
-            // Streams still open when the program ends are ended first, while their threads can
-            // still finish in order.
-            std::atexit(FreeAtExit);
-        }
         layer.initialised = true;
         return Succeed(true);
     });
@@ -242,6 +236,14 @@ Handle StreamCreateFile(bool fromMemory, const void* file, uint64_t offset, uint
             std::lock_guard lock(layer.mutex);
             if (!layer.initialised) return Fail(kErrorInit);
             device = layer.device;
+            // Media Foundation starts with the first sound, not with the program: most starts
+            // never play one, and starting it costs a tenth of a second.
+            if (!layer.mf) {
+                layer.mf = std::make_unique<MfSession>();
+                // Streams still open when the program ends are ended first, while their threads
+                // can still finish in order.
+                std::atexit(FreeAtExit);
+            }
         }
         // Only whole files are played: the program never asks for anything else.
         if (fromMemory || offset != 0 || length != 0) return Fail(kErrorIllegalParam);
