@@ -146,6 +146,7 @@ void TMainForm::CreateWindowSteps() {
 
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
     soundServices_.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
+    soundServices_.onWarning = [](const std::wstring& text) { ShowWarningBox(text); };
     soundEngine_->InitSoundEngine(Handle());
     InstallPrivateFont(L"A_DIGITS");
 

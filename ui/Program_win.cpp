@@ -9,6 +9,7 @@
 #include "support/AppPaths.h"
 #include "support/CommandLine.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows_win.h"
 #include "ui/KxMessage.h"
 #include "ui/Main_win.h"
 
@@ -28,6 +29,8 @@ bool ReadVisibleSetting() {
 int RunProgram(const std::wstring& initError) {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     fw::App().Init();
+    // Waits that keep the program responsive pump through the framework (hook, dialog keys).
+    SetMessageProcessor([] { fw::App().ProcessMessages(); });
     SetThreadLocale(GetUserDefaultLCID());
     RefreshLocaleFormats();
     fw::App().SetTitle(L"Quorvant");
