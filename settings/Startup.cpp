@@ -133,5 +133,12 @@ std::optional<std::wstring> ReadIcsCopyData(uint64_t id, size_t size, const void
 }
 
 std::wstring AutostartData(const std::wstring& programFile) {
-    return programFile + L" -autorun";
+    // Quoted: Windows splits an unquoted path at its first blank and would start, say,
+    // "C:\Program.exe" if someone put one there.
+    return L"\"" + programFile + L"\" -autorun";
+}
+
+bool IsAutostartData(const std::wstring& data, const std::wstring& programFile) {
+    // Entries written unquoted by earlier versions still count as on.
+    return data == AutostartData(programFile) || data == programFile + L" -autorun";
 }

@@ -60,7 +60,7 @@ RegistryKey OpenRunKey(HKEY root, REGSAM access, bool create) {
     return create ? RegistryKey::Create(root, kRunKeyPath, access) : RegistryKey::Open(root, kRunKeyPath, access);
 }
 
-bool RunValueMatches(HKEY root, const std::wstring& expected) {
+bool RunValueMatches(HKEY root, const std::wstring& programFile) {
     RegistryKey key = OpenRunKey(root, KEY_QUERY_VALUE, false);
     if (!key) return false;
     DWORD type = 0, size = 0;
@@ -74,7 +74,7 @@ bool RunValueMatches(HKEY root, const std::wstring& expected) {
         return false;
     text.resize(bytes / sizeof(wchar_t));
     while (!text.empty() && text.back() == L'\0') text.pop_back();
-    return text == expected;
+    return IsAutostartData(text, programFile);
 }
 
 } // namespace
@@ -170,6 +170,6 @@ void DisableAutostart() {
 
 bool AutostartEnabled() {
     if (IsPackagedApp()) return false;
-    std::wstring expected = AutostartData(RunningProgramFile());
-    return RunValueMatches(HKEY_LOCAL_MACHINE, expected) || RunValueMatches(HKEY_CURRENT_USER, expected);
+    std::wstring program = RunningProgramFile();
+    return RunValueMatches(HKEY_LOCAL_MACHINE, program) || RunValueMatches(HKEY_CURRENT_USER, program);
 }

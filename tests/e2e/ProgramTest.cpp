@@ -84,7 +84,7 @@ TEST_F(Program, FirstStartCreatesTheKeyTheSamplesAndTheAutostartEntry) {
     ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
     EXPECT_TRUE(e2e::KeyExists(HKEY_CURRENT_USER, e2e::kSettingsKey));
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted"), 1u);
-    EXPECT_EQ(RunValue(), e2e::ProgramPath() + L" -autorun");
+    EXPECT_EQ(RunValue(), L"\"" + e2e::ProgramPath() + L"\" -autorun");
 
     std::vector<std::wstring> lines = e2e::ReadRegistryList(L"Alarms");
     ASSERT_EQ(lines.size(), 2u);

@@ -77,8 +77,13 @@ TEST(IcsCopyData, RoundTripsAndRefusesWhatIsNotOurs) {
     EXPECT_FALSE(ReadIcsCopyData(kIcsCopyDataId, size, early.data()));
 }
 
-TEST(Autostart, RunValueDataIsThePathAndTheAutorunArgument) {
-    EXPECT_EQ(AutostartData(L"C:\\Programs\\Quorvant\\Quorvant.exe"), L"C:\\Programs\\Quorvant\\Quorvant.exe -autorun");
+TEST(Autostart, RunValueDataIsTheQuotedPathAndTheAutorunArgument) {
+    const std::wstring exe = L"C:\\Program Files\\Quorvant\\Quorvant.exe";
+    EXPECT_EQ(AutostartData(exe), L"\"C:\\Program Files\\Quorvant\\Quorvant.exe\" -autorun");
+    EXPECT_TRUE(IsAutostartData(AutostartData(exe), exe));
+    EXPECT_TRUE(IsAutostartData(exe + L" -autorun", exe)); // written by an earlier version
+    EXPECT_FALSE(IsAutostartData(L"\"D:\\Other\\Quorvant.exe\" -autorun", exe));
+    EXPECT_FALSE(IsAutostartData(AutostartData(exe) + L" ", exe));
 }
 
 } // namespace
