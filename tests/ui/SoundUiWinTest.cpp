@@ -64,3 +64,52 @@ TEST(SoundUi, SoundBoxListsEveryDisplayNameSorted) {
 }
 
 } // namespace
+
+#include "framework/Menu_win.h"
+#include "support/KxLanguages.h"
+
+namespace {
+
+// The translators work on the framework's real controls, with a real language file.
+TEST(Translation, FrameworkControlsTakeTheirTexts) {
+    fwtest::EnsureApp();
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::wstring langs = L"Z:";
+    for (const char* p = source; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    TKxLang lang;
+    lang.Load(L"fr", langs + L"\\Langs");
+    lang.Refresh();
+
+    auto form = fw::CreateForm<fw::Form>(fw::FormOptions{});
+    fw::Action actAdd;
+    actAdd.SetCaption(L"Add");
+    fw::PopupMenu menu;
+    fw::MenuItem& miExit = menu.Items().Add(L"Exit");
+    fw::Label lblOnZero(*form, {.bounds = {16, 56, 100, 13}, .caption = L"On zero"});
+    fw::GroupBox gbAlarm(*form, {.bounds = {16, 288, 393, 211}, .caption = L" Alarm "});
+    fw::Button btnCancel(*form, {.bounds = {335, 510, 75, 25}, .caption = L"Cancel"});
+
+    lang.TranslateAction(actAdd, 1);
+    lang.TranslateMenuItem(miExit, 9);
+    lang.TranslateLabelWithColon(lblOnZero, 168);
+    lang.TranslateGroupBox(gbAlarm, 27);
+    lang.TranslateCaption(btnCancel, 16);
+    lang.TranslateCaption(*form, 58);
+
+    EXPECT_EQ(actAdd.Caption(), lang.GetText(1, L""));
+    EXPECT_EQ(actAdd.Hint(), actAdd.Caption());
+    EXPECT_EQ(miExit.Caption(), lang.GetText(9, L""));
+    EXPECT_EQ(lblOnZero.Caption(), lang.GetText(168, L"") + L" :"); // the French colon
+    EXPECT_EQ(gbAlarm.Caption(), L" " + lang.GetText(27, L"") + L" ");
+    EXPECT_EQ(btnCancel.Caption(), lang.GetText(16, L""));
+    EXPECT_EQ(form->Caption(), lang.GetText(58, L""));
+    EXPECT_NE(btnCancel.Caption(), L"Cancel");
+
+    // A number the file lacks leaves the designed caption (actions and colon labels untouched).
+    lang.TranslateAction(actAdd, 9999);
+    lang.TranslateCaption(btnCancel, 9999);
+    EXPECT_EQ(btnCancel.Caption(), lang.GetText(16, L""));
+}
+
+} // namespace
