@@ -45,7 +45,26 @@ constexpr PluralRow kPluralRows[] = {
      L"\u0445\u0432\u0438\u043b\u0438\u043d"},
     {L"ua", L"\u0441\u0435\u043a\u0443\u043d\u0434\u0430", L"\u0441\u0435\u043a\u0443\u043d\u0434\u0438",
      L"\u0441\u0435\u043a\u0443\u043d\u0434"},
+    // pl: tydzień tygodnie tygodni; dzień dni dni; godzina godziny godzin; minuta minuty minut;
+    //     sekunda sekundy sekund
+    {L"pl", L"tydzie\u0144", L"tygodnie", L"tygodni"},
+    {L"pl", L"dzie\u0144", L"dni", L"dni"},
+    {L"pl", L"godzina", L"godziny", L"godzin"},
+    {L"pl", L"minuta", L"minuty", L"minut"},
+    {L"pl", L"sekunda", L"sekundy", L"sekund"},
 };
+
+// Which form a count takes. Russian and Ukrainian: 1, 21, 101 the "one" form; 2-4, 22-24 "few";
+// 5-20, 25-30, 111-114 "many". Polish: only 1 itself takes "one"; 2-4, 22-24 (not 12-14) "few";
+// everything else "many".
+const wchar_t* PluralForm(const PluralRow& row, uint64_t magnitude) {
+    uint64_t r = magnitude % 100, d = magnitude % 10;
+    if (std::wstring_view(row.code) == L"pl") {
+        if (magnitude == 1) return row.one;
+        return d >= 2 && d <= 4 && !(r >= 12 && r <= 14) ? row.few : row.many;
+    }
+    return r == 0 || (r >= 5 && r <= 20) ? row.many : d == 1 ? row.one : d >= 2 && d <= 4 ? row.few : row.many;
+}
 
 constexpr wchar_t kFullWidthColon = L'\uff1a';
 
@@ -196,18 +215,11 @@ std::wstring TKxLang::FormatText(std::wstring_view text, std::initializer_list<s
 std::wstring TKxLang::CountText(int64_t n, std::wstring_view singular, std::wstring_view plural) const {
     std::wstring number = std::to_wstring(n);
     if (n == 1) return number + NumberSpace + std::wstring(singular);
-    if (CodeIs(L"ru") || CodeIs(L"ua")) {
-        for (const PluralRow& row : kPluralRows) {
-            if (!CodeIs(row.code) || singular != row.one) continue;
-            // The form depends on the magnitude; a negative count reads like its absolute value.
-            uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-            uint64_t r = magnitude % 100, d = magnitude % 10;
-            const wchar_t* form = r == 0 || (r >= 5 && r <= 20) ? row.many
-                                  : d == 1                      ? row.one
-                                  : d >= 2 && d <= 4            ? row.few
-                                                                : row.many;
-            return number + L" " + form;
-        }
+    for (const PluralRow& row : kPluralRows) {
+        if (!CodeIs(row.code) || singular != row.one) continue;
+        // The form depends on the magnitude; a negative count reads like its absolute value.
+        uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+        return number + L" " + PluralForm(row, magnitude);
     }
     return number + NumberSpace + std::wstring(plural);
 }

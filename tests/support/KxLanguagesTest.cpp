@@ -247,6 +247,16 @@ TEST(KxLanguages, CountTextPluralRules) {
         EXPECT_EQ(ru.CountText(c.n, den, L"unused"), n + c.ru) << c.n;
         EXPECT_EQ(ua.CountText(c.n, khv, L"unused"), n + c.ua) << c.n;
     }
+    // Polish: 21 is "many", and the teens never take "few".
+    TKxLang pl = Laid({}, L"pl");
+    struct PolishCase {
+        int64_t n;
+        const wchar_t* form;
+    } polish[] = {{1, L"minuta"},  {2, L"minuty"},  {4, L"minuty"},  {5, L"minut"},    {12, L"minut"},
+                  {14, L"minut"},  {21, L"minut"},  {22, L"minuty"}, {104, L"minuty"}, {112, L"minut"},
+                  {0, L"minut"},   {-3, L"minuty"}};
+    for (const auto& c : polish)
+        EXPECT_EQ(pl.CountText(c.n, L"minuta", L"unused"), std::to_wstring(c.n) + L" " + c.form) << c.n;
     // A word outside the table, and a language without rules, take the given plural.
     EXPECT_EQ(ru.CountText(3, L"\u0433\u043e\u0434", L"\u043b\u0435\u0442"), L"3 \u043b\u0435\u0442");
     EXPECT_EQ(ua.CountText(3, den, L"x"), L"3 \u0434\u043d\u0456"); // Ukrainian has its own row for it

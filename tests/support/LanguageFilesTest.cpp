@@ -129,7 +129,7 @@ TEST_F(ShippedLanguages, TextsFitTheWayTheProgramUsesThem) {
     }
 }
 
-TEST_F(ShippedLanguages, RussianAndUkrainianUnitWordsAreThoseOfThePluralTable) {
+TEST_F(ShippedLanguages, UnitWordsAreThoseOfThePluralTables) {
     struct Case {
         const wchar_t* code;
         int64_t n;
@@ -143,6 +143,8 @@ TEST_F(ShippedLanguages, RussianAndUkrainianUnitWordsAreThoseOfThePluralTable) {
          L"2 \u0445\u0432\u0438\u043b\u0438\u043d\u0438", L"2 \u0441\u0435\u043a\u0443\u043d\u0434\u0438"},
         {L"ua", 21, L"21 \u0434\u0435\u043d\u044c", L"21 \u0433\u043e\u0434\u0438\u043d\u0430",
          L"21 \u0445\u0432\u0438\u043b\u0438\u043d\u0430", L"21 \u0441\u0435\u043a\u0443\u043d\u0434\u0430"},
+        {L"pl", 3, L"3 dni", L"3 godziny", L"3 minuty", L"3 sekundy"},
+        {L"pl", 25, L"25 dni", L"25 godzin", L"25 minut", L"25 sekund"},
     };
     for (const auto& c : cases) {
         if (std::find(codes.begin(), codes.end(), c.code) == codes.end()) continue;
