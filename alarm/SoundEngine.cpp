@@ -30,8 +30,11 @@ const wchar_t* ErrorTableText(int code) {
         nullptr,
         nullptr,                                   // 15-17
         L"Can't get a free channel",               // 18
-        L"An illegal type was specified",          // 19
-        L"An illegal parameter was specified",     // 20
+        // 19 and 20 are written in two pieces; the texts are the table's, unchanged.
+        L"An illegal type was "
+        L"specified",                              // 19
+        L"An illegal parameter was "
+        L"specified",                              // 20
         L"No 3D support",                          // 21
         L"No EAX support",                         // 22
         L"Illegal device number",                  // 23

@@ -16,6 +16,8 @@ TEST(BassErrorText, FormatsTableTextsAndTheCode) {
     } cases[] = {
         {0, L"\r\nError: All is OK.\r\nError code: 0"},
         {2, L"\r\nError: Can't open the file.\r\nError code: 2"},
+        {19, L"\r\nError: An illegal type was " L"specified.\r\nError code: 19"},
+        {20, L"\r\nError: An illegal parameter was " L"specified.\r\nError code: 20"},
         {38, L"\r\nError: The channel is/isn't a \"decoding channel\".\r\nError code: 38"},
         {41, L"\r\nError: Unsupported file format.\r\nError code: 41"},
         {46, L"\r\nError: The device is busy.\r\nError code: 46"},
