@@ -241,7 +241,7 @@ protected:
 
 struct EditParams {
     Bounds bounds;
-    std::wstring text;
+    std::wstring text{};
     bool visible = true, enabled = true;
     bool readOnly = false;
     int maxLength = 0;

@@ -14,7 +14,7 @@ class CalendarPopup;
 
 struct DateTimeEditParams {
     Bounds bounds;                 // the whole control, drop-down button included
-    std::optional<DateTime> value; // none: now
+    std::optional<DateTime> value{}; // none: now
     bool visible = true, enabled = true;
 };
 

@@ -230,6 +230,9 @@ struct DisabledWindows {
 
 ModalResult Form::ShowModal() {
     if (modal_ || !Handle()) return ModalResult::Cancel;
+    // The loop runs every kind of handler: one of them may delete this form (a posted Release, a
+    // button's OnClick). Then the loop ends at once and touches nothing of it.
+    LiveCheck alive(this);
     modal_ = true;
     modalResult_ = ModalResult::None;
     HWND previous = GetActiveWindow();
@@ -240,21 +243,28 @@ ModalResult Form::ShowModal() {
         EnumThreadWindows(GetCurrentThreadId(), DisabledWindows::Collect, reinterpret_cast<LPARAM>(&disabled));
         struct ModalFlag {
             bool& flag;
-            ~ModalFlag() { flag = false; }
-        } flagGuard{modal_};
+            const LiveCheck& alive;
+            ~ModalFlag() {
+                if (!alive.Deleted()) flag = false;
+            }
+        } flagGuard{modal_, alive};
         Show();
         Application& app = App();
         for (;;) {
+            if (alive.Deleted()) return ModalResult::Cancel;
             if (app.Terminated() || !Handle()) {
                 if (modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
                 break;
             }
             app.HandleMessage();
+            if (alive.Deleted()) return ModalResult::Cancel;
             if (modalResult_ == ModalResult::None) continue;
             bool canClose = true;
             if (OnCloseQuery) OnCloseQuery(canClose);
+            if (alive.Deleted()) return ModalResult::Cancel;
             action = CloseAction::Hide;
             if (canClose && OnClose) OnClose(action);
+            if (alive.Deleted()) return ModalResult::Cancel;
             if (!canClose || action == CloseAction::None) {
                 modalResult_ = ModalResult::None;
                 continue;
@@ -266,7 +276,9 @@ ModalResult Form::ShowModal() {
     if (Handle())
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (alive.Deleted()) return ModalResult::Cancel; // hiding runs OnHide
     if (previous && previous != Handle() && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
+    if (alive.Deleted()) return ModalResult::Cancel;
     if (App().ActiveForm() == this) App().SetActiveForm(nullptr);
     ModalResult result = modalResult_;
     if (action == CloseAction::Free) Release();
@@ -451,8 +463,9 @@ HBRUSH Form::ChildBackgroundBrush(HDC dc) {
 }
 
 LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LiveCheck alive(this); // the events below may delete the form
     LRESULT result = 0;
-    if (HandleMessage(msg, wp, lp, result)) return result;
+    if (HandleMessage(msg, wp, lp, result) || alive.Deleted()) return result;
     switch (msg) {
     case WM_CLOSE:
         Close();
@@ -537,7 +550,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return Window::WndProc(msg, wp, lp);
+    return alive.Deleted() ? 0 : Window::WndProc(msg, wp, lp);
 }
 
 bool Form::IsMaximized() const {

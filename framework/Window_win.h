@@ -104,9 +104,10 @@ protected:
     void CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text, int x, int y,
                         int width, int height, HWND parent, UINT id);
     // Binds another window (a part of a composite control) to this object: its notifications reach
-    // this object's Reflect* and its messages PartProc.
+    // this object's Reflect* and its messages PartProc. Parts are destroyed with the object.
     void AttachPart(HWND part);
     virtual LRESULT PartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT DefaultPartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp);
 
     virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
@@ -129,9 +130,27 @@ public:
     void PaintParentBackground(HDC dc);
 
 protected:
-    // Unbinds and destroys the window now (a derived destructor may call it first, so that no
-    // message reaches members already gone).
+    // Unbinds and destroys the window and its parts now. A derived class whose handlers use its own
+    // members calls it first in its destructor, so that no message reaches members already gone.
     void DestroyHandle();
+
+    // Tells code that runs user handlers whether one of them deleted the object meanwhile.
+    class LiveCheck {
+    public:
+        explicit LiveCheck(const Window* window);
+        ~LiveCheck();
+        LiveCheck(const LiveCheck&) = delete;
+        LiveCheck& operator=(const LiveCheck&) = delete;
+        bool Deleted() const { return deleted_; }
+
+    private:
+        friend class Window;
+        static thread_local LiveCheck* innermost_;
+        const Window* window_;
+        LiveCheck* outer_;
+        bool deleted_ = false;
+    };
+
     // Called once the window is gone (WM_NCDESTROY), before the object is unbound.
     virtual void Destroyed() {}
     // Own-class windows (forms, labels, images) make clicks from the mouse; standard controls from
@@ -139,22 +158,24 @@ protected:
     bool ownClicks_ = false;
 
 private:
-    static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
-    static LRESULT CALLBACK PartSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    struct Part {
+        HWND hwnd;
+        WNDPROC base;
+    };
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-    void Bind(HWND hwnd);
+    void Bind(HWND hwnd, WNDPROC base);
     void Unbind();
 
     HWND hwnd_ = nullptr;
-    bool subclassed_ = false;
+    WNDPROC baseProc_ = DefWindowProcW;
     bool mouseTransparent_ = false;
     bool tracking_ = false, mouseInside_ = false, clickPending_ = false;
     HCURSOR cursor_ = nullptr;
     PopupMenu* popup_ = nullptr;
     std::wstring hint_;
-    std::vector<HWND> parts_;
+    std::vector<Part> parts_;
 };
 
 ShiftState CurrentShiftState();
