@@ -101,7 +101,7 @@ private:
     void Dispatch(MSG& m);
     void TrackHint(const MSG& m);
     void ShowPendingHint();
-    LRESULT AppWndProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+    bool HandleAppMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
     std::unique_ptr<AppWindow> window_;
     DWORD mainThreadId_ = 0;

@@ -85,19 +85,20 @@ public:
     HWND Calendar() const { return calendar_; }
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        result = 0;
         switch (msg) {
         case WM_COMMAND:
             switch (LOWORD(wp)) {
             case kNowId:
                 Apply(DateTimeEdit::Now());
-                return 0;
+                return true;
             case kTodayId:
                 Apply(DateTimeEdit::Today());
-                return 0;
+                return true;
             case kOkId:
                 Apply(SelectedDay());
-                return 0;
+                return true;
             default:
                 break;
             }
@@ -106,7 +107,7 @@ protected:
             auto* nm = reinterpret_cast<NMHDR*>(lp);
             if (nm->hwndFrom == calendar_ && nm->code == MCN_SELECT) {
                 Apply(SelectedDay());
-                return 0;
+                return true;
             }
             break;
         }
@@ -116,7 +117,7 @@ protected:
         default:
             break;
         }
-        return Window::WndProc(msg, wp, lp);
+        return Window::Behaviour(msg, wp, lp, result);
     }
 
     LRESULT PartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp) override {
@@ -255,17 +256,14 @@ bool DateTimeEdit::ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result
     return Edit::ReflectCommand(from, id, code, result);
 }
 
-LRESULT DateTimeEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool DateTimeEdit::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     // Alt+Down and F4 open the calendar, as on other drop-down boxes.
-    if (msg == WM_SYSKEYDOWN && wp == VK_DOWN) {
+    if ((msg == WM_SYSKEYDOWN && wp == VK_DOWN) || (msg == WM_KEYDOWN && wp == VK_F4)) {
         DropDown();
-        return 0;
+        result = 0;
+        return true;
     }
-    if (msg == WM_KEYDOWN && wp == VK_F4) {
-        DropDown();
-        return 0;
-    }
-    return Edit::WndProc(msg, wp, lp);
+    return Edit::Behaviour(msg, wp, lp, result);
 }
 
 } // namespace fw

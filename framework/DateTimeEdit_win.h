@@ -47,7 +47,7 @@ public:
 protected:
     bool ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result) override;
     bool ReflectDrawItem(DRAWITEMSTRUCT& dis) override;
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     friend class CalendarPopup;

@@ -42,6 +42,7 @@ Form::Form(const FormOptions& o)
       dialogKeys_(o.dialogKeys), doubleBuffered_(o.doubleBuffered), scaled_(o.scaled),
       activateOnShow_(o.activateOnShow), ownerForm_(o.owner), closeAction_(o.closeAction), color_(o.color),
       font_(o.font), minWidth_(o.minWidth), minHeight_(o.minHeight) {
+    selfPainted_ = true; // the colour, then OnPaint
     brush_.Reset(CreateSolidBrush(ToColorRef(color_)));
     hfont_ = CreateFontFromSpec(font_, scaled_);
     DWORD style = StyleFor(border_) | WS_CLIPCHILDREN;
@@ -405,10 +406,6 @@ void Form::SetMenu(MainMenu* menu) {
     SetClientSize(w, h); // the menu bar takes its room from the window, not from the client
 }
 
-bool Form::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
-    return false;
-}
-
 bool Form::HandleShortcut(const MSG& m) {
     unsigned key = static_cast<unsigned>(m.wParam);
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN || key == VK_RWIN) return false;
@@ -426,24 +423,15 @@ void Form::ClickButton(Button* button) {
     if (button && button->Visible() && button->Enabled()) button->Click();
 }
 
-void Form::Paint(HDC dc, bool buffered) {
+void Form::Paint(HDC dc) {
     Rect client = ClientRect();
-    if (buffered) {
+    if (doubleBuffered_ && OnPaint) {
         buffer_.SetSize(client.Width(), client.Height());
-        {
-            Canvas c(buffer_.DC());
-            c.FillRect(client, color_);
-            c.SetFont(font_);
-            c.SetBrushColor(color_);
-            OnPaint(c);
-        }
+        PaintBackground(buffer_.DC(), client);
         buffer_.CopyTo(dc, 0, 0);
         return;
     }
-    Canvas c(dc);
-    c.SetFont(font_);
-    c.SetBrushColor(color_);
-    OnPaint(c);
+    PaintBackground(dc, client);
 }
 
 void Form::PaintBackground(HDC dc, const Rect& area) {
@@ -462,34 +450,14 @@ HBRUSH Form::ChildBackgroundBrush(HDC dc) {
     return brush_.Get();
 }
 
-LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    LiveCheck alive(this); // the events below may delete the form
-    LRESULT result = 0;
-    if (HandleMessage(msg, wp, lp, result) || alive.Deleted()) return result;
+// Events that leave the message to the default handling return false: the caller (Dispatch) looks
+// whether one of them deleted the form before it goes on.
+bool Form::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    result = 0;
     switch (msg) {
     case WM_CLOSE:
         Close();
-        return 0;
-    case WM_ERASEBKGND: {
-        if (OnPaint && doubleBuffered_) return 1;
-        RECT rc;
-        GetClientRect(Handle(), &rc);
-        FillRect(reinterpret_cast<HDC>(wp), &rc, brush_.Get());
-        return 1;
-    }
-    case WM_PAINT: {
-        if (!OnPaint) break;
-        PaintDC pdc(Handle());
-        Paint(pdc.Get(), doubleBuffered_);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT rc;
-        GetClientRect(Handle(), &rc);
-        FillRect(reinterpret_cast<HDC>(wp), &rc, brush_.Get());
-        if (OnPaint) Paint(reinterpret_cast<HDC>(wp), false);
-        return 0;
-    }
+        return true;
     case WM_SIZE:
         if (wp != SIZE_MINIMIZED && OnResize) OnResize();
         break;
@@ -500,7 +468,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
         if (minWidth_ > 0) mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, Scale(minWidth_));
         if (minHeight_ > 0) mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, Scale(minHeight_));
-        return 0;
+        return true;
     }
     case WM_SHOWWINDOW:
         if (lp == 0) {
@@ -513,10 +481,11 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             HWND f = GetFocus();
             if (f && IsChild(Handle(), f)) focus_ = f;
             if (OnDeactivate) OnDeactivate();
-            return 0;
+            return true;
         } else {
             App().SetActiveForm(this);
             LRESULT r = DefaultProc(msg, wp, lp);
+            result = r;
             if (!HIWORD(wp)) { // not minimized
                 if (focus_ && IsWindow(focus_) && IsChild(Handle(), focus_) && IsWindowVisible(focus_) &&
                     IsWindowEnabled(focus_))
@@ -525,7 +494,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
                     if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
             }
             if (OnActivate) OnActivate();
-            return r;
+            return true;
         }
     case WM_ACTIVATEAPP:
         App().NotifyActivateApp(wp != 0);
@@ -535,22 +504,22 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             WORD id = LOWORD(wp);
             if (id == IDCANCEL || (cancelButton_ && id == cancelButton_->Id())) {
                 ClickButton(cancelButton_);
-                return 0;
+                return true;
             }
             if (id == IDOK || (defaultButton_ && id == defaultButton_->Id())) {
                 ClickButton(defaultButton_);
-                return 0;
+                return true;
             }
         }
         break;
     case DM_GETDEFID:
         if (defaultButton_ && defaultButton_->Visible() && defaultButton_->Enabled())
-            return MAKELRESULT(defaultButton_->Id(), DC_HASDEFID);
-        return 0;
+            result = MAKELRESULT(defaultButton_->Id(), DC_HASDEFID);
+        return true;
     default:
         break;
     }
-    return alive.Deleted() ? 0 : Window::WndProc(msg, wp, lp);
+    return false;
 }
 
 bool Form::IsMaximized() const {

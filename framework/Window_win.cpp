@@ -180,7 +180,7 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return r;
     }
     try {
-        return part ? self->PartProc(hwnd, msg, wp, lp) : self->WndProc(msg, wp, lp);
+        return part ? self->PartProc(hwnd, msg, wp, lp) : self->Dispatch(msg, wp, lp);
     } catch (...) {
         HandleCurrentException();
         // The object may be gone with the exception: the window's own procedure answers.
@@ -194,13 +194,39 @@ LRESULT Window::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     return CallWindowProcW(baseProc_, hwnd_, msg, wp, lp);
 }
 
-LRESULT Window::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     LiveCheck alive(this);
     LRESULT result = 0;
     // A handler reached from here may delete this object: then nothing here touches it again.
+    if (HandleMessage(msg, wp, lp, result) || alive.Deleted()) return result;
+    if (Behaviour(msg, wp, lp, result) || alive.Deleted()) return result;
+    if (selfPainted_) {
+        switch (msg) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintDC pdc(hwnd_);
+            Paint(pdc.Get());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wp));
+            return 0;
+        default:
+            break;
+        }
+    }
     if (Reflect(msg, wp, lp, result) || alive.Deleted()) return result;
     if (HandleInput(msg, wp, lp, result) || alive.Deleted()) return result;
     return DefaultProc(msg, wp, lp);
+}
+
+bool Window::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+bool Window::Behaviour(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
 }
 
 HBRUSH Window::ChildBackgroundBrush(HDC) {

@@ -94,6 +94,11 @@ public:
     // The form this window belongs to (itself for a form); null for windows outside forms.
     virtual Form* OwnerForm() const { return nullptr; }
 
+    // The program's override point for any message (power, session end, copy data, hit tests, ...):
+    // it sees every message first; true when handled, with the result to return. An override need
+    // not call the base: what it leaves goes on through the framework's own handling.
+    virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
 protected:
     Window() = default;
 
@@ -109,8 +114,18 @@ protected:
     virtual LRESULT PartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT DefaultPartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp);
 
-    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+    // The framework's own handling of a message by a class (a control's keys, a form's closing):
+    // true when handled. Overrides call their base class's for the rest.
+    virtual bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
+    // The one path of every message: HandleMessage, Behaviour, painting, the notifications of child
+    // controls (Reflect*), mouse and key events (On*), then the window's default procedure.
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+
+    // A window that paints all of itself sets selfPainted_: erasing is skipped (no flicker) and
+    // WM_PAINT and WM_PRINTCLIENT both come to Paint.
+    virtual void Paint(HDC) {}
+    bool selfPainted_ = false;
 
     // Notifications the parent reflects to the control that sent them; true when handled.
     virtual bool ReflectCommand(HWND, WORD /*id*/, WORD /*code*/, LRESULT&) { return false; }

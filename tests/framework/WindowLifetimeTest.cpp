@@ -39,12 +39,12 @@ public:
     ~Probe() override { LiveProbes().erase(this); }
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         if (!LiveProbes().count(this)) {
             ++deadCalls;
-            return 0;
+            return true;
         }
-        return Base::WndProc(msg, wp, lp);
+        return Base::HandleMessage(msg, wp, lp, result);
     }
 };
 
