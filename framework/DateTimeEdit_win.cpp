@@ -13,8 +13,8 @@ std::wstring LocaleText(LCTYPE type, const wchar_t* fallback) {
     return fallback;
 }
 
-DateTime FromSystemTime(const SYSTEMTIME& st) {
-    return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+DateTimeParts FromSystemTime(const SYSTEMTIME& st) {
+    return DateTimeParts{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
 constexpr int kNowId = 1, kTodayId = 2, kOkId = 3;
@@ -133,17 +133,17 @@ protected:
     }
 
 private:
-    DateTime SelectedDay() const {
+    DateTimeParts SelectedDay() const {
         SYSTEMTIME st{};
         SendMessageW(calendar_, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-        DateTime v = value_; // the day from the calendar, the time as it was
+        DateTimeParts v = value_; // the day from the calendar, the time as it was
         v.year = st.wYear;
         v.month = st.wMonth;
         v.day = st.wDay;
         return v;
     }
 
-    void Apply(const DateTime& value) {
+    void Apply(const DateTimeParts& value) {
         Close();
         edit_.SetValue(value);
         edit_.Window::SetFocus();
@@ -152,7 +152,7 @@ private:
     DateTimeEdit& edit_;
     HWND calendar_ = nullptr;
     HWND buttons_[3] = {};
-    DateTime value_;
+    DateTimeParts value_;
 };
 
 DateTimeEdit::DateTimeEdit(Window& parent, const DateTimeEditParams& p) : Edit(parent) {
@@ -182,14 +182,14 @@ void DateTimeEdit::SetBounds(int left, int top, int width, int height) {
     LayoutParts(left, top, width, height);
 }
 
-DateTime DateTimeEdit::Now() {
+DateTimeParts DateTimeEdit::Now() {
     SYSTEMTIME st;
     GetLocalTime(&st);
     return FromSystemTime(st);
 }
 
-DateTime DateTimeEdit::Today() {
-    DateTime t = Now();
+DateTimeParts DateTimeEdit::Today() {
+    DateTimeParts t = Now();
     t.hour = t.minute = t.second = 0;
     return t;
 }
@@ -201,13 +201,13 @@ void DateTimeEdit::RefreshFormats() {
     pm_ = LocaleText(LOCALE_S2359, L"PM");
 }
 
-DateTime DateTimeEdit::Value() const {
-    std::optional<DateTime> v = ParseDateTimeText(Text(), datePattern_, am_, pm_);
+DateTimeParts DateTimeEdit::Value() const {
+    std::optional<DateTimeParts> v = ParseDateTimeText(Text(), datePattern_, am_, pm_);
     return v ? *v : Today();
 }
 
-void DateTimeEdit::SetValue(const DateTime& value) {
-    DateTime v = IsValidDateTime(value) ? value : Today();
+void DateTimeEdit::SetValue(const DateTimeParts& value) {
+    DateTimeParts v = IsValidDateTime(value) ? value : Today();
     SetText(FormatDateTimeText(v, datePattern_, timePattern_, am_, pm_));
 }
 

@@ -14,7 +14,7 @@ class CalendarPopup;
 
 struct DateTimeEditParams {
     Bounds bounds;                 // the whole control, drop-down button included
-    std::optional<DateTime> value{}; // none: now
+    std::optional<DateTimeParts> value{}; // none: now
     bool visible = true, enabled = true;
 };
 
@@ -23,13 +23,13 @@ public:
     DateTimeEdit(Window& parent, const DateTimeEditParams& params);
     ~DateTimeEdit() override;
 
-    DateTime Value() const; // what the text says; today at 00:00:00 when it is no valid date
-    void SetValue(const DateTime& value);
+    DateTimeParts Value() const; // what the text says; today at 00:00:00 when it is no valid date
+    void SetValue(const DateTimeParts& value);
     void CommitText(); // the text becomes what Value reads
     void SetNow() { SetValue(Now()); }
     void SetToday() { SetValue(Today()); }
-    static DateTime Now();
-    static DateTime Today();
+    static DateTimeParts Now();
+    static DateTimeParts Today();
 
     // The locale's formats are read again (after a change of the regional settings).
     void RefreshFormats();
