@@ -566,10 +566,7 @@ void Form::SetBounds(const PlacementRect& b) {
 
 void Form::UseDesignedPositionCentredInWorkArea() {
     position_ = FormPosition::Designed;
-    Rect r = BoundsRect();
-    Rect c =
-        CentredRect(WorkAreaOf(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST)), Size{r.Width(), r.Height()});
-    SetWindowPos(Handle(), nullptr, c.left, c.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterInWorkArea(Handle());
     positioned_ = true;
 }
 
