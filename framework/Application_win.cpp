@@ -165,15 +165,9 @@ void Application::TrackHint(const MSG& m) {
     case WM_NCLBUTTONDOWN:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case WM_MOUSEWHEEL: {
-        // Hide, but keep the target: the hint returns only after the mouse moves to another one.
-        HWND keepWindow = hintWindow_;
-        std::wstring keepText = hintText_;
-        CancelHint();
-        hintWindow_ = keepWindow;
-        hintText_ = keepText;
+    case WM_MOUSEWHEEL:
+        HideHint();
         return;
-    }
     default:
         return;
     }
@@ -192,6 +186,15 @@ void Application::ShowPendingHint() {
     hintPoint_ = at;
     SetTimer(Handle(), kHintCheckTimer, 200, nullptr);
     if (hintHidePause_) SetTimer(Handle(), kHintHideTimer, hintHidePause_, nullptr);
+}
+
+void Application::HideHint() {
+    // The target stays: the hint returns only after the mouse moves to another one.
+    HWND keepWindow = hintWindow_;
+    std::wstring keepText = hintText_;
+    CancelHint();
+    hintWindow_ = keepWindow;
+    hintText_ = keepText;
 }
 
 void Application::CancelHint() {
@@ -329,11 +332,7 @@ bool Application::HandleAppMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
             ShowPendingHint();
         } else if (id == kHintHideTimer) {
             KillTimer(Handle(), id);
-            HWND keepWindow = hintWindow_;
-            std::wstring keepText = hintText_;
-            CancelHint();
-            hintWindow_ = keepWindow;
-            hintText_ = keepText;
+            HideHint();
         } else if (id == kHintCheckTimer) {
             if (!CursorOver(hintWindow_)) CancelHint();
         } else if (auto t = timers_.find(id); t != timers_.end()) {

@@ -8,46 +8,23 @@
 
 namespace win {
 
-// CloseHandle; INVALID_HANDLE_VALUE counts as none.
-class KernelHandle {
+// A move-only owner of one handle, closed by Close.
+template <class H, class Close> class UniqueHandle {
 public:
-    KernelHandle() = default;
-    explicit KernelHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~KernelHandle() { Reset(); }
-    KernelHandle(KernelHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    KernelHandle& operator=(KernelHandle&& o) noexcept {
+    UniqueHandle() = default;
+    explicit UniqueHandle(H handle) : h_(handle) {}
+    ~UniqueHandle() { Reset(); }
+    UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    UniqueHandle& operator=(UniqueHandle&& o) noexcept {
         if (this != &o) Reset(std::exchange(o.h_, nullptr));
         return *this;
     }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
-    HANDLE Get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    void Reset(HANDLE h = nullptr) {
-        if (h_) CloseHandle(h_);
-        h_ = h;
-    }
-
-private:
-    HANDLE h_ = nullptr;
-};
-
-template <class H> class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(H handle) : h_(handle) {}
-    ~GdiObject() { Reset(); }
-    GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    GdiObject& operator=(GdiObject&& o) noexcept {
-        if (this != &o) Reset(std::exchange(o.h_, nullptr));
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
     H Get() const { return h_; }
     explicit operator bool() const { return h_ != nullptr; }
     void Reset(H handle = nullptr) {
-        if (h_) DeleteObject(h_);
+        if (h_) Close()(h_);
         h_ = handle;
     }
     H Release() { return std::exchange(h_, nullptr); }
@@ -56,34 +33,30 @@ private:
     H h_ = nullptr;
 };
 
+struct CloseKernelHandle {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ h) const { DeleteObject(h); }
+};
+struct DestroyIconHandle {
+    void operator()(HICON h) const { DestroyIcon(h); }
+};
+
+// CloseHandle; INVALID_HANDLE_VALUE (what failed file functions return) counts as none.
+class KernelHandle : public UniqueHandle<HANDLE, CloseKernelHandle> {
+public:
+    KernelHandle() = default;
+    explicit KernelHandle(HANDLE h) : UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+};
+
+template <class H> using GdiObject = UniqueHandle<H, DeleteGdiObject>;
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
 using Pen = GdiObject<HPEN>;
 using Bitmap = GdiObject<HBITMAP>;
 using Region = GdiObject<HRGN>;
-
-class Icon {
-public:
-    Icon() = default;
-    explicit Icon(HICON icon) : h_(icon) {}
-    ~Icon() { Reset(); }
-    Icon(Icon&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    Icon& operator=(Icon&& o) noexcept {
-        if (this != &o) Reset(std::exchange(o.h_, nullptr));
-        return *this;
-    }
-    Icon(const Icon&) = delete;
-    Icon& operator=(const Icon&) = delete;
-    HICON Get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    void Reset(HICON icon = nullptr) {
-        if (h_) DestroyIcon(h_);
-        h_ = icon;
-    }
-
-private:
-    HICON h_ = nullptr;
-};
+using Icon = UniqueHandle<HICON, DestroyIconHandle>;
 
 // GetDC / ReleaseDC (or GetWindowDC with whole = true).
 class WindowDC {
