@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename T, typename Read>
-std::optional<T> Guarded(Read read) {
+template <typename T, typename Read> std::optional<T> Guarded(Read read) {
     try {
         return read();
     } catch (...) {

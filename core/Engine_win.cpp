@@ -201,7 +201,8 @@ void TTimerThread::Execute() {
 // ---- EngineRuntime
 
 EngineRuntime::EngineRuntime(const std::wstring& alarmName, const std::wstring& wakeName)
-    : alarmName_(alarmName), alarm_(WaitableTimer::CreateNamed(alarmName)), wake_(WaitableTimer::CreateNamed(wakeName)) {}
+    : alarmName_(alarmName), alarm_(WaitableTimer::CreateNamed(alarmName)),
+      wake_(WaitableTimer::CreateNamed(wakeName)) {}
 
 EngineRuntime::~EngineRuntime() {
     Shutdown();

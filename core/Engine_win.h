@@ -134,7 +134,7 @@ public:
 
 private:
     void AlarmSignalled(const std::function<void()>& fire); // main thread
-    HANDLE RecoverAlarmWait(DWORD error);                    // main thread
+    HANDLE RecoverAlarmWait(DWORD error);                   // main thread
 
     std::wstring alarmName_;
     WaitableTimer alarm_, wake_;

@@ -38,8 +38,7 @@ public:
     }
 
 private:
-    template <typename T>
-    static std::optional<T> Answer(Read read, T value) {
+    template <typename T> static std::optional<T> Answer(Read read, T value) {
         if (read == Throws) throw std::runtime_error("mixer gone");
         if (read == Fails) return std::nullopt;
         return value;
