@@ -104,6 +104,26 @@ template <class Visit> void ForEachByteLine(std::string_view bytes, Visit visit)
 
 // ---- loading
 
+namespace {
+
+// The bytes of a language file; nullopt when it cannot be read. A file above the size limit is
+// skipped (logged with DEBUG): every text of every language fits in a small fraction of it, and a
+// damaged or hostile file of hundreds of megabytes would cost gigabytes while it is decoded.
+struct LanguageFileBytes {
+    bool skipped = false;
+    std::optional<std::string> bytes;
+};
+LanguageFileBytes ReadLanguageFile(const std::wstring& path) {
+    std::optional<uint64_t> size = FileSize(path);
+    if (size && *size > kMaxLanguageFileBytes) {
+        WriteLog(L"Language file skipped: \"" + path + L"\" holds " + std::to_wstring(*size) + L" bytes");
+        return {true, std::nullopt};
+    }
+    return {false, ReadFileBytes(path)};
+}
+
+} // namespace
+
 void TKxLang::Load(const std::wstring& code) {
     Load(code, LangsFolder());
 }
@@ -117,9 +137,10 @@ void TKxLang::Load(const std::wstring& code, const std::wstring& langsFolder) {
     IsCjk = CodeIs(L"cn") || CodeIs(L"tw") || CodeIs(L"jp");
     std::wstring path = JoinPath(langsFolder, code + L".txt");
     if (!FileExists(path)) return;
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) throw AppError(L" The language file \"" + path + L"\" cannot be read.");
-    LayOver(DecodeText(*bytes).text);
+    LanguageFileBytes file = ReadLanguageFile(path);
+    if (file.skipped) return;
+    if (!file.bytes) throw AppError(L" The language file \"" + path + L"\" cannot be read.");
+    LayOver(DecodeText(*file.bytes).text);
 }
 
 void TKxLang::LayOver(std::wstring_view fileText) {
@@ -311,8 +332,8 @@ std::vector<TKxLangListItem> ScanLanguageFolder(const std::wstring& folder) {
     std::vector<TKxLangListItem> list;
     for (Found& f : found) {
         if (f.code.empty()) continue;
-        std::optional<std::string> bytes = ReadFileBytes(JoinPath(folder, f.file));
-        if (!bytes) continue; // unreadable now: not offered
+        std::optional<std::string> bytes = ReadLanguageFile(JoinPath(folder, f.file)).bytes;
+        if (!bytes) continue; // unreadable now, or too large: not offered
         TKxLangFileInfo info = ScanLanguageBytes(*bytes);
         if (info.Name.empty() || info.LangId == 0) continue;
         list.push_back({std::move(f.code), info.LangId, std::move(info.Name)});
