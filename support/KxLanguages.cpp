@@ -106,6 +106,10 @@ template <class Visit> void ForEachByteLine(std::string_view bytes, Visit visit)
 
 namespace {
 
+std::wstring CapitalizedWord(std::wstring_view word) {
+    return word.empty() ? std::wstring() : UpperCase(word.substr(0, 1)) + LowerCase(word.substr(1));
+}
+
 // The bytes of a language file; nullopt when it cannot be read. A file above the size limit is
 // skipped (logged with DEBUG): every text of every language fits in a small fraction of it, and a
 // damaged or hostile file of hundreds of megabytes would cost gigabytes while it is decoded.
@@ -177,17 +181,24 @@ void TKxLang::Refresh() {
     CopyText = GetText(6, L"Copy");
     TimerText = GetText(58, L"Timer");
     DeleteTimerQuestion = GetText(74, L"Do you want to delete timer \u201c%1\u201d?");
-    DayWord = LowerCase(GetText(79, L"day"));
-    DaysWord = LowerCase(GetText(85, L"days"));
-    MinuteWord = LowerCase(GetText(81, L"minute"));
-    MinutesWord = LowerCase(GetText(87, L"minutes"));
-    SecondWord = LowerCase(GetText(82, L"second"));
-    SecondsWord = LowerCase(GetText(88, L"seconds"));
-    HourWord = LowerCase(GetText(80, L"hour"));
-    HoursWord = LowerCase(GetText(86, L"hours"));
+    // The unit words are lower-cased, as in "10 seconds"; German writes every noun with its
+    // capital ("10 Sekunden"), and its abbreviation too ("10 Min.").
+    const bool capitalNouns = CodeIs(L"de");
+    auto unit = [&](int32_t id, std::wstring_view fallback) {
+        std::wstring word = GetText(id, fallback);
+        return capitalNouns ? word : LowerCase(word);
+    };
+    DayWord = unit(79, L"day");
+    DaysWord = unit(85, L"days");
+    MinuteWord = unit(81, L"minute");
+    MinutesWord = unit(87, L"minutes");
+    SecondWord = unit(82, L"second");
+    SecondsWord = unit(88, L"seconds");
+    HourWord = unit(80, L"hour");
+    HoursWord = unit(86, L"hours");
     OverdueWord = LowerCase(GetText(167, L"Overdue"));
     // "min." unless the language's abbreviation is the whole word (as in Japanese).
-    MinAbbrev = LowerCase(GetText(94, L"min"));
+    MinAbbrev = capitalNouns ? CapitalizedWord(GetText(94, L"min")) : LowerCase(GetText(94, L"min"));
     if (MinAbbrev != MinuteWord) MinAbbrev += L".";
     ListSeparator = WithoutQuotes(GetText(kListSeparatorId, L", "));
 

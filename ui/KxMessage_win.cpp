@@ -115,8 +115,14 @@ bool TKxMessageForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
 
 void TKxMessageForm::tmrOkTimer() {
     --OkSecondsLeft;
+    // A box that only informs answers OK by itself; a question (it has Cancel) may destroy data,
+    // so left alone it counts down on Cancel and answers Cancel.
+    if (asking_) {
+        btnCancel.SetCaption(OkCountdownCaption(cancelCaption_, OkSecondsLeft));
+        if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Cancel);
+        return;
+    }
     btnOk.SetCaption(OkCountdownCaption(OkCaption, OkSecondsLeft));
-    // The countdown answers exactly as the OK button would.
     if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Ok);
 }
 
@@ -145,6 +151,8 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
 
     lblInfo.SetCaption(CutToFourLines(text));
     btnOk.SetCaption(OkCaption);
+    asking_ = showCancel;
+    cancelCaption_ = btnCancel.Caption();
     if (!showCancel) {
         btnOk.SetLeft(btnCancel.Left());
         btnCancel.SetVisible(false);
@@ -159,7 +167,9 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
     tmrOk.SetEnabled(false);
     if (ownerWasOnTop) owner->SetStayOnTop(true);
 
-    if (chkNeverAsk.Checked()) {
+    // "Don't show again" means "always answer as now", and a box answers OK when it is not shown:
+    // so only an OK is remembered, never a Cancel.
+    if (chkNeverAsk.Checked() && ok) {
         try {
             exceptions.push_back(boxKey);
             if (Settings) Settings->WriteList(L"ExceptMessage", exceptions);

@@ -277,7 +277,7 @@ void TMainForm::WireActions() {
     actCancelSnooze.SetVisible(false);
     // "Run at Windows startup": the state is read back after every toggle, so a refused write
     // leaves it unchecked.
-    actAutostart.SetCaption(ReplaceAll(Lang.GetText(42, L"Run at Windows startup"), L"%1", L"Quorvant"));
+    actAutostart.SetCaption(L"Run at Windows startup");
     actAutostart.OnExecute = [this](fw::Action&) {
         if (AutostartEnabled())
             DisableAutostart();
@@ -312,6 +312,8 @@ void TMainForm::WireTray() {
 }
 
 void TMainForm::ShowTrayMenu(fw::Point screen) {
+    // Another start (UNINSTALL, an installer) or the user may have changed the Run value meanwhile.
+    actAutostart.SetChecked(AutostartEnabled());
     pmTray.Popup(screen);
 }
 
@@ -347,6 +349,15 @@ bool TMainForm::AskOkCancel(const std::wstring& text, const std::wstring& key) {
 void TMainForm::ApplyLanguage() {
     TMainFormBase::ApplyLanguage();
     SetCaption(L"Quorvant");
+    // Every command's caption comes from its text number; a number the language lacks keeps the
+    // English caption.
+    const std::pair<fw::Action*, int> texts[] = {
+        {&actAdd, 1},    {&actEdit, 2},  {&actDelete, 3},        {&actClone, 6},
+        {&actEnable, 10}, {&actReset, 67}, {&actCancelSnooze, 130}, {&actExit, 9},
+    };
+    for (const auto& [action, number] : texts) Lang.TranslateAction(*action, number);
+    actAutostart.SetCaption(ReplaceAll(Lang.GetText(42, L"Run at Windows startup"), L"%1", L"Quorvant"));
+    actAutostart.SetHint(actAutostart.Caption());
 }
 
 NewTimerDefaults TMainForm::Defaults() {
@@ -402,7 +413,8 @@ void TMainForm::AddSampleTimers() {
 }
 
 void TMainForm::StartupSequence() {
-    if (!usable_) return;
+    if (!usable_ || fw::App().Terminated()) return;
+    startupBegun_ = true;
     if (IsPackagedApp()) ApplyPackagedAppCommands();
     ApplyTheme();
     RefreshLocaleFormats();
@@ -412,6 +424,8 @@ void TMainForm::StartupSequence() {
     } catch (...) {
         HandleCurrentException();
     }
+    // An exit requested while the load's error box was open: none of the first-run steps.
+    if (fw::App().Terminated()) return;
     ApplySingleLineView();
 
     if (!ReadBoolSetting(L"FirstStarted", false)) {
@@ -444,6 +458,7 @@ void TMainForm::StartupSequence() {
     actAutostart.SetChecked(AutostartEnabled());
 
     if (Settings) Settings->RestoreFormPlacement(*this, false, L"TMainForm");
+    placementRestored_ = true;
     LayoutControls();
     ApplyStayOnTop(ReadBoolSetting(L"StayOnTop", false));
     tmrAnotherFirstForm.SetInterval(kFirstDuplicateCheckMs);
@@ -481,7 +496,8 @@ void TMainForm::tmrBringTimerFormToForegroundTimer() {
 }
 
 void TMainForm::SavePlacement() {
-    if (Settings) Settings->SaveFormPlacement(*this, false, L"TMainForm");
+    // Before the stored placement was read, the window's bounds are the design's, not the user's.
+    if (Settings && placementRestored_) Settings->SaveFormPlacement(*this, false, L"TMainForm");
 }
 
 void TMainForm::LayoutControls() {
@@ -491,9 +507,10 @@ void TMainForm::LayoutControls() {
 void TMainForm::ExitProgram() {
     WriteLog(CloseRequested() ? L"Exit: another instance runs" : L"Exit");
     if (!CloseRequested()) {
+        // Open boxes answer Cancel at once: an installer's CLOSE must not wait for them.
         fw::CancelAllModalForms();
         try {
-            store_.SaveTimerList();
+            if (startupBegun_) store_.SaveTimerList();
         } catch (...) {
         }
         try {
@@ -502,6 +519,7 @@ void TMainForm::ExitProgram() {
         } catch (...) {
         }
     }
+    EndMenu(); // an open menu runs a loop of its own
     fw::App().Terminate();
 }
 
@@ -519,7 +537,7 @@ void TMainForm::HideToTray() {
 }
 
 bool TMainForm::HandleInstanceMessage(MSG& m) {
-    if (m.hwnd != Handle() || !usable_) return false;
+    if (m.hwnd != Handle()) return false;
     switch (m.message) {
     case InstanceMessage::Reserved:
     case InstanceMessage::Show:
@@ -535,6 +553,12 @@ bool TMainForm::HandleInstanceMessage(MSG& m) {
     }
     // Any process may post to our window: without both markers nothing happens.
     if (!HasCommandMarkers(static_cast<uint64_t>(m.wParam), static_cast<int64_t>(m.lParam))) return true;
+    // Before the start-up sequence (a box shown while the window is created) only an exit counts,
+    // and it saves nothing: nothing has been loaded or placed yet.
+    if (!startupBegun_) {
+        if (m.message == InstanceMessage::Exit) ExitProgram();
+        return true;
+    }
     switch (m.message) {
     case InstanceMessage::Show:
         notifier_->DismissAlarm();
@@ -554,6 +578,12 @@ bool TMainForm::HandleInstanceMessage(MSG& m) {
 }
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // A menu's own loop (the tray menu) dispatches posted messages without the application hook.
+    MSG posted{Handle(), msg, wp, lp, 0, {}};
+    if (HandleInstanceMessage(posted)) {
+        result = 0;
+        return true;
+    }
     switch (msg) {
     case WM_TIMECHANGE:
         if (engine_) engine_->SystemTimeChanged();

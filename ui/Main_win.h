@@ -168,6 +168,7 @@ private:
     std::unique_ptr<SavedSystemVolume> savedVolume_;
     fw::Icon mainIcon_, stoppedIcon_;
     bool trayStopped_ = false;
+    bool startupBegun_ = false, placementRestored_ = false;
     bool stayOnTopBeforeDialog_ = false;
     int snoozeTime_ = 540, playSoundDuration_ = 0;
 };

@@ -45,22 +45,47 @@ protected:
     std::unique_ptr<TAppIni> store_;
 };
 
-TEST_F(KxMessageBox, OkCountsDownAndAnswersByItself) {
+TEST_F(KxMessageBox, LeftAloneAnInformingBoxAnswersOkAndAQuestionCancel) {
     TKxMessageForm::Hooks().seconds = 3;
     TKxMessageForm::Hooks().tickMs = 40;
-    std::vector<std::wstring> captions;
-    fw::Timer sample(15);
-    WhenShown([&](TKxMessageForm& box) {
-        captions.push_back(box.btnOk.Caption());
-        sample.OnTimer = [&] {
-            if (captions.back() != box.btnOk.Caption()) captions.push_back(box.btnOk.Caption());
+    struct Case {
+        const char* what;
+        bool question;
+        std::vector<std::wstring> okCaptions, cancelCaptions;
+        bool answer;
+    } cases[] = {
+        {"error box", false, {L"OK", L"OK (2)", L"OK (1)"}, {}, true},
+        // The delete confirmation must never delete by itself.
+        {"question", true, {L"OK"}, {L"\u041e\u0442\u043c\u0435\u043d\u0430", L"\u041e\u0442\u043c\u0435\u043d\u0430 (2)",
+                                     L"\u041e\u0442\u043c\u0435\u043d\u0430 (1)"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> ok, cancel;
+        auto note = [](std::vector<std::wstring>& seen, const std::wstring& caption) {
+            if (seen.empty() || seen.back() != caption) seen.push_back(caption);
         };
-        sample.SetEnabled(true);
-    });
-    EXPECT_TRUE(AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows"));
-    sample.SetEnabled(false);  // before any message could reach the closed box
-    EXPECT_EQ(shown_, 1);
-    EXPECT_EQ(captions, (std::vector<std::wstring>{L"OK", L"OK (2)", L"OK (1)"}));
+        fw::Timer sample(15);
+        WhenShown([&](TKxMessageForm& box) {
+            auto look = [&] {
+                note(ok, box.btnOk.Caption());
+                if (box.btnCancel.Visible()) note(cancel, box.btnCancel.Caption());
+            };
+            look();
+            sample.OnTimer = look;
+            sample.SetEnabled(true);
+        });
+        bool answer = true;
+        if (c.question)
+            answer = AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows");
+        else
+            ShowErrorBox(L"The settings file cannot be written.");
+        sample.SetEnabled(false); // before any message could reach the closed box
+        EXPECT_EQ(shown_, 1);
+        if (c.question) EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(ok, c.okCaptions);
+        EXPECT_EQ(cancel, c.cancelCaptions);
+    }
 }
 
 TEST_F(KxMessageBox, EscapeAnswersOkWithoutCancelAndCancelWithIt) {
@@ -83,11 +108,19 @@ TEST_F(KxMessageBox, EscapeAnswersOkWithoutCancelAndCancelWithIt) {
 }
 
 TEST_F(KxMessageBox, DontShowAgainSuppressesThatKeyIgnoringCase) {
+    // Ticked with Cancel it is not remembered: the next delete still asks.
     WhenShown([](TKxMessageForm& box) {
         box.chkNeverAsk.SetChecked(true);
         box.btnCancel.Click();
     });
     EXPECT_FALSE(AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_TRUE(Settings->ReadList(L"ExceptMessage").empty());
+    WhenShown([](TKxMessageForm& box) {
+        box.chkNeverAsk.SetChecked(true);
+        box.btnOk.Click();
+    });
+    EXPECT_TRUE(AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_EQ(shown_, 1);
     EXPECT_EQ(Settings->ReadList(L"ExceptMessage"), std::vector<std::wstring>{L"Delete rows"});
 
     // From now on the question answers OK without showing, whatever its text.
