@@ -197,13 +197,13 @@ TEST_F(Startup, TheTrayMenuShowsTheAutostartStateOfThatMoment) {
     e2e::WriteString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane", L"\"" + e2e::ProgramPath() + L"\" -autorun");
     const std::vector<COLORREF> on = look();
     EXPECT_FALSE(on.empty());
-    EXPECT_NE(on, off);
+    EXPECT_TRUE(on != off) << "the check mark did not change";
 
     // Another start removes it again (an uninstaller's first step): unchecked.
     e2e::Process uninstall = e2e::Start(L"-uninstall");
     EXPECT_EQ(uninstall.Wait(20s), 0u);
     ASSERT_FALSE(e2e::ReadString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane").has_value());
-    EXPECT_EQ(look(), off);
+    EXPECT_TRUE(look() == off) << "the menu still shows the check mark";
 
     // CLOSE ends the program while its menu is open.
     PostMessageW(app, WM_APP + 0x3F00 + 3, 1, WM_RBUTTONUP);
