@@ -75,14 +75,14 @@ TEST_F(KxMessageBox, LeftAloneAnInformingBoxAnswersOkAndAQuestionCancel) {
             sample.OnTimer = look;
             sample.SetEnabled(true);
         });
-        bool answer = true;
+        bool answer = true; // an informing box answers nothing; OK is what it stands for
         if (c.question)
             answer = AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows");
         else
             ShowErrorBox(L"The settings file cannot be written.");
         sample.SetEnabled(false); // before any message could reach the closed box
         EXPECT_EQ(shown_, 1);
-        if (c.question) EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(ok, c.okCaptions);
         EXPECT_EQ(cancel, c.cancelCaptions);
     }
