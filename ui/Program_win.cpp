@@ -4,6 +4,7 @@
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
 #include "framework/Form_win.h"
+#include "settings/SettingsRead.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
@@ -11,20 +12,12 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "ui/KxMessage.h"
-#include "ui/Main_win.h"
+#include "ui/QuorvantProgram_win.h"
 
 #include <windows.h>
 #include <objbase.h>
 
 namespace {
-
-bool ReadVisibleSetting() {
-    try {
-        return !Settings || Settings->ReadBool(L"TMainFormVisible", true);
-    } catch (...) {
-        return true;
-    }
-}
 
 int RunProgram(const std::wstring& initError) {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -46,24 +39,24 @@ int RunProgram(const std::wstring& initError) {
 
     int code = 0;
     {
+        QuorvantProgram program;
         // Installed before the window exists: a box shown while it is created (a sound warning) runs
         // its own message loop, and a CLOSE request that arrives there must still end the program.
-        fw::App().OnMessage = [](MSG& m) { return MainForm() && MainForm()->HandleInstanceMessage(m); };
-        std::unique_ptr<TMainForm> main = fw::CreateForm<TMainForm>();
-        fw::App().SetMainForm(main.get());
-        // Shown once another start can find this one, so that its CLOSE answers the box too.
-        if (!initError.empty() && !fw::App().Terminated()) ShowErrorBox(initError);
-        if (main->Usable() && !fw::App().Terminated()) {
-            main->CreateHelpers();
-            main->StartupSequence();
-            if (Switches().addTimer)
-                PostMessageW(main->Handle(), InstanceMessage::AddTimer, static_cast<WPARAM>(kCommandMarkerW),
-                             static_cast<LPARAM>(kCommandMarkerL));
-            // Hidden at the last exit: the program starts in the tray.
-            if (ReadVisibleSetting() && !fw::App().Terminated()) main->ShowMainWindow(false);
+        fw::App().OnMessage = [&program](MSG& m) { return program.HandleInstanceMessage(m); };
+        if (program.Create()) {
+            // Shown once another start can find this one, so that its CLOSE answers the box too.
+            if (!initError.empty()) ShowErrorBox(initError);
+            program.StartupSequence();
+            if (!fw::App().Terminated()) {
+                if (Switches().addTimer)
+                    PostMessageW(program.MainForm()->Handle(), InstanceMessage::AddTimer,
+                                 static_cast<WPARAM>(kCommandMarkerW), static_cast<LPARAM>(kCommandMarkerL));
+                // Hidden at the last exit: the program starts in the tray.
+                if (ReadBoolSetting(L"TMainFormVisible", true)) program.MainForm()->ShowMainWindow(false);
+            }
             fw::App().Run();
-        } else if (!main->Usable()) {
-            code = 1;
+        } else if (!program.Usable() && !fw::App().Terminated()) {
+            code = 1; // the waitable timers could not be created; the user was told
         }
         fw::App().OnMessage = nullptr;
         fw::App().Terminate();
