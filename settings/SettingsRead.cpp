@@ -29,8 +29,10 @@ std::wstring ReadStringSetting(const std::wstring& name, const std::wstring& fal
     return Guarded(store, name, fallback, [&](TAppIni& s) { return s.ReadString(name, fallback); });
 }
 
-std::vector<std::wstring> ReadListSetting(const std::wstring& name, TAppIni* store) {
-    return Guarded(store, name, std::vector<std::wstring>(), [&](TAppIni& s) { return s.ReadList(name); });
+std::optional<std::vector<std::wstring>> ReadListSetting(const std::wstring& name, TAppIni* store) {
+    if (!store) return std::vector<std::wstring>();
+    return Guarded(store, name, std::optional<std::vector<std::wstring>>(),
+                   [&](TAppIni& s) { return std::optional(s.ReadList(name)); });
 }
 
 void WriteBoolSetting(const std::wstring& name, bool value, TAppIni* store) {

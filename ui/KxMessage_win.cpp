@@ -2,6 +2,7 @@
 
 #include "framework/Application_win.h"
 #include "settings/AppIni.h"
+#include "settings/SettingsRead.h"
 #include "support/AppError.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
@@ -26,10 +27,6 @@ fw::FormOptions MessageFormOptions() {
     return o;
 }
 
-// The suppression list; the box still works when there is no settings store.
-std::vector<std::wstring> ReadExceptions() {
-    return Settings ? Settings->ReadList(L"ExceptMessage") : std::vector<std::wstring>();
-}
 
 bool ShowBox(const std::wstring& text, bool showCancel, const std::wstring& key, unsigned beep, const wchar_t* icon) {
     fw::Form* owner = fw::App().ActiveForm(); // before the box exists
@@ -130,9 +127,10 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
                                     unsigned beepType, const wchar_t* iconId, fw::Form* owner) {
     OkSecondsLeft = Hooks().seconds;
     tmrOk.SetInterval(Hooks().tickMs);
-    std::vector<std::wstring> exceptions = ReadExceptions();
+    // A damaged list suppresses nothing, and is not written over below.
+    std::optional<std::vector<std::wstring>> exceptions = ReadListSetting(L"ExceptMessage");
     const std::wstring boxKey = key.empty() ? text : key;
-    if (ContainsKeyIgnoringCase(exceptions, boxKey)) return true;
+    if (exceptions && ContainsKeyIgnoringCase(*exceptions, boxKey)) return true;
 
     imgInfo.SetIcon(LoadIconW(nullptr, iconId));
     MessageBeep(beepType);
@@ -169,10 +167,10 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
 
     // "Don't show again" means "always answer as now", and a box answers OK when it is not shown:
     // so only an OK is remembered, never a Cancel.
-    if (chkNeverAsk.Checked() && ok) {
+    if (chkNeverAsk.Checked() && ok && exceptions) {
         try {
-            exceptions.push_back(boxKey);
-            if (Settings) Settings->WriteList(L"ExceptMessage", exceptions);
+            exceptions->push_back(boxKey);
+            if (Settings) Settings->WriteList(L"ExceptMessage", *exceptions);
         } catch (...) {
             // Remembering the choice is a convenience; the answer stands either way.
         }

@@ -19,7 +19,8 @@ TEST(SettingsRead, AMissingStoreOrADamagedValueReadsAsTheDefault) {
     EXPECT_EQ(ReadStringSetting(L"DefaultSoundName", L"Glow", &store), L"Glow");
     EXPECT_TRUE(ReadBoolSetting(L"StayOnTop", false, &store)); // sound values still read
     EXPECT_FALSE(ReadBoolSetting(L"Missing", false, &store));
-    EXPECT_TRUE(ReadListSetting(L"ExceptMessage", &store).empty());
+    EXPECT_EQ(ReadListSetting(L"ExceptMessage", &store), std::nullopt); // not "empty": it must not be written back
+    EXPECT_EQ(ReadListSetting(L"Missing", &store), std::vector<std::wstring>());
     EXPECT_EQ(ReadIntegerSetting(L"SnoozeTime", 300, nullptr), 300);
 }
 

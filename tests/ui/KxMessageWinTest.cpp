@@ -141,6 +141,26 @@ TEST_F(KxMessageBox, DontShowAgainSuppressesThatKeyIgnoringCase) {
     EXPECT_EQ(shown_, 1);
 }
 
+TEST_F(KxMessageBox, ADamagedSuppressionListNeitherStopsTheBoxNorIsWrittenOver) {
+    auto backend = std::make_unique<MemorySettingsBackend>();
+    backend->WriteInteger(L"ExceptMessageListCount", 2);
+    backend->WriteString(L"ExceptMessageList0", L"Delete rows");
+    backend->WriteInteger(L"ExceptMessageList1", 5); // another type: the list cannot be read
+    store_ = std::make_unique<TAppIni>(std::move(backend));
+    Settings = store_.get();
+    WhenShown([](TKxMessageForm& box) {
+        box.chkNeverAsk.SetChecked(true);
+        box.btnOk.Click();
+    });
+    bool answer = false;
+    EXPECT_NO_THROW(answer = AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(Settings->ReadString(L"ExceptMessageList0", L""), L"Delete rows");
+    EXPECT_EQ(Settings->ReadInteger(L"ExceptMessageList1", 0), 5);
+    EXPECT_EQ(Settings->ReadInteger(L"ExceptMessageListCount", 0), 2);
+}
+
 TEST_F(KxMessageBox, StayOnTopOwnerIsNormalWhileTheBoxIsOpen) {
     fw::FormOptions o;
     o.caption = L"Owner";
