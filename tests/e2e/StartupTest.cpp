@@ -2,6 +2,8 @@
 // under Wine.
 #include "tests/e2e/E2e.h"
 
+#include "framework/Messages_win.h"
+
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -175,8 +177,7 @@ TEST_F(Startup, TheTrayMenuShowsTheAutostartStateOfThatMoment) {
     ASSERT_NE(app, nullptr);
     // The tray menu as it shows now, waited for until two looks agree (it has been painted).
     auto look = [&] {
-        const UINT trayCallback = WM_APP + 0x3F00 + 3; // the framework's tray message; the first icon
-        PostMessageW(app, trayCallback, 1, WM_RBUTTONUP);
+        PostMessageW(app, fw::msg::TrayCallback, 1, WM_RBUTTONUP); // the first tray icon
         std::vector<COLORREF> before, now;
         e2e::WaitUntil(
             [&] {
@@ -206,7 +207,7 @@ TEST_F(Startup, TheTrayMenuShowsTheAutostartStateOfThatMoment) {
     EXPECT_TRUE(look() == off) << "the menu still shows the check mark";
 
     // CLOSE ends the program while its menu is open.
-    PostMessageW(app, WM_APP + 0x3F00 + 3, 1, WM_RBUTTONUP);
+    PostMessageW(app, fw::msg::TrayCallback, 1, WM_RBUTTONUP);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !PopupPicture(p.Id()).empty(); }, 10s));
     EXPECT_TRUE(CloseProgram(p));
 }
