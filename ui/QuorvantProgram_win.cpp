@@ -60,6 +60,8 @@ void QuorvantProgram::CreateEngineAndSound() {
         runtime_.reset();
         return;
     }
+    // A broken alarm wait is set up again by the runtime; the user hears of it once.
+    runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
     engine_ = std::make_unique<TimerEngine>(store_, *runtime_, *this, tmrTimeChanged);
     runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
