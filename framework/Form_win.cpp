@@ -43,6 +43,7 @@ Form::Form(const FormOptions& o)
       activateOnShow_(o.activateOnShow), ownerForm_(o.owner), closeAction_(o.closeAction), color_(o.color),
       font_(o.font), minWidth_(o.minWidth), minHeight_(o.minHeight) {
     selfPainted_ = true; // the colour, then OnPaint
+    overridesReady_ = false; // until AfterConstruction: the derived form's members do not exist yet
     brush_.Reset(CreateSolidBrush(ToColorRef(color_)));
     hfont_ = CreateFontFromSpec(font_, scaled_);
     DWORD style = StyleFor(border_) | WS_CLIPCHILDREN;
@@ -59,10 +60,12 @@ Form::Form(const FormOptions& o)
 }
 
 Form::~Form() {
+    DestroyHandle(); // before the brush and font below go; derived forms do it first for their members
     App().RemoveForm(this);
 }
 
 void Form::AfterConstruction() {
+    overridesReady_ = true;
     if (OnCreate) OnCreate();
 }
 
@@ -152,6 +155,7 @@ void Form::ApplyPosition() {
 
 void Form::SetVisible(bool visible) {
     if (!Handle()) return;
+    if (visible) overridesReady_ = true; // a form that is shown is whole
     if (!visible) {
         if (Visible()) ShowWindow(Handle(), SW_HIDE);
         if (App().ActiveForm() == this) App().SetActiveForm(nullptr);
@@ -231,6 +235,7 @@ struct DisabledWindows {
 
 ModalResult Form::ShowModal() {
     if (modal_ || !Handle()) return ModalResult::Cancel;
+    overridesReady_ = true; // a form that is shown is whole
     // The loop runs every kind of handler: one of them may delete this form (a posted Release, a
     // button's OnClick). Then the loop ends at once and touches nothing of it.
     LiveCheck alive(this);

@@ -20,10 +20,11 @@ Point LParamPoint(LPARAM lp) {
 }
 
 // The one record of which object a window belongs to (parts map to the control that owns them).
-// Windows live on the thread that made them, and so does their entry here.
+// The framework's windows live on the main thread. Never destroyed: windows of static objects go at
+// the process's end, after every ordinary static.
 std::unordered_map<HWND, Window*>& Table() {
-    thread_local std::unordered_map<HWND, Window*> table;
-    return table;
+    static auto* table = new std::unordered_map<HWND, Window*>;
+    return *table;
 }
 
 // What runs beneath our procedure: a standard control's own procedure, or the system default for our
@@ -35,14 +36,29 @@ WNDPROC BaseProcOf(HWND hwnd) {
 }
 } // namespace
 
-thread_local Window::LiveCheck* Window::LiveCheck::innermost_ = nullptr;
+namespace {
+// Every framework window object that exists, with its serial number: an object made later at the
+// same address has another. Kept apart from the stack, since Wine may abandon a window procedure's
+// stack (an exception it swallows) without running its destructors.
+std::unordered_map<const Window*, uint64_t>& LiveObjects() {
+    static auto* live = new std::unordered_map<const Window*, uint64_t>;
+    return *live;
+}
+uint64_t nextSerial = 0;
+} // namespace
 
-Window::LiveCheck::LiveCheck(const Window* window) : window_(window), outer_(innermost_) {
-    innermost_ = this;
+Window::LiveCheck::LiveCheck(const Window* window) : window_(window) {
+    auto it = LiveObjects().find(window);
+    serial_ = it == LiveObjects().end() ? 0 : it->second;
 }
 
-Window::LiveCheck::~LiveCheck() {
-    innermost_ = outer_;
+bool Window::LiveCheck::Deleted() const {
+    auto it = LiveObjects().find(window_);
+    return it == LiveObjects().end() || it->second != serial_;
+}
+
+Window::Window() {
+    LiveObjects()[this] = ++nextSerial;
 }
 
 ShiftState CurrentShiftState() {
@@ -79,8 +95,7 @@ Window* Window::FromHandle(HWND hwnd) {
 
 Window::~Window() {
     // Code still running for this object further up the stack (a handler deleted it) stops there.
-    for (LiveCheck* c = LiveCheck::innermost_; c; c = c->outer_)
-        if (c->window_ == this) c->deleted_ = true;
+    LiveObjects().erase(this);
     DestroyHandle();
 }
 
@@ -198,7 +213,9 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     LiveCheck alive(this);
     LRESULT result = 0;
     // A handler reached from here may delete this object: then nothing here touches it again.
-    if (HandleMessage(msg, wp, lp, result) || alive.Deleted()) return result;
+    // The program's override only once its object is whole: a form's members are still being made
+    // while its window already receives messages.
+    if (overridesReady_ && (HandleMessage(msg, wp, lp, result) || alive.Deleted())) return result;
     if (Behaviour(msg, wp, lp, result) || alive.Deleted()) return result;
     if (selfPainted_) {
         switch (msg) {

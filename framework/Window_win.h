@@ -100,7 +100,7 @@ public:
     virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 protected:
-    Window() = default;
+    Window();
 
     // Creates a window of one of the framework's own classes (registered on first use).
     void CreateOwn(const wchar_t* className, UINT classStyle, DWORD style, DWORD exStyle, const std::wstring& text,
@@ -153,18 +153,15 @@ protected:
     class LiveCheck {
     public:
         explicit LiveCheck(const Window* window);
-        ~LiveCheck();
-        LiveCheck(const LiveCheck&) = delete;
-        LiveCheck& operator=(const LiveCheck&) = delete;
-        bool Deleted() const { return deleted_; }
+        bool Deleted() const;
 
     private:
-        friend class Window;
-        static thread_local LiveCheck* innermost_;
         const Window* window_;
-        LiveCheck* outer_;
-        bool deleted_ = false;
+        uint64_t serial_;
     };
+    // Off while a form's constructors run: HandleMessage overrides see messages once the object is
+    // whole (Form::AfterConstruction).
+    bool overridesReady_ = true;
 
     // Called once the window is gone (WM_NCDESTROY), before the object is unbound.
     virtual void Destroyed() {}

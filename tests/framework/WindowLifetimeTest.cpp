@@ -29,6 +29,7 @@ std::set<const void*>& LiveProbes() {
     return live;
 }
 int deadCalls = 0;
+bool lastMemberMade = false; // of the MemberForm being made
 
 // A control or form that counts the messages reaching it once it is gone.
 template <class Base> class Probe : public Base {
@@ -66,7 +67,8 @@ public:
         return o;
     }
     bool HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) override {
-        if (!LiveProbes().count(this)) ++deadCalls;
+        // Gone, or not yet whole (making the list box asks the form to measure its items).
+        if (!LiveProbes().count(this) || !lastMemberMade) ++deadCalls;
         return false;
     }
 
@@ -81,6 +83,9 @@ public:
     Probe<Button> button{*this, ButtonParams{.bounds = {180, 8, 75, 25}, .caption = L"Go"}};
     Probe<Label> label{*this, LabelParams{.bounds = {180, 40, 75, 17}, .caption = L"Label"}};
     int changes = 0;
+    struct LastMember {
+        LastMember() { lastMemberMade = true; }
+    } last;
 };
 
 // Posts what a busy program has queued for a window and its children: input, notifications the
@@ -131,6 +136,7 @@ protected:
 
 TEST_F(WindowLifetime, FormsAndControlsDestroyedWithMessagesInFlight) {
     for (int round = 0; round < 40; ++round) {
+        lastMemberMade = false;
         auto form = CreateForm<MemberForm>();
         form->Show();
         form->spin.SetFocus();
@@ -205,9 +211,7 @@ TEST_F(WindowLifetime, ModalFormDeletedInsideItsLoop) {
         if (round % 2) {
             App().Post([dialog] { dialog->Release(); });
         } else {
-            static_cast<TestDialog*>(dialog)->btnOk.OnClick = [dialog] {
-                App().Post([dialog] { dialog->Release(); });
-            };
+            static_cast<TestDialog*>(dialog)->btnOk.OnClick = [dialog] { App().ReleaseAdopted(dialog); };
             Timer::After(1, [dialog] { PostMessageW(static_cast<TestDialog*>(dialog)->btnOk.Handle(), BM_CLICK, 0, 0); });
         }
         result = dialog->ShowModal();
