@@ -49,6 +49,8 @@ TEST(KxLibWindows, CentringTruncatesTowardZero) {
     // Larger than the work area: offsets before its corner; -3 / 2 is -1, not -2.
     EXPECT_EQ(CentredRect(kWork, Size{1283, 1000}), At(1919, 32, 1283, 1000));
     EXPECT_EQ(CentredRect(kWork, Size{401, 301}), At(2359, 381, 401, 301));
+    EXPECT_EQ(CentredRect(Rect{0, 0, 1024, 738}, Size{301, 200}), (Rect{361, 269, 662, 469}));
+    EXPECT_EQ(CentredRect(Rect{10, 20, 110, 120}, Size{301, 201}), (Rect{-90, -30, 211, 171}));
 }
 
 TEST(KxLibWindows, ContrastAndAlertColours) {
