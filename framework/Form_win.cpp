@@ -72,11 +72,11 @@ void Form::AfterConstruction() {
 void Form::Release() {
     if (releasing_) return;
     releasing_ = true;
-    HWND h = Handle();
     Form* self = this;
-    // Later, from the message loop: never inside this form's own window procedure.
-    App().Post([h, self] {
-        if (Window::FromHandle(h) != self) return; // already gone with its owner
+    // Later, from the message loop: never inside this form's own window procedure. A form whose
+    // window went with its owner meanwhile is still deleted when adopted.
+    App().Post([self, alive = LiveCheck(this)] {
+        if (alive.Deleted()) return;
         self->DestroyHandle();
         App().ReleaseAdopted(self);
     });

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -217,4 +218,16 @@ TEST_F(WindowLifetime, ModalFormDeletedInsideItsLoop) {
         result = dialog->ShowModal();
         EXPECT_NE(result, ModalResult::None);
     }
+}
+
+TEST_F(WindowLifetime, AReleasedFormIsDeletedAlsoWhenItsWindowWentWithItsOwner) {
+    auto owner = CreateForm<TestDialog>();
+    FormOptions o = TestDialog::Options();
+    o.owner = owner.get();
+    Form* child = &App().Adopt(CreateForm<TestDialog>(o));
+    child->Release();
+    owner.reset(); // the owned window goes with its owner before the release runs
+    Pump(20);
+    const auto& forms = App().Forms();
+    EXPECT_EQ(std::find(forms.begin(), forms.end(), child), forms.end());
 }
