@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -355,6 +361,134 @@ TEST_F(Program, TwoInstancesStartedTogetherLeaveOne) {
     e2e::WaitUntil([] { return false; }, 6s); // past the second check: still one
     EXPECT_EQ(e2e::MainWindows().size(), 1u);
     EXPECT_NE(a.Running(), b.Running());
+}
+
+// ---- Damaged stores: every timer that reads survives a start, the exit save and the next start
+
+// Three disabled countdowns: nothing about them changes while the program runs.
+std::vector<std::wstring> StoreTimers() {
+    std::vector<std::wstring> lines;
+    DateTime now = NowSeconds();
+    for (int i = 0; i < 3; ++i) {
+        TTimerRecord r = Countdown(L"kept " + std::to_wstring(i), 60 * (i + 1), now.AddSeconds(60 * (i + 1)),
+                                   OnZero::Stop);
+        r.Enabled = false;
+        r.RemainingSeconds = r.CountdownSeconds;
+        lines.push_back(FormatTimerLine(r));
+    }
+    return lines;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The list as the program stored it, read without trusting the count: every item 0-49.
+std::vector<std::wstring> RegistryItems() {
+    std::vector<std::wstring> items;
+    for (int i = 0; i < 50; ++i)
+        if (auto item = e2e::ReadString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList" + std::to_wstring(i)))
+            items.push_back(*item);
+    return items;
+}
+
+struct RegistryDamage {
+    const char* what;
+    std::function<void()> damage; // done to a stored list of the three timers
+    bool firstLineX = false;      // item 0 became "x"
+};
+
+TEST_F(Program, DamagedRegistryListsKeepEveryTimerThatReads) {
+    const auto count = [](DWORD n) { e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount", n); };
+    const RegistryDamage cases[] = {
+        {"count of another type",
+         [] { e2e::WriteString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount", L"3"); }},
+        {"count 0x80000000", [&] { count(0x80000000); }},
+        {"count 0xFFFFFFFF", [&] { count(0xFFFFFFFF); }},
+        {"count above the stored items", [&] { count(5); }},
+        {"damaged first line", [] { e2e::WriteString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList0", L"x"); },
+         true},
+    };
+    const std::vector<std::wstring> timers = StoreTimers();
+    for (const RegistryDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::DeleteSettingsKey();
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        e2e::WriteRegistryList(L"Alarms", timers);
+        c.damage();
+        std::vector<std::wstring> expected = timers;
+        if (c.firstLineX) expected[0] = L"x";
+        for (int start = 0; start < 2; ++start) {
+            e2e::Process p;
+            ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
+            ASSERT_TRUE(CloseProgram(p));
+            EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
+            EXPECT_EQ(Sorted(RegistryItems()), Sorted(expected)) << "start " << start + 1;
+        }
+    }
+}
+
+// Data.ini's list, read without trusting the count: every item 0-49.
+std::vector<std::wstring> IniItems(const std::wstring& text, std::optional<std::wstring>* count = nullptr) {
+    std::map<std::wstring, std::wstring> values;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(L"\r\n", pos);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(pos, end - pos);
+        pos = end + 2;
+        size_t eq = line.find(L'=');
+        if (eq != std::wstring::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    if (count) *count = values.count(L"AlarmsListCount") ? std::optional(values[L"AlarmsListCount"]) : std::nullopt;
+    std::vector<std::wstring> items;
+    for (int i = 0; i < 50; ++i)
+        if (auto it = values.find(L"AlarmsList" + std::to_wstring(i)); it != values.end()) items.push_back(it->second);
+    return items;
+}
+
+void WriteUtf8File(const std::wstring& path, const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes = "\xEF\xBB\xBF" + std::string(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data() + 3, n, nullptr, nullptr);
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo) {
+    struct Case {
+        const char* what;
+        std::optional<std::wstring> count; // none: no count line
+        bool firstLineX = false;
+    } const cases[] = {
+        {"count abc", L"abc"},    {"count -1", L"-1"}, {"count 2147483648", L"2147483648"},
+        {"trailing blank", L"3 "}, {"empty count", L""}, {"count above the stored items", L"5"},
+        {"no count", std::nullopt}, {"damaged first line", L"3", true},
+    };
+    const std::vector<std::wstring> timers = StoreTimers();
+    ProgramCopy copy;
+    const std::wstring ini = copy.File(L"Data.ini");
+    // What a save killed before its move left; process 2147483646 does not exist.
+    const std::wstring stale = ini + L".tmp2147483646";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> expected = timers;
+        if (c.firstLineX) expected[0] = L"x";
+        std::wstring text = L"[Main]\r\nFirstStarted=1\r\n";
+        if (c.count) text += L"AlarmsListCount=" + *c.count + L"\r\n";
+        for (size_t i = 0; i < expected.size(); ++i) text += L"AlarmsList" + std::to_wstring(i) + L"=" + expected[i] + L"\r\n";
+        WriteUtf8File(ini, text);
+        WriteUtf8File(stale, text);
+        for (int start = 0; start < 2; ++start) {
+            e2e::Process p;
+            ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-portable", copy.Path()), nullptr);
+            ASSERT_TRUE(CloseProgram(p, copy.Path()));
+            std::optional<std::wstring> count;
+            EXPECT_EQ(Sorted(IniItems(e2e::ReadTextFile(ini), &count)), Sorted(expected)) << "start " << start + 1;
+            EXPECT_EQ(count, L"3");
+            EXPECT_FALSE(e2e::FileExists(stale));
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,6 +33,7 @@ public:
         ++state_.writes;
         return disk_.Write(path, bytes);
     }
+    void RemoveStaleTemporaries(const std::wstring& path) override { disk_.RemoveStaleTemporaries(path); }
 
 private:
     State& state_;
@@ -104,17 +106,17 @@ const ListCase kListCases[] = {
      {L"x", L"y", L"z"},
      {0, 1, 2, 5}},
     {"empty list over 2", {{-1, L"2"}, {0, L"a"}, {1, L"b"}}, {}, true, {}, {}},
-    {"count 4 with item 2 missing",
-     {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}},
-     {},
-     false,
-     {L"a", L"b", L"", L"d"},
-     {0, 1, 3}},
-    {"negative count", {{-1, L"-3"}, {0, L"a"}}, {}, false, {}, {0}},
-    {"absent count", {{0, L"a"}}, {}, false, {}, {0}},
+    // A missing item is skipped: an empty text would read as a timer.
+    {"count 4 with item 2 missing", {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}}, {}, false, {L"a", L"b", L"d"}, {0, 1, 3}},
+    {"shorter list over a gap", {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}}, {L"x", L"y"}, true, {L"x", L"y"}, {0, 1, 3}},
+    // A count that is no sane number reads the items that are there, gaps skipped.
+    {"negative count", {{-1, L"-3"}, {0, L"a"}, {2, L"c"}}, {}, false, {L"a", L"c"}, {0, 2}},
+    {"absent count", {{0, L"a"}, {1, L"b"}}, {}, false, {L"a", L"b"}, {0, 1}},
+    {"count 0 is trusted", {{-1, L"0"}, {0, L"a"}}, {}, false, {}, {0}},
+    {"count 0 written over a stale run", {{-1, L"0"}, {0, L"a"}, {1, L"b"}}, {}, true, {}, {}},
 };
 
-TEST_P(BothModes, ListsRemoveStaleItemsAndReadMissingItemsAsEmpty) {
+TEST_P(BothModes, ListsRemoveStaleItemsAndSkipMissingItems) {
     for (const auto& c : kListCases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 8; ++i) ini.DeleteValue(ListItem(i));
@@ -334,8 +336,24 @@ TEST_F(IniFile, RefusedWriteRaisesKeepsTheOldFileAndLosesNothingInMemory) {
     Store(stored);
     auto ini = Open();
     files.refuseWrites = true;
-    EXPECT_THROW(ini->WriteList(L"Alarms", {L"new 1", L"new 2"}), AppError);
-    EXPECT_THROW(ini->WriteInteger(L"SnoozeTime", 300), AppError);
+    // Every failure is an error for the caller, but only the first is meant for the user (its
+    // text begins with a blank): the box would otherwise come back with each change.
+    std::vector<std::wstring> messages;
+    auto fail = [&](const std::function<void()>& write) {
+        try {
+            write();
+            ADD_FAILURE() << "a refused write raised nothing";
+        } catch (const AppError& e) {
+            messages.push_back(e.Message());
+        }
+    };
+    fail([&] { ini->WriteList(L"Alarms", {L"new 1", L"new 2"}); });
+    fail([&] { ini->WriteInteger(L"SnoozeTime", 300); });
+    fail([&] { ini->WriteBool(L"StayOnTop", false); });
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], L" The settings file \"" + path + L"\" cannot be written. Changes are not being saved.");
+    EXPECT_EQ(messages[1], messages[0].substr(1));
+    EXPECT_EQ(messages[2], messages[0].substr(1));
     EXPECT_EQ(Bytes(path), stored);
     EXPECT_EQ(ini->ReadList(L"Alarms"), (List{L"new 1", L"new 2"}));
     EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
@@ -345,6 +363,26 @@ TEST_F(IniFile, RefusedWriteRaisesKeepsTheOldFileAndLosesNothingInMemory) {
     auto next = Open();
     EXPECT_EQ(next->ReadList(L"Alarms"), (List{L"new 1", L"new 2"}));
     EXPECT_EQ(next->ReadInteger(L"SnoozeTime", 540), 300);
+}
+
+TEST_F(IniFile, StartRemovesOnlyTheTemporariesOfEndedProcesses) {
+    // What a kill inside a save leaves: the file's name, ".tmp" and the writer's process id.
+    Store("\xEF\xBB\xBF[Main]\r\nSnoozeTime=300\r\n");
+    // A running writer (here this process) may be in the middle of its save.
+    const List kept = {L"Data.ini.tmp" + std::to_wstring(CurrentProcessId()), L"Data.ini.tmpx", L"Data.ini.tmp12x",
+                       L"Other.ini.tmp2147483646", L"Data.ini.tmp99999999999"};
+    for (const std::wstring& name : kept) ASSERT_TRUE(WriteFileAtomic(dir.File(name), "keep"));
+    ASSERT_TRUE(WriteFileAtomic(dir.File(L"Data.ini.tmp2147483646"), "stale"));
+    ASSERT_TRUE(WriteFileAtomic(dir.File(L"Data.ini.TMP2147483645"), "stale"));
+
+    auto ini = Open();
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
+    List left = FindFiles(dir.Path(), L"*");
+    std::sort(left.begin(), left.end());
+    List expected = kept;
+    expected.push_back(L"Data.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(IniFile, ConversionThatCannotBeWrittenStillLoadsTheFile) {
