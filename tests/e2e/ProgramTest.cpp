@@ -384,6 +384,16 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> lines) {
     return lines;
 }
 
+// The stored lines with a damaged line "x" left out: the program reads it with the line format's
+// fallbacks, as a timer of its own, and may write it back as one.
+std::vector<std::wstring> TimersBeside(std::vector<std::wstring> stored, bool damagedLine) {
+    if (damagedLine)
+        stored.erase(std::remove_if(stored.begin(), stored.end(),
+                                    [](const std::wstring& line) { return line == L"x" || ReadLabel(line).empty(); }),
+                     stored.end());
+    return Sorted(stored);
+}
+
 // The list as the program stored it, read without trusting the count: every item 0-49.
 std::vector<std::wstring> RegistryItems() {
     std::vector<std::wstring> items;
@@ -424,8 +434,53 @@ TEST_F(Program, DamagedRegistryListsKeepEveryTimerThatReads) {
             ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
             ASSERT_TRUE(CloseProgram(p));
             EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
-            EXPECT_EQ(Sorted(RegistryItems()), Sorted(expected)) << "start " << start + 1;
+            std::vector<std::wstring> stored = RegistryItems();
+            EXPECT_EQ(stored.size(), 3u);
+            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX)) << "start " << start + 1;
         }
+    }
+}
+
+// Visible top-level windows of the process other than its main window: the boxes it shows.
+std::vector<HWND> BoxesOf(DWORD processId) {
+    struct Search {
+        DWORD id;
+        std::vector<HWND> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t cls[64] = {};
+            GetClassNameW(window, cls, 64);
+            if (owner == s->id && IsWindowVisible(window) && std::wstring(cls) != L"TMainForm")
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(Program, AnUnreadableRegistryItemIsReportedAndKeptWithEveryOtherTimer) {
+    const std::vector<std::wstring> timers = StoreTimers();
+    SeedProfile({});
+    e2e::WriteRegistryList(L"Alarms", timers);
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1", 42);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start + 1);
+        e2e::Process p = e2e::Start(L"");
+        std::vector<HWND> boxes;
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !(boxes = BoxesOf(p.Id())).empty(); }, 20s));
+        // Answered while the list is still loading: nothing is saved yet.
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
+        PostMessageW(boxes.front(), WM_CLOSE, 0, 0);
+        ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 20s), nullptr);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return BoxesOf(p.Id()).empty(); }, 20s));
+        ASSERT_TRUE(CloseProgram(p));
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1"), 42u);
+        EXPECT_EQ(Sorted(RegistryItems()), Sorted({timers[0], timers[2]}));
     }
 }
 
@@ -484,7 +539,9 @@ TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo)
             ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-portable", copy.Path()), nullptr);
             ASSERT_TRUE(CloseProgram(p, copy.Path()));
             std::optional<std::wstring> count;
-            EXPECT_EQ(Sorted(IniItems(e2e::ReadTextFile(ini), &count)), Sorted(expected)) << "start " << start + 1;
+            std::vector<std::wstring> stored = IniItems(e2e::ReadTextFile(ini), &count);
+            EXPECT_EQ(stored.size(), 3u);
+            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX)) << "start " << start + 1;
             EXPECT_EQ(count, L"3");
             EXPECT_FALSE(e2e::FileExists(stale));
         }
