@@ -548,4 +548,44 @@ TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo)
     }
 }
 
+// The texts of a window and its controls.
+std::wstring AllTexts(HWND window) {
+    std::wstring text = e2e::WindowText(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            *reinterpret_cast<std::wstring*>(lp) += L"\n" + e2e::WindowText(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+TEST_F(Program, AnUnwritableDataIniIsReportedOnceSayingThatChangesAreNotSaved) {
+    ProgramCopy copy;
+    const std::wstring ini = copy.File(L"Data.ini");
+    WriteUtf8File(ini, L"[Main]\r\nFirstStarted=1\r\nAlarmsListCount=1\r\nAlarmsList0=" + StoreTimers()[0] + L"\r\n");
+    // Held open for reading only: the program reads it, and every replacement is refused.
+    HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    e2e::Process p = e2e::Start(L"-portable", copy.Path());
+    // Every box the start shows, answered as it comes, until the program has been quiet a while.
+    std::vector<std::wstring> shown;
+    auto last = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - last < 4s) {
+        for (HWND box : BoxesOf(p.Id())) {
+            shown.push_back(AllTexts(box));
+            PostMessageW(box, WM_CLOSE, 0, 0);
+            e2e::WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s);
+            last = std::chrono::steady_clock::now();
+        }
+        e2e::WaitUntil([] { return false; }, 100ms);
+    }
+    ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 5s), nullptr);
+    CloseHandle(held);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"cannot be written. Changes are not being saved."), std::wstring::npos) << shown[0];
+    p.Kill();
+}
+
 } // namespace
