@@ -7,6 +7,7 @@
 #include "support/Encoding.h"
 #include "support/FileIo.h"
 #include "tests/TestUtil.h"
+#include "tests/settings/RecordingSettings.h"
 #include "tests/core/CoreTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,31 @@ TEST_F(TimerListStoreTest, LazySaveWritesOnceAfterTheLastChange) {
     global.SaveTimerList();
     Settings = nullptr;
     EXPECT_EQ(Stored(), global.List().Lines());
+}
+
+TEST(TimerListStoreSaves, StartUpWritesNothingAndASaveWritesTheLinesThatChanged) {
+    auto recording = std::make_unique<RecordingSettingsBackend>();
+    RecordingSettingsBackend& log = *recording;
+    TAppIni settings(std::move(recording));
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < 50; ++i) lines.push_back(CountdownLine(60 + i, L"t" + std::to_wstring(i)));
+    settings.WriteList(L"Alarms", lines);
+    log.log.clear();
+
+    ManualIntervalTimer lazySave;
+    TimerListStore store(lazySave, &settings);
+    store.LoadTimerList();
+    SortTimerList(store.List(), ArrangeBy::TimeAscending, kNow); // already in order
+    store.SaveTimerList();
+    EXPECT_TRUE(log.log.empty());
+
+    store.List().SetLine(7, CountdownLine(67, L"renamed"));
+    store.SaveTimerList();
+    EXPECT_EQ(log.log, std::vector<std::wstring>{L"write AlarmsList7"});
+    log.log.clear();
+    store.List().Delete(49);
+    store.SaveTimerList();
+    EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsListCount", L"delete AlarmsList49"}));
 }
 
 // ---- Damaged stores: every timer that reads survives a start, a save and a second start
