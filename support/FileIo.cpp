@@ -2,7 +2,6 @@
 
 #include "support/KxLib.h"
 
-
 int RemoveStaleAtomicTemporaries(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);

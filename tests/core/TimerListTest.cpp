@@ -257,10 +257,10 @@ enum class Back { Registry, Ini };
 
 struct DamageCase {
     const char* what;
-    std::optional<Back> only;                // the back end the damage exists in; none: both
-    std::function<void(TAppIni&)> damage;    // done to a store holding the timers t0-t4
-    std::vector<int> loads;                  // the timers that load, in order; -1 is the line "x"
-    int unreadableItem = -1;                 // an item that must stay in the store as it was
+    std::optional<Back> only;             // the back end the damage exists in; none: both
+    std::function<void(TAppIni&)> damage; // done to a store holding the timers t0-t4
+    std::vector<int> loads;               // the timers that load, in order; -1 is the line "x"
+    int unreadableItem = -1;              // an item that must stay in the store as it was
 };
 
 std::wstring Item(int i) {
@@ -268,26 +268,32 @@ std::wstring Item(int i) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"count of another type", Back::Registry, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"5"); },
+    {"count of another type",
+     Back::Registry,
+     [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"5"); },
      {0, 1, 2, 3, 4}},
-    {"count 0x80000000", Back::Registry, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", INT32_MIN); },
+    {"count 0x80000000",
+     Back::Registry,
+     [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", INT32_MIN); },
      {0, 1, 2, 3, 4}},
     {"count -1 (0xFFFFFFFF)", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", -1); }, {0, 1, 2, 3, 4}},
     {"count abc", Back::Ini, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"abc"); }, {0, 1, 2, 3, 4}},
-    {"count 2147483648", Back::Ini, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"2147483648"); },
+    {"count 2147483648",
+     Back::Ini,
+     [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"2147483648"); },
      {0, 1, 2, 3, 4}},
-    {"count with a trailing blank", Back::Ini, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"5 "); },
+    {"count with a trailing blank",
+     Back::Ini,
+     [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"5 "); },
      {0, 1, 2, 3, 4}},
     {"empty count", Back::Ini, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L""); }, {0, 1, 2, 3, 4}},
     {"absent count", {}, [](TAppIni& s) { s.DeleteValue(L"AlarmsListCount"); }, {0, 1, 2, 3, 4}},
-    {"count above the stored items", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", 8); },
-     {0, 1, 2, 3, 4}},
+    {"count above the stored items", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", 8); }, {0, 1, 2, 3, 4}},
     {"huge count", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", 2000000000); }, {0, 1, 2, 3, 4}},
     {"missing item", {}, [](TAppIni& s) { s.DeleteValue(Item(2)); }, {0, 1, 3, 4}},
     {"damaged first line", {}, [](TAppIni& s) { s.WriteString(Item(0), L"x"); }, {-1, 1, 2, 3, 4}},
     {"item of another type", Back::Registry, [](TAppIni& s) { s.WriteInteger(Item(1), 42); }, {0, 2, 3, 4}, 1},
-    {"first item of another type", Back::Registry, [](TAppIni& s) { s.WriteInteger(Item(0), 7); }, {1, 2, 3, 4},
-     0},
+    {"first item of another type", Back::Registry, [](TAppIni& s) { s.WriteInteger(Item(0), 7); }, {1, 2, 3, 4}, 0},
 };
 
 class DamagedStore : public ::testing::TestWithParam<Back> {
@@ -406,8 +412,6 @@ TEST_F(TimerListStoreTest, NothingIsSavedBeforeTheListHasLoaded) {
     EXPECT_EQ(backend_->Values(), stored);
     EXPECT_EQ(Labels(List()), (std::vector<std::wstring>{L"one", L"two"}));
 }
-
-
 
 TEST(SortTimerList, TimeKeysAreCountdownsOrDistanceFromNow) {
     ManualClock clock(kNow);

@@ -370,8 +370,8 @@ std::vector<std::wstring> StoreTimers() {
     std::vector<std::wstring> lines;
     DateTime now = NowSeconds();
     for (int i = 0; i < 3; ++i) {
-        TTimerRecord r = Countdown(L"kept " + std::to_wstring(i), 60 * (i + 1), now.AddSeconds(60 * (i + 1)),
-                                   OnZero::Stop);
+        TTimerRecord r =
+            Countdown(L"kept " + std::to_wstring(i), 60 * (i + 1), now.AddSeconds(60 * (i + 1)), OnZero::Stop);
         r.Enabled = false;
         r.RemainingSeconds = r.CountdownSeconds;
         lines.push_back(FormatTimerLine(r));
@@ -436,7 +436,8 @@ TEST_F(Program, DamagedRegistryListsKeepEveryTimerThatReads) {
             EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
             std::vector<std::wstring> stored = RegistryItems();
             EXPECT_EQ(stored.size(), 3u);
-            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX)) << "start " << start + 1;
+            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX))
+                << "start " << start + 1;
         }
     }
 }
@@ -516,9 +517,14 @@ TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo)
         std::optional<std::wstring> count; // none: no count line
         bool firstLineX = false;
     } const cases[] = {
-        {"count abc", L"abc"},    {"count -1", L"-1"}, {"count 2147483648", L"2147483648"},
-        {"trailing blank", L"3 "}, {"empty count", L""}, {"count above the stored items", L"5"},
-        {"no count", std::nullopt}, {"damaged first line", L"3", true},
+        {"count abc", L"abc"},
+        {"count -1", L"-1"},
+        {"count 2147483648", L"2147483648"},
+        {"trailing blank", L"3 "},
+        {"empty count", L""},
+        {"count above the stored items", L"5"},
+        {"no count", std::nullopt},
+        {"damaged first line", L"3", true},
     };
     const std::vector<std::wstring> timers = StoreTimers();
     ProgramCopy copy;
@@ -531,7 +537,8 @@ TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo)
         if (c.firstLineX) expected[0] = L"x";
         std::wstring text = L"[Main]\r\nFirstStarted=1\r\n";
         if (c.count) text += L"AlarmsListCount=" + *c.count + L"\r\n";
-        for (size_t i = 0; i < expected.size(); ++i) text += L"AlarmsList" + std::to_wstring(i) + L"=" + expected[i] + L"\r\n";
+        for (size_t i = 0; i < expected.size(); ++i)
+            text += L"AlarmsList" + std::to_wstring(i) + L"=" + expected[i] + L"\r\n";
         WriteUtf8File(ini, text);
         WriteUtf8File(stale, text);
         for (int start = 0; start < 2; ++start) {
@@ -541,7 +548,8 @@ TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo)
             std::optional<std::wstring> count;
             std::vector<std::wstring> stored = IniItems(e2e::ReadTextFile(ini), &count);
             EXPECT_EQ(stored.size(), 3u);
-            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX)) << "start " << start + 1;
+            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX))
+                << "start " << start + 1;
             EXPECT_EQ(count, L"3");
             EXPECT_FALSE(e2e::FileExists(stale));
         }

@@ -108,8 +108,18 @@ const ListCase kListCases[] = {
      {0, 1, 2, 5}},
     {"empty list over 2", {{-1, L"2"}, {0, L"a"}, {1, L"b"}}, {}, true, {}, {}},
     // A missing item is skipped: an empty text would read as a timer.
-    {"count 4 with item 2 missing", {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}}, {}, false, {L"a", L"b", L"d"}, {0, 1, 3}},
-    {"shorter list over a gap", {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}}, {L"x", L"y"}, true, {L"x", L"y"}, {0, 1, 3}},
+    {"count 4 with item 2 missing",
+     {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}},
+     {},
+     false,
+     {L"a", L"b", L"d"},
+     {0, 1, 3}},
+    {"shorter list over a gap",
+     {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}},
+     {L"x", L"y"},
+     true,
+     {L"x", L"y"},
+     {0, 1, 3}},
     // A count that is no sane number reads the items that are there, gaps skipped.
     {"negative count", {{-1, L"-3"}, {0, L"a"}, {2, L"c"}}, {}, false, {L"a", L"c"}, {0, 2}},
     {"absent count", {{0, L"a"}, {1, L"b"}}, {}, false, {L"a", L"b"}, {0, 1}},
@@ -192,8 +202,10 @@ TEST(StoredList, ASaveWritesWhatChangedAndLeavesWhatAFullWriteWould) {
         {"shrunk", {L"a", L"b", L"C"}, {L"write AlarmsListCount", L"delete AlarmsList3", L"delete AlarmsList4"}},
         {"grown", {L"a", L"b", L"C", L"n"}, {L"write AlarmsListCount", L"write AlarmsList3"}},
         {"two swapped", {L"b", L"a", L"C", L"n"}, {L"write AlarmsList0", L"write AlarmsList1"}},
-        {"emptied", {}, {L"write AlarmsListCount", L"delete AlarmsList0", L"delete AlarmsList1", L"delete AlarmsList2",
-                         L"delete AlarmsList3"}},
+        {"emptied",
+         {},
+         {L"write AlarmsListCount", L"delete AlarmsList0", L"delete AlarmsList1", L"delete AlarmsList2",
+          L"delete AlarmsList3"}},
         {"empty again", {}, {}},
         {"refilled", {L"z"}, {L"write AlarmsListCount", L"write AlarmsList0"}},
     };
@@ -221,8 +233,8 @@ TEST(StoredList, AFailedWriteIsNotTakenForStoredAndAChangeBehindItsBackIsWritten
     log.log.clear();
     settings.WriteList(L"Alarms", {L"A", L"B", L"C"}, shadow);
     // Item 0 was stored before the failure, but nothing after a failure is trusted.
-    EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsListCount", L"write AlarmsList0",
-                                                  L"write AlarmsList1", L"write AlarmsList2"}));
+    EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsListCount", L"write AlarmsList0", L"write AlarmsList1",
+                                                  L"write AlarmsList2"}));
     EXPECT_EQ(settings.ReadList(L"Alarms"), (List{L"A", L"B", L"C"}));
 
     // The list removed by hand while the program runs: the count tells, and all is written again.

@@ -10,7 +10,7 @@
 
 class RecordingSettingsBackend : public MemorySettingsBackend {
 public:
-    std::vector<std::wstring> log; // "write N" and "delete N", in order
+    std::vector<std::wstring> log;  // "write N" and "delete N", in order
     std::set<std::wstring> refused; // names whose writes fail
 
     void WriteBool(const std::wstring& name, bool value) override {
