@@ -7,6 +7,18 @@
 
 TAppIni* Settings = nullptr;
 
+std::vector<SettingsBackend::TextRead> SettingsBackend::ReadStrings(const std::vector<std::wstring>& names) {
+    std::vector<TextRead> reads(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        try {
+            reads[i].text = ReadString(names[i]);
+        } catch (const AppError& e) {
+            reads[i].error = e.Message();
+        }
+    }
+    return reads;
+}
+
 struct TAppIni::Impl {
     std::unique_ptr<SettingsBackend> registry;
     std::unique_ptr<LocalMachineQuery> localMachine;
@@ -222,27 +234,35 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
     const size_t limit = sane ? static_cast<size_t>(*count) : values;
 
     ListReading reading;
-    size_t found = 0;
-    for (size_t i = 0; i < limit && (sane || found < values); ++i) {
-        std::optional<std::wstring> text;
-        try {
-            text = store.ReadString(ItemName(name, i));
-        } catch (const AppError& e) {
-            shadow.At(i).state = State::Unreadable;
-            reading.errors.push_back(e.Message());
-            ++found;
-            continue;
-        }
+    auto take = [&](size_t i, SettingsBackend::TextRead& read) {
         StoredList::Slot& slot = shadow.At(i);
-        if (!text) {
+        if (read.error) {
+            slot.state = State::Unreadable;
+            reading.errors.push_back(std::move(*read.error));
+        } else if (!read.text) {
             slot.state = State::Missing;
-            if (!sane && values == SIZE_MAX) break;
-            continue;
+        } else {
+            slot.state = State::Text;
+            slot.text = *read.text;
+            reading.items.push_back(std::move(*read.text));
         }
-        ++found;
-        slot.state = State::Text;
-        slot.text = *text;
-        reading.items.push_back(std::move(*text));
+    };
+    if (limit != SIZE_MAX) {
+        // One batch: the registry reads it faster than value by value.
+        std::vector<std::wstring> names;
+        names.reserve(limit);
+        for (size_t i = 0; i < limit; ++i) names.push_back(ItemName(name, i));
+        std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
+        shadow.slots_.reserve(limit);
+        reading.items.reserve(limit);
+        for (size_t i = 0; i < reads.size(); ++i) take(i, reads[i]);
+    } else {
+        for (size_t i = 0;; ++i) {
+            std::vector<SettingsBackend::TextRead> read = store.ReadStrings({ItemName(name, i)});
+            const bool missing = !read[0].error && !read[0].text;
+            take(i, read[0]);
+            if (missing) break;
+        }
     }
     return reading;
 }

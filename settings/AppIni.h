@@ -26,6 +26,13 @@ public:
     virtual bool ValueExists(const std::wstring& name) = 0;
     // How many values the key or section holds; bounds lists with a damaged count.
     virtual size_t ValueCount() { return SIZE_MAX; }
+
+    // Several texts at once, each as ReadString gives it, or the message of the error it raises.
+    struct TextRead {
+        std::optional<std::wstring> text;
+        std::optional<std::wstring> error;
+    };
+    virtual std::vector<TextRead> ReadStrings(const std::vector<std::wstring>& names);
 };
 
 // Read-only queries in the local machine's registry hive (the power-scheme check). A missing key,
