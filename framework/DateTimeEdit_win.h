@@ -13,7 +13,7 @@ namespace fw {
 class CalendarPopup;
 
 struct DateTimeEditParams {
-    Bounds bounds;                 // the whole control, drop-down button included
+    Bounds bounds;                        // the whole control, drop-down button included
     std::optional<DateTimeParts> value{}; // none: now
     bool visible = true, enabled = true;
 };

@@ -42,7 +42,7 @@ Form::Form(const FormOptions& o)
       dialogKeys_(o.dialogKeys), doubleBuffered_(o.doubleBuffered), scaled_(o.scaled),
       activateOnShow_(o.activateOnShow), ownerForm_(o.owner), closeAction_(o.closeAction), color_(o.color),
       font_(o.font), minWidth_(o.minWidth), minHeight_(o.minHeight) {
-    selfPainted_ = true; // the colour, then OnPaint
+    selfPainted_ = true;     // the colour, then OnPaint
     overridesReady_ = false; // until AfterConstruction: the derived form's members do not exist yet
     brush_.Reset(CreateSolidBrush(ToColorRef(color_)));
     hfont_ = CreateFontFromSpec(font_, scaled_);

@@ -123,7 +123,6 @@ public:
     std::function<void(CloseAction& action)> OnClose;
     std::function<void(Canvas& canvas)> OnPaint;
 
-
     // FormPlacement
     std::wstring PlacementClassName() const override { return className_; }
     bool IsMaximized() const override;

@@ -1,9 +1,11 @@
-// Move-only owners of Win32 handles: kernel handles, GDI objects, icons and device contexts, and a
-// SelectObject guard. The one set of them: the framework and the program use these.
+// Move-only owners of Win32 handles: kernel handles, GDI objects, icons, device contexts and registry
+// keys, and a SelectObject guard. The one set of them: the framework and the program use these.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace win {
@@ -41,6 +43,9 @@ struct DeleteGdiObject {
 };
 struct DestroyIconHandle {
     void operator()(HICON h) const { DestroyIcon(h); }
+};
+struct CloseRegistryKey {
+    void operator()(HKEY h) const { RegCloseKey(h); }
 };
 
 // CloseHandle; INVALID_HANDLE_VALUE (what failed file functions return) counts as none.
@@ -117,6 +122,39 @@ public:
 private:
     HDC dc_;
     HGDIOBJ old_;
+};
+
+// A registry key opened for reading; a key that cannot be opened reads as empty.
+class RegistryKey {
+public:
+    RegistryKey(HKEY root, const wchar_t* path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) == ERROR_SUCCESS) handle_.Reset(key);
+    }
+
+    std::optional<DWORD> Number(const wchar_t* name) const {
+        DWORD value = 0, size = sizeof(value), type = 0;
+        if (!handle_ ||
+            RegQueryValueExW(handle_.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
+            type != REG_DWORD)
+            return std::nullopt;
+        return value;
+    }
+    std::wstring Text(const wchar_t* name) const {
+        wchar_t buffer[256];
+        DWORD size = sizeof(buffer) - sizeof(wchar_t), type = 0;
+        if (!handle_ ||
+            RegQueryValueExW(handle_.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+                ERROR_SUCCESS ||
+            (type != REG_SZ && type != REG_EXPAND_SZ))
+            return {};
+        buffer[size / sizeof(wchar_t)] = L'\0';
+        return buffer;
+    }
+
+private:
+    UniqueHandle<HKEY, CloseRegistryKey> handle_;
 };
 
 } // namespace win

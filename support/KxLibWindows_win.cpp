@@ -222,16 +222,9 @@ void BringWindowToFront(HWND window) {
 
 bool IsLightSystemTheme() {
     if (!IsWin10OrLater()) return true;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
-        return true;
-    DWORD value = 0, size = sizeof(value), type = 0;
-    const bool found = RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                        &size) == ERROR_SUCCESS &&
-                       type == REG_DWORD;
-    RegCloseKey(key);
-    return IsLightThemeFrom(true, found ? std::optional<uint32_t>(value) : std::nullopt);
+    win::RegistryKey key(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize");
+    std::optional<DWORD> value = key.Number(L"AppsUseLightTheme");
+    return IsLightThemeFrom(true, value ? std::optional<uint32_t>(*value) : std::nullopt);
 }
 
 COLORREF ResolveColor(COLORREF color) {

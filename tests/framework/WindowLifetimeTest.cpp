@@ -213,7 +213,8 @@ TEST_F(WindowLifetime, ModalFormDeletedInsideItsLoop) {
             App().Post([dialog] { dialog->Release(); });
         } else {
             static_cast<TestDialog*>(dialog)->btnOk.OnClick = [dialog] { App().ReleaseAdopted(dialog); };
-            Timer::After(1, [dialog] { PostMessageW(static_cast<TestDialog*>(dialog)->btnOk.Handle(), BM_CLICK, 0, 0); });
+            Timer::After(1,
+                         [dialog] { PostMessageW(static_cast<TestDialog*>(dialog)->btnOk.Handle(), BM_CLICK, 0, 0); });
         }
         result = dialog->ShowModal();
         EXPECT_NE(result, ModalResult::None);
