@@ -22,8 +22,12 @@ Point LParamPoint(LPARAM lp) {
 // The one record of which object a window belongs to (parts map to the control that owns them).
 // The framework's windows live on the main thread. Never destroyed: windows of static objects go at
 // the process's end, after every ordinary static.
-std::unordered_map<HWND, Window*>& Table() {
-    static auto* table = new std::unordered_map<HWND, Window*>;
+struct Binding {
+    Window* object;
+    uint64_t serial; // of the object, in LiveObjects
+};
+std::unordered_map<HWND, Binding>& Table() {
+    static auto* table = new std::unordered_map<HWND, Binding>;
     return *table;
 }
 
@@ -90,7 +94,15 @@ const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH ba
 Window* Window::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
     auto it = Table().find(hwnd);
-    return it == Table().end() ? nullptr : it->second;
+    if (it == Table().end()) return nullptr;
+    // Only the live object it was bound to answers: an entry that outlived its object (its window
+    // went without a WM_NCDESTROY we saw) goes, and the window answers through its own procedure.
+    auto live = LiveObjects().find(it->second.object);
+    if (live == LiveObjects().end() || live->second != it->second.serial) {
+        Table().erase(it);
+        return nullptr;
+    }
+    return it->second.object;
 }
 
 Window::~Window() {
@@ -114,7 +126,7 @@ void Window::DestroyHandle() {
 void Window::Bind(HWND hwnd, WNDPROC base) {
     hwnd_ = hwnd;
     baseProc_ = base;
-    Table()[hwnd] = this;
+    Table()[hwnd] = Binding{this, LiveObjects()[this]};
 }
 
 void Window::Unbind() {
@@ -147,7 +159,7 @@ void Window::CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle
 }
 
 void Window::AttachPart(HWND part) {
-    Table()[part] = this;
+    Table()[part] = Binding{this, LiveObjects()[this]};
     parts_.push_back(Part{part, Subclass(part, Procedure)});
 }
 
