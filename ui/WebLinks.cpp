@@ -16,13 +16,9 @@ constexpr wchar_t kPartnerAnswer[] = L"TMainFormInfo";
 
 // Lengths as the page counts them: UTF-16 units, whatever the width of wchar_t here.
 size_t Utf16Length(std::wstring_view text) {
-    if constexpr (sizeof(wchar_t) == 2) {
-        return text.size();
-    } else {
-        size_t n = 0;
-        for (wchar_t c : text) n += static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
-        return n;
-    }
+    size_t n = 0;
+    for (wchar_t c : text) n += (static_cast<uint32_t>(c) >> 16) != 0 ? 2 : 1;
+    return n;
 }
 
 bool IsBuiltInSound(const std::vector<TKxLangSoundName>& catalogue, const std::wstring& stored) {
