@@ -66,6 +66,24 @@ OnlineTimerInput OnlineTimerInputFromLine(std::wstring_view line, bool lightThem
     return in;
 }
 
+OnlineTimerInput OnlineTimerInputFromEditor(const OnlineTimerEditorFields& f, DateTime now, bool lightTheme) {
+    OnlineTimerInput in;
+    in.enabled = false;
+    if (f.countdown) {
+        in.length = CountdownFromParts(f.hours, f.minutes, f.seconds);
+        in.moment = now.AddSeconds(f.hours * 3600 + f.minutes * 60 + f.seconds);
+    } else {
+        in.length = -1;
+        in.moment = f.date;
+    }
+    in.label = f.label;
+    in.sound = f.storedSound;
+    in.repeat = f.repeat;
+    in.onZero = f.onZero;
+    in.lightTheme = lightTheme;
+    return in;
+}
+
 std::wstring OnlineTimerLink(std::wstring_view base, std::wstring_view pathWord, const OnlineTimerInput& in,
                              const std::vector<TKxLangSoundName>& builtInSounds) {
     if (base.empty()) return {};

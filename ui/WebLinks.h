@@ -40,6 +40,19 @@ struct OnlineTimerInput {
 };
 OnlineTimerInput OnlineTimerInputFromLine(std::wstring_view line, bool lightTheme);
 
+// The edit dialog's fields: a countdown of hours, minutes and seconds from now, or the date edit's
+// moment. What is entered there is never a running timer.
+struct OnlineTimerEditorFields {
+    bool countdown = true;
+    int64_t hours = 0, minutes = 0, seconds = 0;
+    DateTime date;
+    std::wstring label;
+    std::wstring storedSound; // SoundStoredName of the sound box's text
+    bool repeat = false;
+    int32_t onZero = 0;
+};
+OnlineTimerInput OnlineTimerInputFromEditor(const OnlineTimerEditorFields& fields, DateTime now, bool lightTheme);
+
 // base: the language's online timer address (empty: no online timer, and an empty result);
 // pathWord: the page's path word ("timer"); builtInSounds: the sound catalogue, whose stored names
 // are passed on to the page.

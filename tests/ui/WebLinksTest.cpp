@@ -116,6 +116,28 @@ TEST(OnlineTimerLink, TakesItsInputsFromATimerLine) {
               B + L"#countdown=00:01:30&date=2026-05-04T07:30:00&onzero=2&title=Eggs&sound=glow&loop=1&theme=1");
 }
 
+TEST(OnlineTimerLink, TakesItsInputsFromTheEditDialog) {
+    const DateTime now = At(2026, 5, 4, 7, 30, 0);
+    qv::OnlineTimerEditorFields f;
+    f.hours = 1;
+    f.minutes = 30;
+    f.label = L"Tea";
+    f.storedSound = L"Glow";
+    OnlineTimerInput in = qv::OnlineTimerInputFromEditor(f, now, true);
+    EXPECT_FALSE(in.enabled);
+    EXPECT_EQ(in.length, 5400);
+    EXPECT_EQ(in.moment, At(2026, 5, 4, 9, 0, 0));
+    EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", in, Catalogue()),
+              B + L"#countdown=01:30:00&enabled=0&seconds=5400&title=Tea&sound=glow&loop=0&theme=0");
+
+    f.countdown = false;
+    f.date = At(2025, 12, 31, 20, 0, 0);
+    f.label = L"Party";
+    in = qv::OnlineTimerInputFromEditor(f, now, false);
+    EXPECT_EQ(in.length, -1);
+    EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", in, Catalogue()), B + L"Party/2025-12-31T20:00:00/#theme=1");
+}
+
 TEST(WebPageUrl, EveryPageWithItsLanguageQuery) {
     const qv::WebSites sites{L"https://p.test/", L"https://s.test/", L"https://partner.test/", L"Pkg_123"};
     TKxLang english, german, germanStore;
