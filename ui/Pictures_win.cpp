@@ -13,7 +13,7 @@ std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, H
     std::wstring resource;
     for (wchar_t c : name) resource += static_cast<wchar_t>(std::towupper(c));
     resource += std::to_wstring(size);
-    HRSRC found = FindResourceW(module, resource.c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
+    HRSRC found = FindResourceW(module, resource.c_str(), RT_RCDATA);
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
