@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -15,15 +16,25 @@ uint32_t PaintedPixel(const fw::ImageList& list, int index, int x, int y) {
     return target.Pixel(x, y);
 }
 
-TEST(Pictures, EveryListLoadsWithItsCountAtEverySize) {
+bool Painted(const fw::ImageList& list, int index) {
+    fw::DibBitmap target(list.Size(), list.Size());
+    list.Draw(target.DC(), index, 0, 0);
+    GdiFlush();
+    for (int i = 0; i < list.Size() * list.Size(); ++i)
+        if (target.Bits()[i] & 0xFFFFFF) return true;
+    return false;
+}
+
+TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
     const struct {
         const wchar_t* name;
         int count;
         std::initializer_list<int> sizes;
+        std::initializer_list<int> drawn; // the pictures the program uses; the others stay clear
     } lists[] = {
-        {L"ilMain", 33, {16, 24, 32}},
-        {L"ilChecks", 7, {16, 24, 32, 48}},
-        {L"ilPlay", 12, {10, 16, 24, 32}},
+        {L"ilMain", 33, {16, 24, 32}, {0, 1, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 26, 31, 32}},
+        {L"ilChecks", 7, {16, 24, 32, 48}, {0, 1, 2, 3, 4, 5, 6}},
+        {L"ilPlay", 12, {10, 16, 24, 32}, {0, 1, 2, 3, 7, 8, 10, 11}},
     };
     for (const auto& l : lists) {
         for (int size : l.sizes) {
@@ -34,6 +45,10 @@ TEST(Pictures, EveryListLoadsWithItsCountAtEverySize) {
             ASSERT_TRUE(ImageList_GetIconSize(list->Handle(), &cx, &cy));
             EXPECT_EQ(cx, size);
             EXPECT_EQ(cy, size);
+            for (int i = 0; i < l.count; ++i) {
+                const bool used = std::find(l.drawn.begin(), l.drawn.end(), i) != l.drawn.end();
+                EXPECT_EQ(Painted(*list, i), used) << l.name << size << " picture " << i;
+            }
         }
     }
 }
@@ -44,17 +59,12 @@ TEST(Pictures, UnknownListsAndSizesLoadNothing) {
     EXPECT_FALSE(qv::LoadPictureList(L"ilNone", 16));
 }
 
-TEST(Pictures, DrawnPicturesPaintAndUnusedOnesStayClear) {
+TEST(Pictures, PicturesPaintInTheirColours) {
     auto main = qv::LoadPictureList(L"ilMain", 24);
     ASSERT_TRUE(main);
     // "add" is a green disc with a white cross: beside the cross it is painted green.
     const uint32_t add = PaintedPixel(*main, 0, 7, 7);
     EXPECT_GT((add >> 8) & 0xFF, (add >> 16) & 0xFF);
-    // Index 3 is not used: nothing is painted anywhere.
-    fw::DibBitmap target(24, 24);
-    main->Draw(target.DC(), 3, 0, 0);
-    GdiFlush();
-    for (int i = 0; i < 24 * 24; ++i) ASSERT_EQ(target.Bits()[i] & 0xFFFFFF, 0u) << i;
 
     auto checks = qv::LoadPictureList(L"ilChecks", 16);
     ASSERT_TRUE(checks);
