@@ -15,9 +15,9 @@ namespace qv {
 
 // The item bitmap's text widths and heights the layout needs, in pixels.
 struct TimerListTextSizes {
-    int timeWidth = 0;  // "000:00:00" in the bold time font (TimeColumnFontSize)
-    int daysWidth = 0;  // CountText (999999, DayWord, DaysWord) in the same font
-    int rowHeight = 0;  // "Wq" in the regular font of size 10
+    int timeWidth = 0; // "000:00:00" in the bold time font (TimeColumnFontSize)
+    int daysWidth = 0; // CountText (999999, DayWord, DaysWord) in the same font
+    int rowHeight = 0; // "Wq" in the regular font of size 10
 };
 
 struct TimerListLayout {
@@ -74,8 +74,8 @@ ItemPictures ItemPicturesFor(const TimerListLayout& layout, int height, std::wst
                              bool inResetZone);
 
 struct TimeColumn {
-    bool shown = false;   // a stopped date-time timer has none
-    bool dim = false;     // a stopped countdown: DimText
+    bool shown = false;    // a stopped date-time timer has none
+    bool dim = false;      // a stopped countdown: DimText
     bool twoLines = false; // normal layout with days: days above, time below, from the top
     std::wstring text;
     ItemRect rect;

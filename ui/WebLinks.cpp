@@ -134,8 +134,8 @@ bool OnlineTimerAvailable(std::wstring_view base, std::wstring_view partnerSite,
                           const std::function<std::wstring(const std::wstring& url)>& fetch) {
     if (base.empty()) return false;
     const std::wstring host = UrlHost(base), partner = UrlHost(partnerSite);
-    const bool onPartner = !partner.empty() && (host == partner || (host.size() > partner.size() &&
-                                                                    host.ends_with(L"." + partner)));
+    const bool onPartner =
+        !partner.empty() && (host == partner || (host.size() > partner.size() && host.ends_with(L"." + partner)));
     if (!onPartner) return true;
     if (!english || !settings) return false;
     try {

@@ -30,10 +30,10 @@ std::wstring WebPageUrl(WebPage page, const TKxLang& lang, const WebSites& sites
 // What the online timer shows of a timer, from a timer line or from the edit dialog's fields.
 struct OnlineTimerInput {
     bool enabled = false;
-    int32_t length = -1;   // countdown seconds; -1 for a date-time timer
-    DateTime moment;       // the alarm moment (a running countdown's zero moment)
+    int32_t length = -1; // countdown seconds; -1 for a date-time timer
+    DateTime moment;     // the alarm moment (a running countdown's zero moment)
     std::wstring label;
-    std::wstring sound;    // stored name
+    std::wstring sound; // stored name
     bool repeat = false;
     int32_t onZero = 0;
     bool lightTheme = true;

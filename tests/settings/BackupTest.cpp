@@ -64,10 +64,17 @@ TEST(Backup, OtherEncodingsAndLineEndsAreRead) {
         std::string bytes;
         Lines lines;
     } cases[] = {
-        {"UTF-16 LE", std::string("\xFF\xFE" "a\0\xE9\0\r\0\n\0b\0", 12), {L"a\u00e9", L"b"}},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE"
+                     "a\0\xE9\0\r\0\n\0b\0",
+                     12),
+         {L"a\u00e9", L"b"}},
         {"UTF-16 BE", std::string("\xFE\xFF\0a\0\n\0b", 8), {L"a", L"b"}},
         {"ANSI", "caf\xE9\r\nb", {L"caf\u00e9", L"b"}},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9", {L"caf\u00e9"}},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         {L"caf\u00e9"}},
         {"lone CR and LF", "a\rb\nc\r\n\r\nd", {L"a", L"b", L"c", L"", L"d"}},
         {"empty", "", {}},
     };

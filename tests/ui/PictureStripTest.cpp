@@ -21,7 +21,7 @@ Bytes Append(Bytes a, const Bytes& b) {
 // Two 2x2 pictures: one literal pixel, a run of six clear pixels, one literal pixel.
 Bytes TwoPictures() {
     return Append(Header(2, 2), {0, 0x10, 0x20, 0x30, 0xFF, // B G R A
-                                 131, 0, 0, 0, 0,            // 6 x clear
+                                 131, 0, 0, 0, 0,           // 6 x clear
                                  0, 1, 2, 3, 0x80});
 }
 

@@ -24,9 +24,9 @@ TEST(LayoutTimerList, PicturesMarginsAndColumnsFollowDpiModeAndWidth) {
         int width;
         int picture, margin, half, timeLeft;
     } cases[] = {
-        {96, false, 401, 24, 20, 10, 88},  {96, false, 400, 24, 8, 4, 64},   {96, true, 800, 16, 6, 3, 44},
+        {96, false, 401, 24, 20, 10, 88},  {96, false, 400, 24, 8, 4, 64},     {96, true, 800, 16, 6, 3, 44},
         {119, false, 800, 24, 25, 12, 97}, {120, false, 800, 32, 25, 12, 113}, {144, false, 601, 32, 30, 15, 124},
-        {144, false, 600, 32, 12, 6, 88},  {144, true, 800, 24, 9, 4, 65},   {168, false, 900, 48, 35, 17, 165},
+        {144, false, 600, 32, 12, 6, 88},  {144, true, 800, 24, 9, 4, 65},     {168, false, 900, 48, 35, 17, 165},
         {168, true, 900, 32, 10, 5, 84},   {0, false, 500, 24, 20, 10, 88}, // unknown dpi: scale 1
     };
     for (const auto& c : cases) {
@@ -47,9 +47,9 @@ TEST(LayoutTimerList, LabelColumnAndItemHeight) {
 
     EXPECT_EQ(Layout(96, true).itemHeight, 24);
     EXPECT_EQ(Layout(144, true).itemHeight, 36);
-    EXPECT_EQ(Layout().itemHeight, 55);                                          // 3 x 13 + 7 is less
+    EXPECT_EQ(Layout().itemHeight, 55);                                           // 3 x 13 + 7 is less
     EXPECT_EQ(qv::LayoutTimerList(96, false, 500, {80, 100, 20}).itemHeight, 67); // 3 x 20 + 7
-    EXPECT_EQ(Layout(144).itemHeight, 82);                                       // 82.5, the half to even
+    EXPECT_EQ(Layout(144).itemHeight, 82);                                        // 82.5, the half to even
     EXPECT_EQ(qv::TimeColumnFontSize(true), 10);
     EXPECT_EQ(qv::TimeColumnFontSize(false), 14);
 }
@@ -61,7 +61,7 @@ TEST(TimerListHitZones, ToggleThenResetZoneAcrossTheItemsHeight) {
         int x, y;
         bool toggle, reset;
     } cases[] = {
-        {0, 55, true, false},   {53, 109, true, false}, {54, 80, false, true}, {107, 80, false, true},
+        {0, 55, true, false},    {53, 109, true, false},  {54, 80, false, true},  {107, 80, false, true},
         {108, 80, false, false}, {10, 110, false, false}, {10, 54, false, false}, {-1, 80, false, false},
     };
     for (const auto& c : cases) {
@@ -184,7 +184,7 @@ TEST(PaintBand, RowsPerChannelInIntegerArithmetic) {
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], red[i] | green[i] << 8) << i;
 
     EXPECT_EQ(qv::BandRows(0x102030, 0x102030, 3), (std::vector<uint32_t>(3, 0x102030))); // solid
-    EXPECT_EQ(qv::BandRows(0x0000FF, 0x000000, 1), (std::vector<uint32_t>{203}));          // only the middle
+    EXPECT_EQ(qv::BandRows(0x0000FF, 0x000000, 1), (std::vector<uint32_t>{203}));         // only the middle
     EXPECT_EQ(qv::BandRows(0x0000FF, 0x000000, 2), (std::vector<uint32_t>{255, 203}));
     EXPECT_TRUE(qv::BandRows(0x0000FF, 0x000000, 0).empty());
 }

@@ -63,24 +63,28 @@ TEST(OnlineTimerLink, BuildsTheAddressOfEachKindOfTimer) {
         OnlineTimerInput input;
         std::wstring expected;
     } cases[] = {
-        {"stopped countdown", tea, B + L"#countdown=01:30:00&enabled=0&seconds=5400&title=Tea&sound=glow&loop=0&theme=0"},
+        {"stopped countdown", tea,
+         B + L"#countdown=01:30:00&enabled=0&seconds=5400&title=Tea&sound=glow&loop=0&theme=0"},
         {"date-time timer", DateTimer(L"Party", false), B + L"Party/2025-12-31T20:00:00/#theme=1"},
         {"ten hours", Countdown(36000), B + L"#countdown=10:00:00&enabled=0&seconds=36000&theme=0"},
         {"five minutes", Countdown(300), B + L"#countdown=00:05:00&enabled=0&seconds=300&theme=0"},
         {"a hundred hours", Countdown(360000), B + L"#countdown=100:00:00&enabled=0&seconds=360000&theme=0"},
         {"running countdown", running, B + L"#countdown=00:05:00&date=2026-03-01T10:05:00&theme=0"},
         {"sound from a file", fileSound, B + L"#countdown=00:01:00&enabled=0&seconds=60&theme=0"},
-        {"on zero and loop", looped, B + L"#countdown=00:01:00&enabled=0&seconds=60&onzero=3&sound=bells&loop=1&theme=1"},
+        {"on zero and loop", looped,
+         B + L"#countdown=00:01:00&enabled=0&seconds=60&onzero=3&sound=bells&loop=1&theme=1"},
         {"label encoded", twoWords, B + L"#countdown=00:00:00&enabled=0&seconds=0&title=Tea+time+now&theme=0"},
         {"label with a slash", DateTimer(L"A/B"), B + L"#date=2025-12-31T20:00:00&title=A%2FB&theme=0"},
         {"label with &", DateTimer(L"Tom & Ann"), B + L"#date=2025-12-31T20:00:00&title=Tom+%26+Ann&theme=0"},
         {"label with +", DateTimer(L"1+1"), B + L"#date=2025-12-31T20:00:00&title=1%2B1&theme=0"},
         {"empty label", DateTimer(L""), B + L"/2025-12-31T20:00:00/#theme=0"},
-        {"199 characters", DateTimer(std::wstring(199, L'a')), B + std::wstring(199, L'a') + L"/2025-12-31T20:00:00/#theme=0"},
+        {"199 characters", DateTimer(std::wstring(199, L'a')),
+         B + std::wstring(199, L'a') + L"/2025-12-31T20:00:00/#theme=0"},
         {"200 characters", DateTimer(std::wstring(200, L'a')),
          B + L"#date=2025-12-31T20:00:00&title=" + std::wstring(200, L'a') + L"&theme=0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", c.input, Catalogue()), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", c.input, Catalogue()), c.expected) << c.what;
 }
 
 TEST(OnlineTimerLink, IsEmptyWithoutABaseAddress) {
@@ -187,11 +191,12 @@ protected:
     std::wstring lastUrl, answer = L"yes";
 
     bool Available(std::wstring_view base, bool english = true, TAppIni* store = nullptr) {
-        return qv::OnlineTimerAvailable(base, partner, english, store ? store : &settings, [this](const std::wstring& url) {
-            ++fetches;
-            lastUrl = url;
-            return answer;
-        });
+        return qv::OnlineTimerAvailable(base, partner, english, store ? store : &settings,
+                                        [this](const std::wstring& url) {
+                                            ++fetches;
+                                            lastUrl = url;
+                                            return answer;
+                                        });
     }
 };
 
@@ -227,7 +232,8 @@ TEST_F(OnlineTimerAvailability, PartnerAnswersOtherThanYesAndFailuresCountAsNo) 
 
 TEST_F(OnlineTimerAvailability, PartnerOnlyInEnglishAndWithASettingsStore) {
     EXPECT_FALSE(Available(partnerBase, false));
-    EXPECT_FALSE(qv::OnlineTimerAvailable(partnerBase, partner, true, nullptr, [](const std::wstring&) { return L"yes"; }));
+    EXPECT_FALSE(
+        qv::OnlineTimerAvailable(partnerBase, partner, true, nullptr, [](const std::wstring&) { return L"yes"; }));
     EXPECT_EQ(fetches, 0);
     backend->WriteBool(L"TMainFormInfo", true);
     EXPECT_FALSE(Available(partnerBase, false));
