@@ -9,6 +9,7 @@
 #include "settings/AppIni.h"
 #include "settings/AppIni_win.h"
 #include "settings/MemorySettings.h"
+#include "tests/NullEngineHost.h"
 
 #include <windows.h>
 
@@ -151,23 +152,6 @@ int Startup(int runs, const std::wstring& program) {
     return 0;
 }
 
-class NullHost : public EngineHost {
-public:
-    bool ApplicationEnding() override { return false; }
-    bool MainWindowVisible() override { return false; }
-    void SetMainCaption(const std::wstring&) override {}
-    void RepaintTimerList() override {}
-    std::vector<std::wstring> FloatingWindowIds() override { return {}; }
-    void ShowMoment(size_t, DateTime) override {}
-    bool AlarmWindowVisible() override { return false; }
-    void UpdateAlarmClock() override {}
-    void PlayMetronomeTick() override {}
-    void ShowAlarm(const std::wstring&) override {}
-    void UpdateTray(bool, const std::wstring&) override {}
-    void RebuildFloatingWindows() override {}
-    void UpdateListActions() override {}
-};
-
 int Refresh(int n) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -178,7 +162,7 @@ int Refresh(int n) {
     ManualIntervalTimer lazySave, timeChange;
     TimerListStore store(lazySave, &settings);
     EngineRuntime runtime(L"QvBench alarm", L"QvBench wake");
-    NullHost host;
+    NullEngineHost host;
     TimerEngine engine(store, runtime, host, timeChange);
 
     DateTime now = NowSeconds();
