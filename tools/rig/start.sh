@@ -37,12 +37,14 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 display=":$(cat "$scratch/display" 2>/dev/null)"
 [ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
+# No HID or USB bus drivers (winebus.sys, wineusb.sys): nothing here uses them, and their polling
+# costs 2 % of a core in every rig (and noise in the benchmark's idle figures).
 cat > "$scratch/env" <<ENV
 export HOME="$scratch/home"
 export WINEPREFIX="$scratch/pfx"
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys,wineusb.sys=d"
 export DISPLAY="$display"
 export QV_AUDIO_CAPTURE="$scratch/cap/out.raw"
 export QV_URL_LOG="$scratch/urls.log"
