@@ -320,11 +320,16 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
     std::vector<double> ends, signals;
     int early = 0;
     std::string failure;
+    DateTime lastEnd;
     for (int j = 0; j < k && failure.empty();) {
         DateTime deadline = due[static_cast<size_t>(j)].AddSeconds(gap + 60);
         int64_t wait = deadline.MillisecondsSince(NowWithMilliseconds());
         if (wait <= 0 || WaitForSingleObject(timer, static_cast<DWORD>(wait)) != WAIT_OBJECT_0) {
             failure = "alarm " + std::to_string(j + 1) + " did not fire within 60 s of its second";
+            if (j > 0 && lastEnd > due[static_cast<size_t>(j)])
+                failure += " (the firing before it ended " +
+                           std::to_string(lastEnd.MillisecondsSince(due[static_cast<size_t>(j)])) +
+                           " ms after that second)";
             break;
         }
         DateTime signalled = NowWithMilliseconds();
@@ -339,6 +344,7 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
             ++early; // re-armed for the same second: the real firing comes later
             continue;
         }
+        lastEnd = end;
         ends.push_back(double(late));
         signals.push_back(double(signalled.MillisecondsSince(due[static_cast<size_t>(j)])));
         ++j;

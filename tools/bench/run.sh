@@ -36,9 +36,18 @@ cmake --build --preset win -j "${QV_JOBS:-6}" --target quorvant_bundle qv_bare_w
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-bench.XXXXXX")
 rig="$work/rig"
+# CPU time: as root, cgroups (cpuacct) count every thread of a process, also one that ended during a
+# sample; otherwise the live threads' schedstat.
+cg=""
+if [ -w /sys/fs/cgroup/cpuacct ] && mkdir -p /sys/fs/cgroup/cpuacct/qv-bench-$$/{program,server,others} 2>/dev/null; then
+    cg=/sys/fs/cgroup/cpuacct/qv-bench-$$
+fi
 cleanup() {
     tools/rig/stop.sh "$rig" || true
     rm -rf "$work"
+    if [ -n "$cg" ]; then
+        for _ in $(seq 20); do rmdir "$cg"/* "$cg" 2>/dev/null && break; sleep 0.2; done
+    fi
 }
 trap cleanup EXIT
 tools/rig/start.sh "$rig" >"$work/rig-start.log" 2>&1 || { cat "$work/rig-start.log" >&2; exit 1; }
@@ -137,11 +146,26 @@ idle_row() {
     local label=$1 pid=$2 a b ws="" wp="" half=$((seconds / 2))
     local o
     o=$(others "$pid")
-    # shellcheck disable=SC2086
-    a="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") $(cpu_ns $o)"
-    sleep "$seconds"
-    # shellcheck disable=SC2086
-    b="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") $(cpu_ns $o)"
+    if [ -n "$cg" ]; then
+        # Each process into its group (a desktop the program started goes with the others).
+        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null
+        { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null
+        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null; done
+        usage() { echo "$(cat "$cg/program/cpuacct.usage") $(cat "$cg/server/cpuacct.usage") $(cat "$cg/others/cpuacct.usage")"; }
+        a=$(usage)
+        sleep "$seconds"
+        b=$(usage)
+    else
+        # shellcheck disable=SC2086
+        for p in $o; do echo "$p $(cpu_ns "$p")"; done >"$work/others-a.txt"
+        a="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") 0"
+        sleep "$seconds"
+        # shellcheck disable=SC2086
+        for p in $o; do [ -d "/proc/$p" ] && echo "$p $(cpu_ns "$p")"; done >"$work/others-b.txt"
+        # The rest of the prefix: processes there at both ends (one that ended took its count along).
+        b="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") $(awk 'NR == FNR { a[$1] = $2; next }
+            ($1 in a) { s += $2 - a[$1] } END { printf "%.0f", s }' "$work/others-a.txt" "$work/others-b.txt")"
+    fi
     local args=(-p "$server")
     timeout "$half" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-server.txt" 2>/dev/null &
     local sserver=$!
@@ -184,7 +208,7 @@ echo "Quorvant benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load
 echo
 echo "== Idle: 100 enabled timers, window hidden, registry mode, logging off"
 echo "   CPU over ${seconds} s and wake-ups over $((seconds / 2)) s (strace), from 10 s after the start (past the"
-echo "   duplicate checks at 2 s and 7 s); CPU in % of one core. The wineserver serves only this rig;"
+echo "   duplicate checks at 2 s and 7 s); CPU in % of one core ($([ -n "$cg" ] && echo "cgroup accounting" || echo "live threads")). The wineserver serves only this rig;"
 echo "   \"over alone\" counts only the server time above the prefix with nothing started; others: the"
 echo "   prefix's own Wine processes (services, the desktop with the tray)"
 printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "wake/s" "thread" "CPU" "CPU" "CPU" "CPU prog." "CPU prog." "server"
@@ -255,7 +279,7 @@ for mode in reg ini; do
         case "$up" in -|failed|timeout) up=30000 ;; esac
         case "$refresh" in -|failed|timeout) refresh=2000 ;; esac
         lead=$(awk -v u="$up" 'BEGIN { printf "%d", u / 1000 * 1.5 + 5 }')
-        gap=$(awk -v r="$refresh" 'BEGIN { g = int(r / 1000 * 2) + 2; print (g < 2 ? 2 : g) }')
+        gap=$(awk -v r="$refresh" 'BEGIN { print int(r / 1000 * 3) + 2 }')
         step $((lead + 3 * gap + 240)) "alarm $mode $n" alarms "$mode" "$folder" "$n" 3 "$lead" "$gap" "$folder\\Quorvant.exe" "${args[@]}"
         ratio=$(awk -v a="$(cell "startup $mode $n")" -v b="$(cell "startup $mode 100")" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }')
         printf "%-5s %7s %16s %16s %10s %7s %9s %16s %7s\n" "$mode" "$n" \
