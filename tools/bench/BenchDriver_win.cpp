@@ -112,6 +112,7 @@ void SeedSettings(const std::wstring& mode, const std::wstring& folder, std::vec
     Store store(mode, folder);
     store.settings->WriteBool(L"FirstStarted", true);
     store.settings->WriteBool(L"TMainFormVisible", visible);
+    store.list.LoadTimerList(); // the store saves only a list it has loaded
     store.list.List().Assign(std::move(lines));
     store.list.SaveTimerList();
 }
@@ -251,6 +252,7 @@ int Refresh(const std::wstring& mode, const std::wstring& folder, int n, int run
     TimerEngine engine(store.list, runtime, host, timeChange);
 
     DateTime now = NowSeconds();
+    store.list.LoadTimerList(); // the store saves only a list it has loaded
     store.list.List().Assign(FarTimers(n, now));
     engine.SetTickMoment(now);
     engine.RefreshTimers(); // the first sort of an unsorted list, and the first full write
