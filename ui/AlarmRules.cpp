@@ -7,12 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::wstring_view kProductSite = L"https://orvane.marrowick.com/";
-
-} // namespace
-
 void SplitIntoSpinEdits(int32_t length, AlarmFormValues& values) {
     SplitTime t = SplitSeconds(std::max<int32_t>(length, 0));
     int64_t minutes = t.minutes;
@@ -86,21 +80,18 @@ void StoreAlarmFormValues(const AlarmFormValues& v, DateTime now, const std::wst
     r.Window = WindowAfterOk(loadedWindow, v.window, random);
 }
 
-DialogTimerLink DialogLinkInputs(const AlarmFormValues& v, DateTime now,
-                                 const std::vector<TKxLangSoundName>& catalogue) {
-    DialogTimerLink link;
-    if (v.dateTimeMode) {
-        link.length = kDateTimeTimer;
-        link.moment = v.moment;
-    } else {
-        link.length = CountdownFromParts(v.hours, v.minutes, v.seconds);
-        link.moment = now.AddSeconds(int64_t{v.hours} * 3600 + int64_t{v.minutes} * 60 + v.seconds);
-    }
-    link.label = v.label;
-    link.sound = SoundStoredName(catalogue, v.soundText);
-    link.repeat = v.soundLoop;
-    link.onZero = v.onZeroIndex;
-    return link;
+qv::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& v, const std::vector<TKxLangSoundName>& catalogue) {
+    qv::OnlineTimerEditorFields f;
+    f.countdown = !v.dateTimeMode;
+    f.hours = v.hours;
+    f.minutes = v.minutes;
+    f.seconds = v.seconds;
+    f.date = v.moment;
+    f.label = v.label;
+    f.storedSound = SoundStoredName(catalogue, v.soundText);
+    f.repeat = v.soundLoop;
+    f.onZero = v.onZeroIndex;
+    return f;
 }
 
 std::wstring BrowseStartFolder(const std::wstring& soundText, const std::wstring& keptFolder,
@@ -140,10 +131,6 @@ std::wstring AudioFileFilter(const TKxLang& lang) {
            L"*.mp3;*.mp2;*.ogg;*.wav;*.wma;*.flac;*.aif;*.aiff;*.aifc;*.afc;*.m3u|" +
            lang.GetText(118, L"Executable files") + L" (*.exe;*.com;*.cmd;*.bat)|*.exe;*.com;*.cmd;*.bat|" +
            lang.GetText(110, L"All files") + L" (*.*)|*.*";
-}
-
-std::wstring WakeTimersHelpUrl(const TKxLang& lang) {
-    return std::wstring(kProductSite) + L"waketimers/" + lang.UrlLanguageParam(false);
 }
 
 bool CanPlaySoundText(const std::wstring& soundText, const std::wstring& noneText) {

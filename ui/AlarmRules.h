@@ -5,6 +5,7 @@
 #include "core/DateTime.h"
 #include "core/TimerRecord.h"
 #include "support/SoundName.h"
+#include "ui/WebLinks.h"
 
 #include <cstdint>
 #include <string>
@@ -54,18 +55,9 @@ void StoreAlarmFormValues(const AlarmFormValues& values, DateTime now, const std
                           unsigned random, const std::vector<TKxLangSoundName>& catalogue,
                           const std::wstring& timerText, TTimerRecord& record);
 
-// What the online timer link takes from the dialog's controls as they are.
-struct DialogTimerLink {
-    bool enabled = false;
-    int32_t length = 0; // kDateTimeTimer in date-time mode
-    DateTime moment;
-    std::wstring label, sound;
-    bool repeat = false;
-    int32_t onZero = 0;
-    bool operator==(const DialogTimerLink&) const = default;
-};
-DialogTimerLink DialogLinkInputs(const AlarmFormValues& values, DateTime now,
-                                 const std::vector<TKxLangSoundName>& catalogue);
+// The online timer's fields as the dialog's controls hold them.
+qv::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& values,
+                                             const std::vector<TKxLangSoundName>& catalogue);
 
 // Browse: the folder the open box starts in. soundText's folder when it holds a backslash, else
 // the folder kept from before, else the built-in sounds folder.
@@ -76,12 +68,11 @@ std::wstring BrowseStartFolder(const std::wstring& soundText, const std::wstring
 std::wstring PickedSoundText(const std::wstring& fileName, const std::wstring& soundsFolder,
                              const std::vector<TKxLangSoundName>& catalogue, const std::vector<std::wstring>& items);
 
-// Texts: the sound label ("Sound (File, Directory, URL):"), the date label ("Date, Time:"), the
-// open box's four filters, and the wake-up help page.
+// Texts: the sound label ("Sound (File, Directory, URL):"), the date label ("Date, Time:") and the
+// open box's four filters.
 std::wstring SoundLabelText(const TKxLang& lang);
 std::wstring DateTimeLabelText(const TKxLang& lang);
 std::wstring AudioFileFilter(const TKxLang& lang);
-std::wstring WakeTimersHelpUrl(const TKxLang& lang);
 
 // Whether the play button can play what the sound box shows.
 bool CanPlaySoundText(const std::wstring& soundText, const std::wstring& noneText);

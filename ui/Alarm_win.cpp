@@ -8,7 +8,9 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
+#include "ui/Pictures_win.h"
 #include "ui/SoundList_win.h"
+#include "ui/WebLinks_win.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,50 +30,7 @@ fw::DateTime EditValue(::DateTime moment) {
     return ::DateTime::FromParts(v.year, v.month, v.day, v.hour, v.minute, v.second).value_or(NowSeconds().DateOnly());
 }
 
-void PaintPicture(DibBitmap& b, int index) {
-    int s = b.Width();
-    auto put = [&](int x, int y, uint32_t argb) {
-        if (x >= 0 && y >= 0 && x < s && y < s) b.Pixel(x, y) = argb;
-    };
-    b.Clear();
-    if (index == kPicturePlay) {
-        // A green triangle pointing right.
-        for (int y = 0; y < s; ++y) {
-            double half = s * 0.36, mid = (s - 1) / 2.0;
-            double dy = std::abs(y - mid);
-            if (dy > half) continue;
-            int left = s / 4, right = left + static_cast<int>((half - dy) * 1.6);
-            for (int x = left; x <= right; ++x) put(x, y, 0xFF2E9E3E);
-        }
-    } else if (index == kPictureStop) {
-        int m = s / 4;
-        for (int y = m; y < s - m; ++y)
-            for (int x = m; x < s - m; ++x) put(x, y, 0xFFC0392B);
-    } else if (index == kPictureWeb) {
-        // A blue globe: a ring with a meridian and the equator.
-        double c = (s - 1) / 2.0, r = s / 2.0 - 1;
-        for (int y = 0; y < s; ++y)
-            for (int x = 0; x < s; ++x) {
-                double d = std::hypot(x - c, y - c);
-                bool ring = d <= r && d >= r - std::max(1.0, s / 10.0);
-                bool lines = d < r && (std::abs(x - c) < 0.6 + s / 32.0 || std::abs(y - c) < 0.6 + s / 32.0);
-                bool ellipse = d < r && std::abs(std::hypot((x - c) * 2.2, y - c) - r) < 0.5 + s / 24.0;
-                if (ring || lines || ellipse) put(x, y, 0xFF2B6CB0);
-            }
-    }
-}
-
 } // namespace
-
-std::unique_ptr<ImageList> MakeDialogPictures(int size) {
-    auto list = std::make_unique<ImageList>(size);
-    for (int i = 0; i <= kPictureStop; ++i) {
-        DibBitmap b(size, size);
-        PaintPicture(b, i);
-        list->AddBitmap(b);
-    }
-    return list;
-}
 
 FormOptions TAlarmForm::Options(Form* owner) {
     FormOptions o;
@@ -232,14 +191,17 @@ void TAlarmForm::ApplyLanguage() {
     std::wstring sound = cbSound.Text();
     FillSoundList(cbSound);
     cbSound.SetText(sound);
-    btnOpenWebsite.SetVisible(services_.onlineTimerAvailable && services_.onlineTimerAvailable());
+    btnOpenWebsite.SetVisible(services_.onlineTimerAvailable ? services_.onlineTimerAvailable()
+                                                             : qv::OnlineTimerAvailable());
 }
 
 void TAlarmForm::RefreshPictures() {
     double factor = ScaleFactor();
     int size = factor <= 1.25 ? 16 : factor <= 1.5 ? 24 : 32;
     if (!pictures_ || pictures_->Size() != size) {
-        auto pictures = MakeDialogPictures(size);
+        // Without the program's picture strips (a damaged resource) the buttons show no picture.
+        std::optional<ImageList> loaded = qv::LoadPictureList(L"ilMain", size);
+        auto pictures = loaded ? std::make_unique<ImageList>(std::move(*loaded)) : nullptr;
         btnPlaySound.SetImages(pictures.get());
         btnOpenWebsite.SetImages(pictures.get(), kPictureWeb);
         pictures_ = std::move(pictures);
@@ -403,7 +365,7 @@ void TAlarmForm::chkVolumeOnClick() {
 }
 
 void TAlarmForm::lblWakeupClick() {
-    std::wstring url = WakeTimersHelpUrl(Lang);
+    std::wstring url = qv::WebPageUrl(qv::WebPage::WakeTimersHelp, Lang);
     if (services_.openUrl)
         services_.openUrl(url);
     else
@@ -411,8 +373,13 @@ void TAlarmForm::lblWakeupClick() {
 }
 
 void TAlarmForm::btnOpenWebsiteClick() {
+    bool light = !services_.lightTheme || services_.lightTheme();
+    qv::OnlineTimerInput input =
+        qv::OnlineTimerInputFromEditor(EditorLinkFields(ReadControls(), Lang.SoundNames), NowSeconds(), light);
     if (services_.openOnlineTimer)
-        services_.openOnlineTimer(DialogLinkInputs(ReadControls(), NowSeconds(), Lang.SoundNames));
+        services_.openOnlineTimer(input);
+    else
+        qv::OpenOnlineTimer(input);
 }
 
 void TAlarmForm::btnOkClick() {

@@ -24,11 +24,12 @@ struct AlarmFormServices {
     SoundEngine* sound = nullptr;
     SystemVolume* volume = nullptr;
     SavedSystemVolume* savedVolume = nullptr;
-    std::function<bool()> wakeSupported;                  // none: supported
-    std::function<unsigned(unsigned limit)> random;       // 0 <= result < limit
-    std::function<void(const std::wstring& url)> openUrl; // none: ShellOpen
-    std::function<bool()> onlineTimerAvailable;           // none: the button is hidden
-    std::function<void(const DialogTimerLink&)> openOnlineTimer;
+    std::function<bool()> wakeSupported;                                // none: supported
+    std::function<unsigned(unsigned limit)> random;                     // 0 <= result < limit
+    std::function<void(const std::wstring& url)> openUrl;               // none: ShellOpen
+    std::function<bool()> onlineTimerAvailable;                         // none: qv::OnlineTimerAvailable
+    std::function<void(const qv::OnlineTimerInput&)> openOnlineTimer;   // none: qv::OpenOnlineTimer
+    std::function<bool()> lightTheme;                                   // none: light
     std::function<bool(fw::FileDialog& box, HWND owner)> runFileDialog; // none: the system's box
     fw::Form* owner = nullptr;                                          // the dialog is centred on it
 };
@@ -43,7 +44,7 @@ public:
     void ApplyLanguage() override;
     // Play (false) or Stop (true) picture on the play button; the sound engine calls it.
     void SetPlayButtonPlaying(bool playing);
-    // The picture size that fits the screen's scale factor: 16, 24 or 32.
+    // ilMain at the size that fits the screen's scale factor (16, 24 or 32), then the texts.
     void RefreshPictures();
     void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
         services_.volume = volume;
@@ -134,7 +135,3 @@ private:
     AlarmFormServices services_;
     std::unique_ptr<TAlarmForm> form_;
 };
-
-// The dialog's pictures drawn in code at one size: 20 (web), 25 (play) and 26 (stop); the other
-// places are empty.
-std::unique_ptr<fw::ImageList> MakeDialogPictures(int size);

@@ -3,6 +3,7 @@
 #include "tests/e2e/E2e.h"
 
 #include "core/DateTime.h"
+#include "core/TimeMath.h"
 #include "core/TimerRecord.h"
 #include "tests/TestUtil.h"
 
@@ -281,6 +282,60 @@ TEST_F(EditDialog, WakeOptionFollowsThePowerScheme) {
         EXPECT_EQ(e2e::WindowText(check), k.offered ? text : L"");
         EXPECT_EQ(IsWindowVisible(link) != FALSE, !k.offered);
         c.Click(c.cancel);
+        EXPECT_TRUE(e2e::CloseProgram(p, path_));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The moment the program's named wake timer signals, read through NtQueryTimer's remaining time.
+std::optional<DateTime> WakeTimerDue() {
+    struct TimerBasicInformation {
+        LARGE_INTEGER remaining;
+        BOOLEAN signalled;
+    };
+    using QueryTimer = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<QueryTimer>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryTimer")));
+    HANDLE timer = OpenWaitableTimerW(TIMER_QUERY_STATE, FALSE, L"Quorvant Wakeup");
+    if (!query || !timer) return std::nullopt;
+    TimerBasicInformation info{};
+    LONG status = query(timer, 0, &info, sizeof(info), nullptr);
+    CloseHandle(timer);
+    if (status != 0) return std::nullopt;
+    return NowWithMilliseconds().AddMilliseconds(info.remaining.QuadPart / 10000);
+}
+
+TEST_F(EditDialog, AWakeUpTimerArmsTheWakeTimerTenSecondsEarly) {
+    DateTime now = NowSeconds();
+    DateTime at = *DateTime::FromParts(now.Parts().year, now.Parts().month, now.Parts().day, 6, 30, 0);
+    if (at <= now.AddSeconds(60)) at = at.AddDays(1);
+    for (bool wakeUp : {true, false}) {
+        TTimerRecord r;
+        r.CountdownSeconds = kDateTimeTimer;
+        r.AlarmTime = at;
+        r.Enabled = true;
+        r.WakeUp = wakeUp;
+        r.Label = L"Morning";
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(r)});
+        e2e::Process p;
+        ASSERT_NE(e2e::StartAndWaitForWindow(p, L"", path_), nullptr);
+        std::optional<DateTime> due;
+        e2e::WaitUntil(
+            [&] {
+                due = WakeTimerDue();
+                return due.has_value();
+            },
+            5s);
+        ASSERT_TRUE(due);
+        if (wakeUp) {
+            EXPECT_LE(std::abs(due->MillisecondsSince(at.AddSeconds(-10))), 1500) << IsoDateTimeText(*due);
+        } else {
+            EXPECT_GT(due->MillisecondsSince(now), int64_t{300} * DateTime::kMsPerDay); // parked
+        }
         EXPECT_TRUE(e2e::CloseProgram(p, path_));
     }
 }

@@ -160,26 +160,29 @@ TEST(AlarmRules, DialogTexts) {
     lang.SetText(20, L"Klang:");
     lang.SetText(13, L"Datei");
     EXPECT_EQ(SoundLabelText(lang), L"Klang (Datei, Directory, URL):");
-    EXPECT_NE(WakeTimersHelpUrl(lang).find(L"/waketimers/"), std::wstring::npos);
     EXPECT_FALSE(CanPlaySoundText(L"", L"(None)"));
     EXPECT_FALSE(CanPlaySoundText(L"(None)", L"(None)"));
     EXPECT_TRUE(CanPlaySoundText(L"Bel", L"(None)"));
 }
 
-TEST(AlarmRules, OnlineTimerInputsFromTheControls) {
+TEST(AlarmRules, OnlineTimerFieldsFromTheControls) {
     AlarmFormValues v;
     v.hours = 1;
     v.minutes = 30;
     v.label = L"Tea";
     v.soundText = L"Alarm 2";
     v.onZeroIndex = 1;
-    DialogTimerLink link = DialogLinkInputs(v, kNow, kCatalogue);
-    EXPECT_EQ(link, (DialogTimerLink{false, 5400, kNow.AddSeconds(5400), L"Tea", L"Alarm2", false, 1}));
+    qv::OnlineTimerInput input = qv::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
+    EXPECT_FALSE(input.enabled);
+    EXPECT_EQ(input.length, 5400);
+    EXPECT_EQ(input.moment, kNow.AddSeconds(5400));
+    EXPECT_EQ(input.sound, L"Alarm2"); // the stored name
+    EXPECT_EQ(input.onZero, 1);
     v.dateTimeMode = true;
     v.moment = *DateTime::FromParts(2025, 12, 31, 20, 0, 0);
-    link = DialogLinkInputs(v, kNow, kCatalogue);
-    EXPECT_EQ(link.length, kDateTimeTimer);
-    EXPECT_EQ(link.moment, v.moment);
+    input = qv::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
+    EXPECT_EQ(input.length, kDateTimeTimer);
+    EXPECT_EQ(input.moment, v.moment);
 }
 
 } // namespace

@@ -78,6 +78,8 @@ protected:
             box.fileName = pick;
             return !pick.empty();
         };
+        services.onlineTimerAvailable = [this] { return onlineTimer; };
+        services.openOnlineTimer = [this](const qv::OnlineTimerInput& input) { opened.push_back(input); };
         form = fw::CreateForm<TAlarmForm>(services);
     }
     ~AlarmDialog() override {
@@ -111,6 +113,8 @@ protected:
     unsigned nextRandom = 4711;
     std::vector<std::wstring> urls;
     std::wstring pick, browsedFrom;
+    bool onlineTimer = false;
+    std::vector<qv::OnlineTimerInput> opened;
     std::unique_ptr<TAlarmForm> form;
 };
 
@@ -331,6 +335,27 @@ TEST_F(AlarmDialog, WakeOptionFollowsSupportAndThePowerScheme) {
     EXPECT_NE(urls[0].find(L"/waketimers/"), std::wstring::npos);
 }
 
+TEST_F(AlarmDialog, OpenWebSiteTakesTheControlsAsTheyAreAndStoresNothing) {
+    EXPECT_FALSE(form->btnOpenWebsite.Visible()); // no online timer in this language
+    onlineTimer = true;
+    form->ApplyLanguage();
+    EXPECT_TRUE(form->btnOpenWebsite.Visible());
+    TTimerRecord r = Countdown(60);
+    TTimerRecord before = r;
+    ManualClock clock(kNow);
+    ASSERT_FALSE(Run(r, [&] {
+        form->edtMinutes.SetText(L"90");
+        form->memoLabel.SetText(L"Pasta");
+        form->btnOpenWebsiteClick();
+    }));
+    EXPECT_EQ(r, before);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(opened[0].enabled);
+    EXPECT_EQ(opened[0].length, 5400);
+    EXPECT_EQ(opened[0].label, L"Pasta");
+    EXPECT_EQ(opened[0].sound, L"Glow");
+}
+
 TEST_F(AlarmDialog, LayoutTabOrderAndScreenshot) {
     TTimerRecord r = Countdown(60);
     r.VolumeOn = true;
@@ -354,10 +379,11 @@ TEST_F(AlarmDialog, LayoutTabOrderAndScreenshot) {
             EXPECT_TRUE(now.top > prev.top - 4 || now.left > prev.left) << i;
             prev = now;
         }
-        const char* dir = std::getenv("QV_BINARY_DIR");
-        if (dir)
-            fwtest::SaveWindowBitmap(form->Handle(),
-                                     BinaryDir() + L"alarm-dialog-" + std::to_wstring(GetDpiForSystem()) + L".bmp");
+        // The dialog as the user sees it, for looking at (build/win/alarm-dialog-<dpi>.bmp).
+        SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        fwtest::Pump(300);
+        fwtest::SaveWindowBitmap(form->Handle(),
+                                 BinaryDir() + L"alarm-dialog-" + std::to_wstring(GetDpiForSystem()) + L".bmp");
     }));
 }
 

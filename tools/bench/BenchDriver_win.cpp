@@ -3,12 +3,15 @@
 //                                    (alarms: N countdowns due one per second from 4 s on)
 //   startup RUNS PROGRAM             launch to a shown and painted window, in milliseconds
 //   refresh N                        RefreshTimers on N timers in INI mode, in milliseconds
+//   dialog RUNS                      the running program's Add command (the ADDTIMER request) to
+//                                    its shown and painted edit dialog, in milliseconds
 // Figures are printed; nothing is judged here.
 #include "core/Engine_win.h"
 #include "core/TimerRecord.h"
 #include "settings/AppIni.h"
 #include "settings/AppIni_win.h"
 #include "settings/MemorySettings.h"
+#include "settings/Startup.h"
 
 #include <windows.h>
 
@@ -151,6 +154,40 @@ int Startup(int runs, const std::wstring& program) {
     return 0;
 }
 
+// Shown, answering messages, and nothing left to paint.
+bool Painted(HWND window) {
+    DWORD_PTR ignored;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored) &&
+           !GetUpdateRect(window, nullptr, FALSE);
+}
+
+int DialogOpening(int runs) {
+    HWND main = FindWindowW(L"TMainForm", nullptr);
+    if (!main) return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        LARGE_INTEGER start = Now();
+        PostMessageW(main, InstanceMessage::AddTimer, kCommandMarkerW, kCommandMarkerL);
+        HWND dialog = nullptr;
+        for (int i = 0; i < 5000 && !dialog; ++i) {
+            HWND w = FindWindowW(L"TAlarmForm", nullptr);
+            if (w && IsWindowVisible(w) && Painted(w))
+                dialog = w;
+            else
+                Sleep(1);
+        }
+        if (!dialog) return 1;
+        times.push_back(Milliseconds(start, Now()));
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 5000 && IsWindowVisible(dialog); ++i) Sleep(1);
+        Sleep(300);
+    }
+    PrintFigures("Add command to the painted edit dialog", times);
+    return 0;
+}
+
 class NullHost : public EngineHost {
 public:
     bool ApplicationEnding() override { return false; }
@@ -227,6 +264,9 @@ int wmain(int argc, wchar_t** argv) {
         return Seed(std::stoi(args[1]), args.size() >= 3 && args[2] == L"visible", args.size() >= 4);
     if (args.size() == 3 && args[0] == L"startup") return Startup(std::stoi(args[1]), args[2]);
     if (args.size() == 2 && args[0] == L"refresh") return Refresh(std::stoi(args[1]));
-    std::fprintf(stderr, "usage: qv_bench_driver seed N hidden|visible [alarms] | startup RUNS PROGRAM | refresh N\n");
+    if (args.size() == 2 && args[0] == L"dialog") return DialogOpening(std::stoi(args[1]));
+    std::fprintf(
+        stderr,
+        "usage: qv_bench_driver seed N hidden|visible [alarms] | startup RUNS PROGRAM | refresh N | dialog RUNS\n");
     return 2;
 }

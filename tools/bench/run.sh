@@ -115,6 +115,14 @@ driver seed 100 visible
 driver startup 5 "$(winpath "$bare")"
 driver startup 5 "$(winpath "$quorvant")"
 
+echo "== edit dialog, 1,000 timers"
+driver seed 1000 visible
+wine "$quorvant" >/dev/null 2>&1 &
+sleep 4
+driver dialog 5
+wine "$quorvant" -close >/dev/null 2>&1 || true
+wait 2>/dev/null || true
+
 echo "== size (stripped)"
 for f in "$quorvant" "$bare"; do
     x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$f"
