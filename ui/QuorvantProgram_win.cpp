@@ -29,6 +29,7 @@ QuorvantProgram::~QuorvantProgram() {
     if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
+    editor_.reset(); // its window is owned by the main window: it goes first
     main_.reset();
 }
 
