@@ -22,11 +22,12 @@ namespace {
 constexpr int kPictureWeb = 20, kPicturePlay = 25, kPictureStop = 26;
 
 // The edit's calendar parts and the program's moments.
-fw::DateTime EditValue(::DateTime moment) {
+DateTimeParts EditValue(::DateTime moment) {
     DateTimeParts p = moment.Parts();
-    return {p.year, p.month, p.day, p.hour, p.minute, p.second};
+    p.millisecond = 0;
+    return p;
 }
-::DateTime Moment(const fw::DateTime& v) {
+::DateTime Moment(const DateTimeParts& v) {
     return ::DateTime::FromParts(v.year, v.month, v.day, v.hour, v.minute, v.second).value_or(NowSeconds().DateOnly());
 }
 

@@ -174,7 +174,7 @@ TEST_F(AlarmDialog, DateTimeTimerShowsZeroPartsAndItsMomentAndAnInvalidDateBecom
         EXPECT_FALSE(form->gbCountdown.Visible());
         EXPECT_EQ(GetFocus(), form->edtDateTime.Handle());
         EXPECT_EQ(form->edtHours.Value() + form->edtMinutes.Value() + form->edtSeconds.Value(), 0);
-        EXPECT_EQ(form->edtDateTime.Value(), (fw::DateTime{2026, 12, 24, 18, 30, 0}));
+        EXPECT_EQ(form->edtDateTime.Value(), (DateTimeParts{2026, 12, 24, 18, 30, 0}));
         EXPECT_EQ(form->cbOccurs.ItemIndex(), Recurrence::Daily);
         form->btnOk.Click();
     }));
