@@ -651,6 +651,10 @@ void ApplyToControl(HWND child, const Look& look) {
             Applied(child, 0, c);
         } else if (auto* bar = dynamic_cast<ToolBar*>(w)) {
             bar->SetColor(look.Native() ? std::nullopt : std::optional<Color>(look.Colors().toolBar));
+            if (!bar->OnCustomDraw)
+                bar->OnCustomDraw = [child](NMTBCUSTOMDRAW& draw, LRESULT& result) {
+                    return PaintToolBarInLook(LookFor(LookScopeOf(child)), draw, result);
+                };
         }
     }
     LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
@@ -666,7 +670,7 @@ void ApplyToForm(HWND formHandle, FormEntry& entry) {
     Color designed = Designed(formHandle, 0, form->GetColor());
     Color now = MapLookColor(look.Info(), designed);
     Applied(formHandle, 0, now);
-    if (now != form->GetColor()) form->SetColor(now);
+    form->SetColor(now); // also anew for the same colour: a system colour may have changed
     EnumChildWindows(
         formHandle,
         [](HWND child, LPARAM lp) -> BOOL {
@@ -694,13 +698,25 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
         auto form = S().forms.find(FormOf(h));
         if (form == S().forms.end() || form->second.scope == LookScope::None) return DefSubclassProc(h, msg, wp, lp);
         const Look& look = LookFor(form->second.scope);
+        if (kind == Kind::Form && (msg == WM_SYSCOLORCHANGE || msg == WM_THEMECHANGED)) {
+            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            // Common controls keep the system colours they read until they hear of the change.
+            EnumChildWindows(
+                h,
+                [](HWND child, LPARAM m) -> BOOL {
+                    SendMessageW(child, static_cast<UINT>(m), 0, 0);
+                    return TRUE;
+                },
+                static_cast<LPARAM>(msg));
+            ApplyToForm(h, form->second);
+            return r;
+        }
         if (kind == Kind::Form && msg == WM_SHOWWINDOW && wp) {
             // Controls made after the form took its look get it now.
             LRESULT r = DefSubclassProc(h, msg, wp, lp);
             ApplyToForm(h, form->second);
             return r;
         }
-        if (look.Native()) return DefSubclassProc(h, msg, wp, lp);
         switch (msg) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
@@ -713,8 +729,9 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
         default:
             break;
         }
-        // The system paints the controls of light looks; dark ones are painted here.
-        if (!look.Dark()) return DefSubclassProc(h, msg, wp, lp);
+        // The system paints the controls of light looks; dark ones are painted here. Group boxes
+        // are always: the system's caption does not follow a high-contrast scheme everywhere.
+        if (kind != Kind::GroupBox && !look.Dark()) return DefSubclassProc(h, msg, wp, lp);
         if (kind == Kind::Edit || kind == Kind::ListBox) {
             if (msg == WM_NCPAINT) {
                 LRESULT r = DefSubclassProc(h, msg, wp, lp);
@@ -783,6 +800,36 @@ void ApplyScope(LookScope scope) {
 }
 
 } // namespace
+
+bool PaintToolBarInLook(const Look& look, NMTBCUSTOMDRAW& draw, LRESULT& result) {
+    if (look.Native()) return false;
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        result = CDRF_NOTIFYITEMDRAW;
+        return true;
+    case CDDS_ITEMPREPAINT: {
+        const LookColors& c = look.Colors();
+        bool enabled = !(draw.nmcd.uItemState & (CDIS_DISABLED | CDIS_GRAYED));
+        draw.clrText = look.Resolve(enabled ? c.toolBarText : c.disabledText);
+        draw.clrTextHighlight = look.Resolve(c.toolBarText);
+        draw.clrBtnFace = look.Resolve(c.toolBar);
+        draw.clrBtnHighlight = look.Resolve(c.toolBarHot);
+        draw.clrHighlightHotTrack = look.Resolve(c.toolBarHot);
+        draw.nStringBkMode = TRANSPARENT;
+        bool lit = enabled && (draw.nmcd.uItemState & (CDIS_HOT | CDIS_CHECKED | CDIS_SELECTED));
+        if (lit) {
+            // Hot, pressed and checked buttons on the look's highlight (framed when dark).
+            RECT r = draw.nmcd.rc;
+            FillRect(draw.nmcd.hdc, &r, look.BrushOf(look.Resolve(c.toolBarHot)));
+            if (look.Dark()) FrameRect(draw.nmcd.hdc, &r, look.BrushOf(look.Resolve(c.buttonBorder)));
+        }
+        result = TBCDRF_USECDCOLORS | TBCDRF_NOEDGES | TBCDRF_NOOFFSET | (lit ? TBCDRF_NOBACKGROUND : 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 COLORREF Look::Resolve(Color designed) const {
     return ToColorRef(MapLookColor(*info_, designed));

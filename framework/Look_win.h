@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <map>
 #include <string>
 
@@ -66,6 +68,10 @@ LookScope LookScopeOf(HWND window); // of the form the window belongs to
 // Re-applies the current looks to every form that takes one (after a switch or a change of the
 // system colours).
 void RefreshLooks();
+
+// NM_CUSTOMDRAW of a tool bar in the look (its colours, hot and checked buttons); false for the
+// plain look, which the system paints.
+bool PaintToolBarInLook(const Look& look, NMTBCUSTOMDRAW& draw, LRESULT& result);
 
 // Open and save boxes: painted dark (true) or in the system look.
 void SetCommonDialogsStyled(bool styled);

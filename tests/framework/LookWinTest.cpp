@@ -1,0 +1,160 @@
+// The looks on screen: the demo form with every control kind, captured in the light style, the
+// dark style and the plain system look under a high-contrast colour scheme. Sampled colours are
+// the look's, and every text stands out from its ground.
+#include "tests/framework/DemoForm_win.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include "framework/Look_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace fw;
+using namespace fwtest;
+
+namespace {
+
+// A black high-contrast scheme for the plain look, put back afterwards.
+class HighContrastColours {
+public:
+    HighContrastColours() {
+        for (size_t i = 0; i < std::size(kIndex); ++i) saved_[i] = GetSysColor(kIndex[i]);
+        SetSysColors(static_cast<int>(std::size(kIndex)), kIndex, kScheme);
+    }
+    ~HighContrastColours() { SetSysColors(static_cast<int>(std::size(kIndex)), kIndex, saved_); }
+    HighContrastColours(const HighContrastColours&) = delete;
+    HighContrastColours& operator=(const HighContrastColours&) = delete;
+
+private:
+    static constexpr int kIndex[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT, COLOR_BTNFACE,    COLOR_BTNTEXT,
+                                     COLOR_GRAYTEXT,  COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT, COLOR_3DSHADOW,
+                                     COLOR_3DHILIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT,    COLOR_MENU,
+                                     COLOR_MENUTEXT,  COLOR_INFOBK,     COLOR_INFOTEXT};
+    static constexpr COLORREF kScheme[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),     RGB(255, 255, 255),
+                                           RGB(63, 242, 63),   RGB(26, 235, 255),  RGB(0, 0, 0),     RGB(255, 255, 255),
+                                           RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),
+                                           RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255)};
+    COLORREF saved_[std::size(kIndex)]{};
+};
+
+class Looks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        form = CreateForm<DemoForm>();
+        form->Show();
+        TakeLook(*form, LookScope::Full);
+        Pump(50);
+    }
+    void TearDown() override {
+        SelectVisualStyle(looks::Windows);
+        form.reset();
+        Pump(20);
+    }
+    void Settle() {
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        Pump(150);
+        shot = CaptureClient(form->Handle());
+        if (const char* dir = std::getenv("QV_BINARY_DIR")) {
+            std::wstring name(look.begin(), look.end());
+            std::string path = std::string(dir) + "\\look-" + std::string(name.begin(), name.end()) + ".bmp";
+            shot.SaveBmp(std::wstring(path.begin(), path.end()));
+        }
+    }
+    RECT Of(const Window& w) const { return ChildRect(w.Handle(), form->Handle()); }
+    static RECT Inset(RECT r, int dx, int dy) {
+        InflateRect(&r, -dx, -dy);
+        return r;
+    }
+    // The control's ground is that colour and its text stands out from it.
+    void ExpectReadable(const char* what, const RECT& area, COLORREF ground) {
+        COLORREF dominant = shot.Dominant(area);
+        EXPECT_EQ(dominant, ground) << what << std::hex << " dominant " << dominant;
+        COLORREF ink = shot.Ink(area, dominant);
+        EXPECT_GE(Contrast(ink, dominant), 3.0) << what << std::hex << " ink " << ink << " on " << dominant;
+    }
+
+    std::unique_ptr<DemoForm> form;
+    ScreenPixels shot;
+    std::string look;
+};
+
+TEST_F(Looks, DarkStylePaintsEveryControlDarkWithReadableText) {
+    look = "dark";
+    SelectVisualStyle(looks::Windows10Dark);
+    const LookColors& c = LookByName(looks::Windows10Dark).colors;
+    Settle();
+    COLORREF face = ToColorRef(c.face), content = ToColorRef(c.content), button = ToColorRef(c.buttonFace);
+    ExpectReadable("form and label", Of(form->lblTitle), face);
+    ExpectReadable("check box", Of(form->chkOption), face);
+    ExpectReadable("radio button", Of(form->rbSecond), face);
+    ExpectReadable("edit", Inset(Of(form->edtName), 3, 3), content);
+    ExpectReadable("memo", Inset(Of(form->memoNotes), 3, 3), content);
+    ExpectReadable("push button", Inset(Of(form->btnCancel), 2, 2), button);
+    ExpectReadable("drop-down list", Inset(Of(form->cbOccurs), 2, 2), content);
+    ExpectReadable("drop-down", Inset(Of(form->cbSound), 2, 2), content);
+    ExpectReadable("date edit", Inset(Of(form->edtWhen), 3, 3), content);
+    ExpectReadable("spin edit", Inset(Of(form->edtSeconds), 3, 3), content);
+    ExpectReadable("tool bar", Inset(Of(form->tbrMain), 0, 2), ToColorRef(c.toolBar));
+    RECT dateButton = ChildRect(form->edtWhen.ButtonHandle(), form->Handle());
+    ExpectReadable("date edit's button", Inset(dateButton, 1, 1), button);
+    RECT box = Of(form->gbValues);
+    RECT caption{box.left + 4, box.top, box.left + 60, box.top + 12};
+    ExpectReadable("group box caption", caption, face);
+    EXPECT_EQ(shot.At(box.left + 1, box.bottom - 1), ToColorRef(c.groupLine));
+    RECT arrows = ChildRect(form->edtSeconds.UpDownHandle(), form->Handle());
+    EXPECT_EQ(shot.Dominant(Inset(arrows, 1, 1)), button);
+    EXPECT_GT(shot.Count(Of(form->trbVolume), ToColorRef(c.accent)), 10); // the thumb
+    // The edit's frame is the look's, not the system's light edge.
+    RECT edit = Of(form->edtName);
+    EXPECT_EQ(shot.At(edit.left, (edit.top + edit.bottom) / 2), ToColorRef(c.border));
+}
+
+TEST_F(Looks, LightStyleKeepsTheSystemPaintingInItsColours) {
+    look = "light";
+    SelectVisualStyle(looks::Windows10);
+    const LookColors& c = LookByName(looks::Windows10).colors;
+    Settle();
+    COLORREF face = ToColorRef(c.face), content = ToColorRef(c.content);
+    ExpectReadable("form and label", Of(form->lblTitle), face);
+    ExpectReadable("check box", Of(form->chkOption), face);
+    ExpectReadable("edit", Inset(Of(form->edtName), 3, 3), content);
+    ExpectReadable("drop-down", Inset(Of(form->cbSound), 3, 3), content);
+    COLORREF ink = shot.Ink(Inset(Of(form->btnCancel), 3, 3), shot.Dominant(Inset(Of(form->btnCancel), 3, 3)));
+    EXPECT_GE(Contrast(ink, shot.Dominant(Inset(Of(form->btnCancel), 3, 3))), 3.0);
+}
+
+TEST_F(Looks, HighContrastIsThePlainLookInTheSystemColours) {
+    look = "contrast";
+    HighContrastColours scheme;
+    SelectVisualStyle(looks::Windows);
+    Settle();
+    COLORREF black = RGB(0, 0, 0);
+    ExpectReadable("form and label", Of(form->lblTitle), black);
+    ExpectReadable("check box", Of(form->chkOption), black);
+    ExpectReadable("edit", Inset(Of(form->edtName), 3, 3), black);
+    RECT box = Of(form->gbValues);
+    ExpectReadable("group box caption", RECT{box.left + 4, box.top, box.left + 60, box.top + 12}, black);
+    ExpectReadable("tool bar", Inset(Of(form->tbrMain), 0, 2), black);
+    EXPECT_EQ(shot.Ink(Of(form->lblTitle), black), RGB(255, 255, 255));
+}
+
+TEST_F(Looks, SwitchingBackRestoresTheDesignedColours) {
+    Color designedForm = form->GetColor(), designedLabel = form->lblTitle.FontColor();
+    for (const auto& name : {looks::Windows10Dark, looks::Windows10, looks::Windows10Dark, looks::Windows}) {
+        SelectVisualStyle(name);
+        Pump(20);
+    }
+    EXPECT_EQ(form->GetColor(), designedForm);
+    EXPECT_EQ(form->lblTitle.FontColor(), designedLabel);
+    // A colour the program sets itself survives a switch.
+    form->lblLink.SetFontColor(RgbHex(0x2060C0));
+    SelectVisualStyle(looks::Windows10Dark);
+    EXPECT_EQ(form->lblLink.FontColor(), RgbHex(0x2060C0));
+    SelectVisualStyle(looks::Windows);
+    EXPECT_EQ(form->lblLink.FontColor(), RgbHex(0x2060C0));
+    EXPECT_EQ(LookScopeOf(form->edtName.Handle()), LookScope::Full);
+}
+
+} // namespace
