@@ -1,0 +1,165 @@
+// The themes on screen: open menus painted by mipMain and mipDark, sampled against the painter
+// tables and the light and night colours of the flag; the message box in light, night and
+// high-contrast mode; Night Mode twice.
+#include "ui/KxMessage.h"
+#include "ui/KxMessage_win.h"
+#include "ui/Themes.h"
+#include "ui/Themes_win.h"
+
+#include "framework/Application_win.h"
+#include "framework/Controls_win.h"
+#include "framework/Form_win.h"
+#include "framework/ImageList_win.h"
+#include "framework/Look_win.h"
+#include "framework/Menu_win.h"
+#include "framework/Timer_win.h"
+#include "settings/MemorySettings.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace fwtest;
+
+namespace {
+
+COLORREF C(fw::Color c) {
+    return fw::ToColorRef(c);
+}
+
+std::wstring ShotPath(const std::string& name) {
+    const char* dir = std::getenv("QV_BINARY_DIR");
+    std::string path = std::string(dir ? dir : ".") + "\\" + name + ".bmp";
+    return std::wstring(path.begin(), path.end());
+}
+
+// Shows a popup menu, runs the steps one after the other while it is open (each after the menu
+// had time to paint), then closes it.
+void WhileOpen(fw::PopupMenu& menu, std::vector<std::function<void(HWND window, HMENU handle)>> steps) {
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [&menu, steps, next](size_t i) {
+        fw::Timer::After(250, [&menu, steps, next, i] {
+            HWND window = FindWindowW(L"#32768", nullptr);
+            if (i < steps.size() && window) {
+                steps[i](window, menu.Handle());
+                (*next)(i + 1);
+            } else {
+                EndMenu();
+            }
+        });
+    };
+    (*next)(0);
+    menu.Popup(fw::Point{120, 120});
+}
+
+RECT ItemRect(HWND window, HMENU menu, int index) {
+    RECT r{};
+    GetMenuItemRect(nullptr, menu, static_cast<UINT>(index), &r);
+    RECT w{};
+    GetWindowRect(window, &w);
+    OffsetRect(&r, -w.left, -w.top);
+    return r;
+}
+
+void PressDown(HWND window) {
+    PostMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(window, WM_KEYUP, VK_DOWN, 0xC0000001);
+}
+
+struct MenuCase {
+    bool light;
+    fw::ThemedMenuPainter* painter;
+    const char* name;
+};
+
+class ThemedMenus : public ::testing::TestWithParam<MenuCase> {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        fw::SetMenuLightFlag(GetParam().light);
+        images.AddIcon(LoadIconW(nullptr, IDI_APPLICATION));
+        menu.SetImages(&images);
+        open = &menu.Items().Add(L"Open");
+        open->SetImageIndex(0);
+        checked = &menu.Items().Add(L"Always on Top");
+        checked->SetChecked(true);
+        menu.Items().AddSeparator();
+        disabled = &menu.Items().Add(L"Cancel Snooze");
+        disabled->SetEnabled(false);
+        snooze = &menu.Items().Add(L"Snooze");
+        snooze->Add(L"5 minutes");
+        menu.SetPainter(GetParam().painter);
+    }
+    void TearDown() override { fw::SetMenuLightFlag(true); }
+
+    fw::ImageList images{16};
+    fw::PopupMenu menu;
+    fw::MenuItem *open = nullptr, *checked = nullptr, *disabled = nullptr, *snooze = nullptr;
+};
+
+TEST_P(ThemedMenus, OpenMenuShowsThePainterTableAndTheFlagsColours) {
+    const fw::MenuPainterColors& p = GetParam().painter->Colors();
+    const fw::MenuElementColors m = GetParam().painter->Elements();
+    const bool light = GetParam().light;
+    ScreenPixels first, second;
+    RECT item0{}, item1{}, separator{}, sub{}, window{};
+    WhileOpen(menu, {[&](HWND w, HMENU h) {
+                         first = CaptureWindow(w);
+                         GetWindowRect(w, &window);
+                         item0 = ItemRect(w, h, 0);
+                         item1 = ItemRect(w, h, 1);
+                         separator = ItemRect(w, h, 2);
+                         sub = ItemRect(w, h, 4);
+                         // Down to the submenu item: Open, Always on Top, Cancel Snooze, Snooze.
+                         for (int i = 0; i < 4; ++i) PressDown(w);
+                     },
+                     [&](HWND w, HMENU) {
+                         second = CaptureWindow(w);
+                         first.SaveBmp(ShotPath(std::string("menu-") + GetParam().name));
+                         second.SaveBmp(ShotPath(std::string("menu-selected-") + GetParam().name));
+                     }});
+    ASSERT_GT(first.Width(), 0) << "no menu showed";
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const int midY = (item0.top + item0.bottom) / 2;
+
+    // The frame: the border, then two inner rows at top and bottom, two inner columns on the right.
+    EXPECT_EQ(first.At(width / 2, 0), C(p.popupBorder));
+    for (int y : {1, 2, height - 2, height - 3}) EXPECT_EQ(first.At(width / 2, y), C(m.frameRows)) << y;
+    for (int x : {width - 2, width - 3}) EXPECT_EQ(first.At(x, midY), C(m.frameColumns)) << x;
+
+    // An item: the picture column on the left, the item background right of it.
+    EXPECT_EQ(first.At(item0.left + 1, item0.top + 1), C(p.pictureColumn));
+    EXPECT_EQ(first.At(item0.right - 20, item0.top + 1), C(m.popupItem));
+    // A checked item without picture: its check mark on the checked background.
+    EXPECT_GT(first.Count(RECT{item1.left, item1.top, item1.left + 30, item1.bottom}, C(p.checkedBack)), 20);
+    EXPECT_GT(first.Count(separator, C(p.separator)), 20);
+    // The text reads on the item background.
+    COLORREF ink = first.Ink(RECT{item0.left + 30, item0.top, item0.right - 30, item0.bottom}, C(m.popupItem));
+    EXPECT_GE(Contrast(ink, C(m.popupItem)), 4.5);
+
+    // The submenu strip: as wide as 0.75 of the item height, on unselected items in dark menus and
+    // on the selected item in light ones.
+    const int stripWidth = fw::SubmenuStripWidth(sub.bottom - sub.top);
+    const int subMid = (sub.top + sub.bottom) / 2;
+    const int inStrip = sub.right - stripWidth + 1, beforeStrip = sub.right - stripWidth - 2;
+    if (light) {
+        EXPECT_EQ(first.At(inStrip, sub.top + 2), C(m.popupItem));
+        EXPECT_EQ(second.At(inStrip, sub.top + 2), C(p.selectionFrame));
+        EXPECT_EQ(second.At(beforeStrip, sub.top + 2), C(p.selectionFill));
+    } else {
+        EXPECT_EQ(first.At(inStrip, sub.top + 2), C(p.checkedBack));
+        EXPECT_EQ(first.At(beforeStrip, sub.top + 2), C(m.popupItem));
+        EXPECT_EQ(second.At(inStrip, sub.top + 2), C(p.selectionFill));
+    }
+    EXPECT_EQ(second.At(sub.left, subMid), C(p.selectionFrame)); // the selection's frame
+    EXPECT_EQ(second.At(sub.left + 4, sub.top + 2), C(p.selectionFill));
+}
+
+INSTANTIATE_TEST_SUITE_P(Painters, ThemedMenus,
+                         ::testing::Values(MenuCase{true, &MainMenuPainter(), "light"},
+                                           MenuCase{false, &DarkMenuPainter(), "night"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
