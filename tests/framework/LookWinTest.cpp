@@ -15,29 +15,6 @@ using namespace fwtest;
 
 namespace {
 
-// A black high-contrast scheme for the plain look, put back afterwards.
-class HighContrastColours {
-public:
-    HighContrastColours() {
-        for (size_t i = 0; i < std::size(kIndex); ++i) saved_[i] = GetSysColor(kIndex[i]);
-        SetSysColors(static_cast<int>(std::size(kIndex)), kIndex, kScheme);
-    }
-    ~HighContrastColours() { SetSysColors(static_cast<int>(std::size(kIndex)), kIndex, saved_); }
-    HighContrastColours(const HighContrastColours&) = delete;
-    HighContrastColours& operator=(const HighContrastColours&) = delete;
-
-private:
-    static constexpr int kIndex[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT, COLOR_BTNFACE,    COLOR_BTNTEXT,
-                                     COLOR_GRAYTEXT,  COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT, COLOR_3DSHADOW,
-                                     COLOR_3DHILIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT,    COLOR_MENU,
-                                     COLOR_MENUTEXT,  COLOR_INFOBK,     COLOR_INFOTEXT};
-    static constexpr COLORREF kScheme[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),     RGB(255, 255, 255),
-                                           RGB(63, 242, 63),   RGB(26, 235, 255),  RGB(0, 0, 0),     RGB(255, 255, 255),
-                                           RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),
-                                           RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255)};
-    COLORREF saved_[std::size(kIndex)]{};
-};
-
 class Looks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,7 +104,7 @@ TEST_F(Looks, LightStyleKeepsTheSystemPaintingInItsColours) {
 
 TEST_F(Looks, HighContrastIsThePlainLookInTheSystemColours) {
     look = "contrast";
-    HighContrastColours scheme;
+    HighContrastScheme scheme;
     SelectVisualStyle(looks::Windows);
     Settle();
     COLORREF black = RGB(0, 0, 0);

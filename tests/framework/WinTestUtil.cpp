@@ -219,6 +219,28 @@ RECT ChildRect(HWND child, HWND form) {
     return r;
 }
 
+namespace {
+const int kSchemeIndex[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT, COLOR_BTNFACE,       COLOR_BTNTEXT,  COLOR_GRAYTEXT,
+                            COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_3DSHADOW,   COLOR_3DHILIGHT, COLOR_3DDKSHADOW,
+                            COLOR_3DLIGHT,   COLOR_MENU,       COLOR_MENUTEXT,      COLOR_INFOBK,   COLOR_INFOTEXT,
+                            COLOR_MENUBAR,   COLOR_MENUHILIGHT};
+const COLORREF kScheme[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255),
+                            RGB(63, 242, 63),   RGB(26, 235, 255),  RGB(0, 0, 0),       RGB(255, 255, 255),
+                            RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),
+                            RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),
+                            RGB(26, 235, 255)};
+static_assert(std::size(kSchemeIndex) == std::size(kScheme));
+} // namespace
+
+HighContrastScheme::HighContrastScheme() {
+    for (int i : kSchemeIndex) saved_.push_back(GetSysColor(i));
+    SetSysColors(static_cast<int>(std::size(kSchemeIndex)), kSchemeIndex, kScheme);
+}
+
+HighContrastScheme::~HighContrastScheme() {
+    SetSysColors(static_cast<int>(std::size(kSchemeIndex)), kSchemeIndex, saved_.data());
+}
+
 double Contrast(COLORREF a, COLORREF b) {
     auto lin = [](int v) {
         double c = v / 255.0;

@@ -59,6 +59,18 @@ ScreenPixels CaptureClient(HWND hwnd);
 // A child's rectangle in its form's client coordinates.
 RECT ChildRect(HWND child, HWND form);
 
+// A black high-contrast colour scheme of the system, put back when the object goes.
+class HighContrastScheme {
+public:
+    HighContrastScheme();
+    ~HighContrastScheme();
+    HighContrastScheme(const HighContrastScheme&) = delete;
+    HighContrastScheme& operator=(const HighContrastScheme&) = delete;
+
+private:
+    std::vector<COLORREF> saved_;
+};
+
 // WCAG contrast of two colours, 1 to 21: text reads from about 3 up.
 double Contrast(COLORREF a, COLORREF b);
 

@@ -162,4 +162,109 @@ INSTANTIATE_TEST_SUITE_P(Painters, ThemedMenus,
                                            MenuCase{false, &DarkMenuPainter(), "night"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The message box in each mode, through the program's own theme steps.
+class ThemedBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        store = std::make_unique<TAppIni>(std::make_unique<MemorySettingsBackend>());
+        Settings = store.get();
+        TKxMessageForm::Hooks() = {};
+        Themes().Reset();
+        system.highContrastQuery = [this] { return highContrast; };
+        Themes().Attach(&host, &system);
+    }
+    void TearDown() override {
+        Themes().Attach(nullptr, nullptr);
+        Themes().Reset();
+        fw::SelectSkin(fw::looks::Office2019Colorful);
+        fw::SelectVisualStyle(fw::looks::Windows);
+        TKxMessageForm::Hooks() = {};
+        Settings = nullptr;
+    }
+
+    struct Shot {
+        ScreenPixels client;
+        RECT label{}, band{}, check{}, ok{}, above{};
+    };
+    // A warning box as the user sees it 200 ms after it showed, then OK.
+    Shot ShowBox(const std::string& name) {
+        Shot shot;
+        TKxMessageForm::Hooks().shown = [&](TKxMessageForm& box) {
+            fw::Timer::After(200, [&] {
+                HWND h = box.Handle();
+                shot.client = CaptureClient(h);
+                shot.label = ChildRect(box.lblInfo.Handle(), h);
+                shot.band = ChildRect(box.shpBottom.Handle(), h);
+                shot.check = ChildRect(box.chkNeverAsk.Handle(), h);
+                shot.ok = ChildRect(box.btnOk.Handle(), h);
+                shot.above = RECT{0, 0, shot.label.left, shot.band.top};
+                shot.client.SaveBmp(ShotPath("box-" + name));
+                box.SetModalResult(fw::ModalResult::Ok);
+            });
+        };
+        ShowWarningBox(L"File C:\\Music\\Alarm.mp3 is not found!");
+        return shot;
+    }
+    void ExpectColours(const Shot& s, COLORREF ground, COLORREF band) {
+        ASSERT_GT(s.client.Width(), 0) << "no box showed";
+        EXPECT_EQ(s.client.Dominant(s.above), ground);
+        EXPECT_EQ(s.client.Dominant(s.label), ground);
+        EXPECT_EQ(s.client.Dominant(RECT{s.band.left, s.band.top + 2, s.band.right, s.band.top + 8}), band);
+        EXPECT_EQ(s.client.Dominant(s.check), band);
+        EXPECT_GE(Contrast(s.client.Ink(s.label, ground), ground), 4.5) << "the message";
+        EXPECT_GE(Contrast(s.client.Ink(s.check, band), band), 4.5) << "Don't show again";
+        COLORREF face = s.client.Dominant(s.ok);
+        EXPECT_GE(Contrast(s.client.Ink(s.ok, face), face), 4.5) << "OK";
+    }
+
+    std::unique_ptr<TAppIni> store;
+    WinThemeSystem system;
+    WinThemeHost host;
+    bool highContrast = false;
+};
+
+TEST_F(ThemedBox, LightSkinPaintsTheBoxInItsColours) {
+    Themes().Startup(Settings);
+    const fw::LookColors& c = fw::LookByName(fw::looks::Office2019Colorful).colors;
+    ExpectColours(ShowBox("light"), C(c.content), C(c.buttonFace));
+}
+
+TEST_F(ThemedBox, NightModePaintsTheBoxDarkAndTwiceReturnsExactlyToLight) {
+    Themes().Startup(Settings);
+    Shot before = ShowBox("before");
+    Themes().ChangeTheme(Settings);
+    EXPECT_FALSE(IsLightTheme());
+    EXPECT_EQ(fw::CurrentLook().Name(), fw::looks::Office2019Black);
+    const fw::LookColors& c = fw::LookByName(fw::looks::Office2019Black).colors;
+    ExpectColours(ShowBox("night"), C(c.content), C(c.buttonFace));
+
+    Themes().ChangeTheme(Settings);
+    EXPECT_TRUE(IsLightTheme());
+    EXPECT_EQ(Theme(), LightThemeColours());
+    EXPECT_TRUE(fw::MenuLightFlag());
+    Shot after = ShowBox("after");
+    ASSERT_EQ(after.client.Width(), before.client.Width());
+    ASSERT_EQ(after.client.Height(), before.client.Height());
+    int differ = 0;
+    for (int y = 0; y < before.client.Height(); ++y)
+        for (int x = 0; x < before.client.Width(); ++x)
+            if (before.client.At(x, y) != after.client.At(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ThemedBox, HighContrastShowsTheSystemColoursAndHidesNightMode) {
+    HighContrastScheme scheme;
+    highContrast = true;
+    store->WriteBool(L"LightTheme", false);
+    Themes().Startup(Settings);
+    EXPECT_TRUE(Themes().HighContrastMode());
+    EXPECT_EQ(CurrentMenuPainter(), nullptr);
+    EXPECT_FALSE(IsLightTheme()); // a black scheme
+    ExpectColours(ShowBox("contrast"), RGB(0, 0, 0), RGB(0, 0, 0));
+    Themes().ChangeTheme(Settings);
+    EXPECT_TRUE(Themes().HighContrastMode());
+    EXPECT_EQ(fw::CurrentLook().Name(), fw::looks::Windows);
+}
+
 } // namespace
