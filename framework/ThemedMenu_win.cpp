@@ -159,6 +159,19 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     };
 
     if (d.menuBar) {
+        // The last item also paints the bar beyond it: not every system fills a menu bar with
+        // the menu's background brush.
+        MenuItem* parent = d.item.Parent();
+        if (parent && parent->Count() > 0 && &parent->Item(parent->Count() - 1) == &d.item)
+            if (HWND owner = WindowFromDC(dc)) {
+                MENUBARINFO bar{};
+                bar.cbSize = sizeof(bar);
+                RECT wr;
+                if (GetMenuBarInfo(owner, OBJID_MENU, 0, &bar) && GetWindowRect(owner, &wr)) {
+                    RECT beyond{rc.right, rc.top, bar.rcBar.right - wr.left, rc.bottom};
+                    if (beyond.right > beyond.left) Fill(dc, beyond, m.barItem);
+                }
+            }
         bool open = d.selected;
         bool hot = d.hot && !open;
         Fill(dc, rc, open ? m.barOpen : hot ? m.barHotFill : m.barItem);

@@ -157,6 +157,54 @@ TEST_P(ThemedMenus, OpenMenuShowsThePainterTableAndTheFlagsColours) {
     EXPECT_EQ(second.At(sub.left + 4, sub.top + 2), C(p.selectionFill));
 }
 
+TEST_P(ThemedMenus, MenuBarItemsAndTheOpenItem) {
+    const fw::MenuElementColors m = GetParam().painter->Elements();
+    fw::FormOptions o;
+    o.caption = L"Menu bar";
+    o.clientWidth = 300;
+    o.clientHeight = 80;
+    auto form = fw::CreateForm<fw::Form>(o);
+    fw::MainMenu bar;
+    bar.Items().Add(L"File").Add(L"Exit");
+    bar.Items().Add(L"Help").Add(L"About");
+    bar.SetPainter(GetParam().painter);
+    form->SetMenu(&bar);
+    form->Show();
+    form->BringToFront();
+    Pump(150);
+    RECT w{}, file{}, help{};
+    GetWindowRect(form->Handle(), &w);
+    auto itemRect = [&](int i) {
+        RECT r{};
+        GetMenuItemRect(form->Handle(), bar.Handle(), static_cast<UINT>(i), &r);
+        OffsetRect(&r, -w.left, -w.top);
+        return r;
+    };
+    file = itemRect(0);
+    help = itemRect(1);
+    ScreenPixels closed = CaptureWindow(form->Handle()), opened;
+    // Keyboard into the menu bar, then down into the first menu.
+    fw::Timer::After(200, [&] {
+        PostMessageW(form->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+        fw::Timer::After(250, [&] {
+            opened = CaptureWindow(form->Handle());
+            EndMenu();
+        });
+    });
+    PostMessageW(form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    Pump(800);
+    closed.SaveBmp(ShotPath(std::string("bar-") + GetParam().name));
+    opened.SaveBmp(ShotPath(std::string("bar-open-") + GetParam().name));
+    EXPECT_EQ(closed.At(help.left + 2, help.top + 2), C(m.barItem));
+    EXPECT_EQ(closed.At(help.right + 20, help.top + 2), C(m.barItem)); // the bar beyond its items
+    COLORREF ink = closed.Ink(file, C(m.barItem));
+    EXPECT_GE(Contrast(ink, C(m.barItem)), 4.5);
+    ASSERT_GT(opened.Width(), 0);
+    EXPECT_EQ(opened.At(file.left, (file.top + file.bottom) / 2), C(m.barOpenFrame));
+    EXPECT_EQ(opened.At(file.left + 2, file.top + 2), C(m.barOpen));
+    form->SetMenu(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Painters, ThemedMenus,
                          ::testing::Values(MenuCase{true, &MainMenuPainter(), "light"},
                                            MenuCase{false, &DarkMenuPainter(), "night"}),
