@@ -801,6 +801,15 @@ void ApplyScope(LookScope scope) {
 
 } // namespace
 
+void StyleTooltip(HWND tip, HWND owner) {
+    if (!tip) return;
+    const Look& look = LookFor(LookScopeOf(owner));
+    // A styled tip would paint in the system style's colours; the look's need the plain painting.
+    SetWindowTheme(tip, look.Native() ? nullptr : L"", look.Native() ? nullptr : L"");
+    SendMessageW(tip, TTM_SETTIPBKCOLOR, look.Resolve(look.Colors().tooltip), 0);
+    SendMessageW(tip, TTM_SETTIPTEXTCOLOR, look.Resolve(look.Colors().tooltipText), 0);
+}
+
 bool PaintToolBarInLook(const Look& look, NMTBCUSTOMDRAW& draw, LRESULT& result) {
     if (look.Native()) return false;
     switch (draw.nmcd.dwDrawStage) {

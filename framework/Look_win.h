@@ -69,6 +69,9 @@ LookScope LookScopeOf(HWND window); // of the form the window belongs to
 // system colours).
 void RefreshLooks();
 
+// A tooltip shown for owner takes the look of owner's form.
+void StyleTooltip(HWND tip, HWND owner);
+
 // NM_CUSTOMDRAW of a tool bar in the look (its colours, hot and checked buttons); false for the
 // plain look, which the system paints.
 bool PaintToolBarInLook(const Look& look, NMTBCUSTOMDRAW& draw, LRESULT& result);

@@ -5,6 +5,7 @@
 #include "tests/framework/WinTestUtil.h"
 
 #include "framework/Look_win.h"
+#include "framework/Tooltip_win.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,23 @@ TEST_F(Looks, HighContrastIsThePlainLookInTheSystemColours) {
     ExpectReadable("group box caption", RECT{box.left + 4, box.top, box.left + 60, box.top + 12}, black);
     ExpectReadable("tool bar", Inset(Of(form->tbrMain), 0, 2), black);
     EXPECT_EQ(shot.Ink(Of(form->lblTitle), black), RGB(255, 255, 255));
+}
+
+TEST_F(Looks, TooltipsTakeTheLookOfTheirForm) {
+    for (const auto& name : {looks::Windows10Dark, looks::Windows10}) {
+        SelectVisualStyle(name);
+        const LookColors& c = LookByName(name).colors;
+        TrackingTooltip tip;
+        Point at = form->ClientToScreen(Point{40, 40});
+        tip.Show(L"Add a timer", at, form->Handle());
+        Pump(150);
+        ASSERT_TRUE(tip.Handle());
+        ScreenPixels shot = CaptureClient(tip.Handle());
+        RECT all{0, 0, shot.Width(), shot.Height()};
+        COLORREF ground = shot.Dominant(all);
+        EXPECT_EQ(ground, ToColorRef(c.tooltip));
+        EXPECT_GE(Contrast(shot.Ink(all, ground), ground), 4.5);
+    }
 }
 
 TEST_F(Looks, SwitchingBackRestoresTheDesignedColours) {
