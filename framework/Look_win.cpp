@@ -615,11 +615,15 @@ bool CtlColor(HWND parent, UINT msg, WPARAM wp, LPARAM lp, const Look& look, LRE
                           IsWindowEnabled(child) ? c.contentText : c.disabledText);
         [[fallthrough]];
     case WM_CTLCOLORBTN:
-        // The parent's own background brush stays (the program may answer for its parts); the text
-        // is the look's.
+        // A window of another's (a system dialog) gets the look's face; ours keep their own
+        // background brush (the program may answer for its parts) and get the look's text colour.
+        if (!Window::FromHandle(parent) && !look.Native())
+            return answer(c.face, IsWindowEnabled(child) ? c.text : c.disabledText);
         SetTextColor(dc, look.Resolve(IsWindowEnabled(child) ? c.text : c.disabledText));
-        (void)parent;
         return false;
+    case WM_CTLCOLORDLG:
+        if (Window::FromHandle(parent) || look.Native()) return false;
+        return answer(c.face, c.text);
     default:
         return false;
     }
@@ -657,6 +661,13 @@ void ApplyToControl(HWND child, const Look& look) {
                 };
         }
     }
+    if (_wcsicmp(ClassOf(child).c_str(), WC_LISTVIEWW) == 0) {
+        // The file list of an open or save box.
+        COLORREF back = look.Resolve(look.Colors().content);
+        ListView_SetBkColor(child, back);
+        ListView_SetTextBkColor(child, back);
+        ListView_SetTextColor(child, look.Resolve(look.Colors().contentText));
+    }
     LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
     if ((style & (WS_VSCROLL | WS_HSCROLL)) || kind == Kind::ComboList || kind == Kind::ComboEdit)
         SetDarkScrollBars(child, look.Dark());
@@ -664,13 +675,13 @@ void ApplyToControl(HWND child, const Look& look) {
 }
 
 void ApplyToForm(HWND formHandle, FormEntry& entry) {
-    auto* form = dynamic_cast<Form*>(Window::FromHandle(formHandle));
-    if (!form) return;
     const Look& look = LookFor(entry.scope);
-    Color designed = Designed(formHandle, 0, form->GetColor());
-    Color now = MapLookColor(look.Info(), designed);
-    Applied(formHandle, 0, now);
-    form->SetColor(now); // also anew for the same colour: a system colour may have changed
+    if (auto* form = dynamic_cast<Form*>(Window::FromHandle(formHandle))) {
+        Color designed = Designed(formHandle, 0, form->GetColor());
+        Color now = MapLookColor(look.Info(), designed);
+        Applied(formHandle, 0, now);
+        form->SetColor(now); // also anew for the same colour: a system colour may have changed
+    }
     EnumChildWindows(
         formHandle,
         [](HWND child, LPARAM lp) -> BOOL {
@@ -718,9 +729,28 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
             return r;
         }
         switch (msg) {
+        case WM_ERASEBKGND:
+            if (kind == Kind::Form && !look.Native() && !Window::FromHandle(h)) {
+                RECT rc;
+                GetClientRect(h, &rc);
+                FillRect(reinterpret_cast<HDC>(wp), &rc, look.BrushOf(look.Face()));
+                return 1;
+            }
+            break;
+        case WM_NOTIFY: {
+            // Tool bars of another's window (the places bar of an open box) in the look.
+            auto* nm = reinterpret_cast<NMHDR*>(lp);
+            if (nm->code == NM_CUSTOMDRAW && !Window::FromHandle(nm->hwndFrom) &&
+                KindOf(nm->hwndFrom) == Kind::ToolBar) {
+                LRESULT result = 0;
+                if (PaintToolBarInLook(look, *reinterpret_cast<NMTBCUSTOMDRAW*>(lp), result)) return result;
+            }
+            break;
+        }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORDLG:
         case WM_CTLCOLORBTN: {
             LRESULT result = 0;
             if (CtlColor(h, msg, wp, lp, look, result)) return result;
@@ -825,6 +855,7 @@ bool PaintToolBarInLook(const Look& look, NMTBCUSTOMDRAW& draw, LRESULT& result)
         draw.clrBtnHighlight = look.Resolve(c.toolBarHot);
         draw.clrHighlightHotTrack = look.Resolve(c.toolBarHot);
         draw.nStringBkMode = TRANSPARENT;
+        SetTextColor(draw.nmcd.hdc, draw.clrText);
         bool lit = enabled && (draw.nmcd.uItemState & (CDIS_HOT | CDIS_CHECKED | CDIS_SELECTED));
         if (lit) {
             // Hot, pressed and checked buttons on the look's highlight (framed when dark).
@@ -889,6 +920,14 @@ void TakeLook(Form& form, LookScope scope) {
     ApplyToForm(h, entry);
 }
 
+void TakeLook(HWND window, LookScope scope) {
+    if (!window) return;
+    FormEntry& entry = S().forms[window];
+    entry.scope = scope;
+    Subclass(window, Kind::Form);
+    ApplyToForm(window, entry);
+}
+
 LookScope LookScopeOf(HWND window) {
     auto it = S().forms.find(FormOf(window));
     return it == S().forms.end() ? LookScope::None : it->second.scope;
@@ -907,6 +946,12 @@ void SetCommonDialogsStyled(bool styled) {
 
 bool CommonDialogsStyled() {
     return S().dialogsStyled;
+}
+
+bool PaintsCommonDialogs() {
+    // Where the system follows the program's mode (above) its own boxes stay as they are.
+    static const bool systemFollows = DarkModeEntriesUsable();
+    return S().dialogsStyled && !CurrentStyle().Native() && !systemFollows;
 }
 
 } // namespace fw

@@ -63,6 +63,8 @@ void SelectVisualStyle(const std::wstring& name);
 // From now on the form (and every control it has now or gets before it is shown) follows the
 // look of the scope. Its designed colours are remembered, so switching back restores them.
 void TakeLook(Form& form, LookScope scope);
+// The same for a window of another's (a system dialog): its controls and background.
+void TakeLook(HWND window, LookScope scope);
 LookScope LookScopeOf(HWND window); // of the form the window belongs to
 
 // Re-applies the current looks to every form that takes one (after a switch or a change of the
@@ -79,5 +81,7 @@ bool PaintToolBarInLook(const Look& look, NMTBCUSTOMDRAW& draw, LRESULT& result)
 // Open and save boxes: painted dark (true) or in the system look.
 void SetCommonDialogsStyled(bool styled);
 bool CommonDialogsStyled();
+// Styled boxes that the framework paints itself (where the system does not follow the program).
+bool PaintsCommonDialogs();
 
 } // namespace fw
