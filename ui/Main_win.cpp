@@ -4,6 +4,7 @@
 #include "core/LocaleFormats.h"
 #include "core/TimeMath.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
@@ -86,13 +87,12 @@ void TInterimNotifier::ShowAlarm(const std::wstring& line) {
 void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
                         const fw::DrawItemState& state) {
     fw::Canvas canvas(dc);
-    // The text's background is the brush: the same colour as the row.
-    canvas.SetBrushColor(state.selected ? fw::colors::Highlight : fw::colors::Window);
+    // The theme's colours; the text's background is the brush: the same colour as the row.
+    const TKxTheme& theme = Theme();
+    canvas.SetBrushColor(state.selected ? theme.SelectedBrush : theme.NormalBrush);
     canvas.FillRect(rect);
     bool enabled = ReadEnabled(line);
-    canvas.SetFontColor(state.selected ? fw::colors::HighlightText
-                        : enabled      ? fw::colors::WindowText
-                                       : fw::colors::GrayText);
+    canvas.SetFontColor(!enabled ? theme.DimText : state.selected ? theme.SelectedText : theme.NormalText);
     int margin = ScaleValue(8);
     std::wstring time = RowTimeText(line, tickMoment);
     canvas.SetFontStyle(fw::Bold);
@@ -133,6 +133,9 @@ TMainForm::~TMainForm() {
     if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     trayMain.SetActive(false);
+    if (Themes().Host() == this) Themes().Attach(nullptr, nullptr);
+    DefaultThemeSystem().mainWindowColor = {};
+    fw::App().OnSettingChange = {};
     store_.List().SetOnChange({});
     DestroyHandle();
     if (g_mainForm == this) g_mainForm = nullptr;
@@ -179,6 +182,8 @@ void TMainForm::CreateWindowSteps() {
     WireList();
     WireActions();
     WireTray();
+    fw::TakeLook(*this, fw::LookScope::Full);
+    themedMenus = {&pmTray};
     OnResize = [this] {
         LayoutControls();
         if (Visible()) tmrSavePlacement.Restart();
@@ -450,8 +455,22 @@ void TMainForm::StartupSequence() {
     tmrAnotherFirstForm.SetEnabled(true);
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
+    Themes().SetStartupDone();
     tmrInitialize.SetEnabled(true);
     LayoutToolBar();
+}
+
+void TMainForm::ApplyTheme() {
+    DefaultThemeSystem().mainWindowColor = [this] { return GetColor(); };
+    SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
+    Themes().Attach(this, &DefaultThemeSystem());
+    Themes().Startup(Settings);
+    // Windows setting changes: formats, high contrast, colours, pictures, layout.
+    fw::App().OnSettingChange = [this](WPARAM, LPARAM) { Themes().ApplySystemSettings(); };
+}
+
+void TMainForm::UseStyleListBackground(const std::wstring& style) {
+    lbAlarmView.SetColor(fw::LookByName(style).colors.content);
 }
 
 void TMainForm::tmrInitializeTimer() {

@@ -21,6 +21,7 @@
 #include "framework/Timer_win.h"
 #include "framework/TrayIcon_win.h"
 #include "ui/KxForms_win.h"
+#include "ui/Themes_win.h"
 
 #include <windows.h>
 
@@ -58,7 +59,7 @@ public:
 void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
                         const fw::DrawItemState& state);
 
-class TMainForm : public TMainFormBase, public EngineHost, public ListCommandsHost {
+class TMainForm : public TMainFormBase, public EngineHost, public ListCommandsHost, public WinThemeHost {
 public:
     TMainForm();
     ~TMainForm() override;
@@ -117,8 +118,13 @@ private:
     void tmrBringTimerFormToForegroundTimer();
     void tmrInitializeTimer();
 
+    // The theme's start-up steps, with this window as their host.
+    void ApplyTheme();
+    // ThemeHost
+    void UseStyleListBackground(const std::wstring& style) override;
+    void LayoutTimerList() override { lbAlarmView.Invalidate(); }
+
     // Hooks the later windows fill in place.
-    void ApplyTheme() {}
     void ApplySingleLineView() {}
     void StartWakeTimerSequence() {}
     void LayoutToolBar() {}

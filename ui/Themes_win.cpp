@@ -1,5 +1,6 @@
 #include "ui/Themes_win.h"
 
+#include "core/LocaleFormats.h"
 #include "framework/Gdi_win.h"
 #include "framework/Look_win.h"
 #include "support/KxLibWindows_win.h"
@@ -94,4 +95,8 @@ void WinThemeHost::SetMenuPainter(MenuPainterChoice painter) {
 
 void WinThemeHost::SetCommonDialogsStyled(bool styled) {
     fw::SetCommonDialogsStyled(styled);
+}
+
+void WinThemeHost::RefreshLocaleFormats() {
+    ::RefreshLocaleFormats();
 }

@@ -42,6 +42,8 @@ public:
     void SelectSkin(const std::wstring& name) override;
     void SetMenuPainter(MenuPainterChoice painter) override;
     void SetCommonDialogsStyled(bool styled) override;
+    // The thread's regional formats read again.
+    void RefreshLocaleFormats() override;
     // The menus that take the painter: the menu bar, the list's context menu and the tray menu.
     std::vector<fw::Menu*> themedMenus;
 };
