@@ -135,6 +135,30 @@ TEST_F(Looks, TooltipsTakeTheLookOfTheirForm) {
     }
 }
 
+// What the framework paints itself without the program's painter: a plain list, a disabled label.
+TEST_F(Looks, PlainListItemsAndDisabledLabelsReadInTheDarkStyle) {
+    FormOptions o;
+    o.caption = L"Plain";
+    o.clientWidth = 200;
+    o.clientHeight = 120;
+    auto plain = CreateForm<Form>(o);
+    ListBox list(*plain, {.bounds = {0, 0, 200, 80}, .itemHeight = 20, .border = false});
+    list.SetItems({L"Guitar", L"Christmas"});
+    list.SetItemIndex(1);
+    Label label(*plain, {.bounds = {4, 90, 150, 18}, .caption = L"Volume"});
+    label.SetEnabled(false);
+    plain->Show();
+    TakeLook(*plain, LookScope::Full);
+    SelectVisualStyle(looks::Windows10Dark);
+    Pump(150);
+    ScreenPixels shot = CaptureClient(plain->Handle());
+    for (RECT r : {RECT{0, 0, 200, 20}, RECT{0, 20, 200, 40}, ChildRect(label.Handle(), plain->Handle())}) {
+        COLORREF ground = shot.Dominant(r);
+        EXPECT_FALSE(IsLightColor(ground)) << std::hex << ground;
+        EXPECT_GE(Contrast(shot.Ink(r, ground), ground), 3.0) << std::hex << ground;
+    }
+}
+
 TEST_F(Looks, SwitchingBackRestoresTheDesignedColours) {
     Color designedForm = form->GetColor(), designedLabel = form->lblTitle.FontColor();
     for (const auto& name : {looks::Windows10Dark, looks::Windows10, looks::Windows10Dark, looks::Windows}) {
