@@ -8,7 +8,6 @@
 #include "support/KxLibWindows_win.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <memory>
@@ -138,6 +137,16 @@ void Forget(HWND h) {
 
 // ---- the system's dark-mode support (Windows 10 and later; nothing under Wine)
 
+// uxtheme is loaded when a look first needs it, not with the program.
+HRESULT SetTheme(HWND h, const wchar_t* app, const wchar_t* ids) {
+    using Fn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+    static Fn set = [] {
+        HMODULE ux = LoadLibraryW(L"uxtheme.dll");
+        return ux ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme"))) : nullptr;
+    }();
+    return set ? set(h, app, ids) : E_NOTIMPL;
+}
+
 bool UnderWine() {
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     return wine;
@@ -202,7 +211,7 @@ void SetDarkScrollBars(HWND h, bool dark) {
     if (dark) S().darkScrollBars.insert(h);
     else S().darkScrollBars.erase(h);
     AllowDarkWindow(h, dark);
-    SetWindowTheme(h, dark ? L"DarkMode_Explorer" : nullptr, nullptr);
+    SetTheme(h, dark ? L"DarkMode_Explorer" : nullptr, nullptr);
 }
 
 // ---- painting helpers
@@ -835,7 +844,7 @@ void StyleTooltip(HWND tip, HWND owner) {
     if (!tip) return;
     const Look& look = LookFor(LookScopeOf(owner));
     // A styled tip would paint in the system style's colours; the look's need the plain painting.
-    SetWindowTheme(tip, look.Native() ? nullptr : L"", look.Native() ? nullptr : L"");
+    SetTheme(tip, look.Native() ? nullptr : L"", look.Native() ? nullptr : L"");
     SendMessageW(tip, TTM_SETTIPBKCOLOR, look.Resolve(look.Colors().tooltip), 0);
     SendMessageW(tip, TTM_SETTIPTEXTCOLOR, look.Resolve(look.Colors().tooltipText), 0);
 }
@@ -908,6 +917,10 @@ void SelectSkin(const std::wstring& name) {
 
 void SelectVisualStyle(const std::wstring& name) {
     S().style = &LookByName(name);
+    // Where Windows offers it, its own parts of the program's windows (scroll bars, open and save
+    // boxes) follow the style; forcing the mode the system already has changes nothing there.
+    const Look& style = CurrentStyle();
+    SetAppMode(style.Native() ? AppMode::Default : style.Dark() ? AppMode::ForceDark : AppMode::ForceLight);
     ApplyScope(LookScope::Full);
 }
 
@@ -939,9 +952,6 @@ void RefreshLooks() {
 
 void SetCommonDialogsStyled(bool styled) {
     S().dialogsStyled = styled;
-    // Where Windows offers it, the open and save boxes follow the program's style instead of the
-    // system's; otherwise they keep the system look.
-    SetAppMode(!styled ? AppMode::Default : CurrentStyle().Dark() ? AppMode::ForceDark : AppMode::ForceLight);
 }
 
 bool CommonDialogsStyled() {
