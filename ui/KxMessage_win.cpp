@@ -65,7 +65,6 @@ TKxMessageForm::TKxMessageForm()
     OnShow = [this] { FormShow(); };
     OnResize = [this] { FormResize(); };
     SetCloseAction(fw::CloseAction::Hide);
-    fw::TakeLook(*this, fw::LookScope::Client); // the skin paints the client area; the border stays the system's
 }
 
 TKxMessageForm::~TKxMessageForm() {
