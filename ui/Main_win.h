@@ -42,6 +42,8 @@ public:
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
     virtual void SystemTimeChanged() = 0;
     virtual void PowerBroadcast(uintptr_t event) = 0;
+    // A theme switch: the edit dialog is made anew in the new look.
+    virtual void RecreateEditDialog() {}
 };
 
 // One plain row of the timer list: label on the left, time left or elapsed on the right. The
@@ -80,6 +82,7 @@ public:
     // ThemeHost
     void UseStyleListBackground(const std::wstring& style) override;
     void LayoutTimerList() override { lbAlarmView.Invalidate(); }
+    void RecreateEditDialog() override { host_.RecreateEditDialog(); }
 
     // Hooks the later windows fill in place.
     void ApplySingleLineView() {}
