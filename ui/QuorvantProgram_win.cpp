@@ -15,6 +15,7 @@
 #include "support/KxLib_win.h"
 #include "ui/KxMessage.h"
 #include "ui/ProgramRules.h"
+#include "ui/Themes.h"
 
 void TInterimNotifier::ShowAlarm(const std::wstring& line) {
     alarmLine_ = line;
@@ -192,6 +193,7 @@ void QuorvantProgram::StartupSequence() {
     tmrAnotherFirstForm.SetEnabled(true);
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
+    Themes().SetStartupDone();
     tmrInitialize.SetEnabled(true);
     form.LayoutToolBar();
 }

@@ -77,7 +77,7 @@ public:
     bool WakeSupported() const { return wakeSupported_; }
     // The edit dialog, made anew when the look changes.
     TAlarmEditor* Editor() { return editor_.get(); }
-    void RecreateEditDialog() {
+    void RecreateEditDialog() override {
         if (editor_) editor_->Recreate();
     }
 
