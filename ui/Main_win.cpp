@@ -78,9 +78,9 @@ TMainForm* MainForm() {
     return g_mainForm;
 }
 
-void TInterimNotifier::ShowAlarm(const std::wstring& line) {
-    alarmLine_ = line;
+void TMainForm::ShowAlarm(const std::wstring& line) {
     WriteLog(L"Alarm: " + ReadLabel(line));
+    notifier_->ShowAlarm(line);
 }
 
 void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
@@ -173,7 +173,8 @@ void TMainForm::CreateWindowSteps() {
     engine_->SetArrangeBy(ReadIntegerSetting(L"ArrangeBy", ArrangeBy::TimeAscending));
     AllowInstanceMessages();
 
-    notifier_ = std::make_unique<TInterimNotifier>();
+    notifier_ = fw::CreateForm<TWakeupForm>();
+    WireWakeup();
     editor_ = std::make_unique<TAbsentEditor>();
     commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
     WireList();
@@ -309,6 +310,28 @@ void TMainForm::WireTray() {
         else
             ShowMainWindow();
     };
+}
+
+void TMainForm::WireWakeup() {
+    WakeupHooks& h = notifier_->Hooks;
+    h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
+        soundEngine_->PlayAlarmSound(sound, loop, true, false);
+    };
+    h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
+    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(playSoundDuration_); };
+    h.rememberSystemVolume = [this] {
+        if (savedVolume_) savedVolume_->RememberSystemVolume();
+    };
+    h.setSystemMute = [this](bool mute) {
+        if (volume_) volume_->SetSystemMute(mute);
+    };
+    h.setSystemVolume = [this](int level) {
+        if (volume_) volume_->SetSystemVolume(level);
+    };
+    h.snoozeTime = [this] { return snoozeTime_; };
+    h.resumeMoment = [this] { return engine_->ResumeMoment(); };
+    h.resetTrayIcon = [this] { trayMain.SetIcon(trayStopped_ ? stoppedIcon_.Get() : mainIcon_.Get()); };
+    h.setCancelSnoozeVisible = [this](bool visible) { actCancelSnooze.SetVisible(visible); };
 }
 
 void TMainForm::ShowTrayMenu(fw::Point screen) {

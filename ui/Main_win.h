@@ -5,6 +5,7 @@
 #pragma once
 
 #include "alarm/SoundEngine.h"
+#include "alarm/Wakeup_win.h"
 #include "alarm/SoundEngine_win.h"
 #include "alarm/SystemVolume.h"
 #include "alarm/Volume_win.h"
@@ -29,20 +30,6 @@
 #include <string>
 
 using TMainFormBase = TKxForm;
-
-// The alarm window until the notification window exists: each alarm goes to the debug log as
-// "Alarm: " + label; nothing is shown or played.
-class TInterimNotifier : public AlarmNotifier {
-public:
-    void ShowAlarm(const std::wstring& line) override;
-    void DismissAlarm() override {}
-    void CancelSnooze() override {}
-    std::wstring AlarmLine() override { return alarmLine_; }
-    bool Visible() override { return false; }
-
-private:
-    std::wstring alarmLine_;
-};
 
 // The edit dialog until it exists: never open, and every opening is a Cancel.
 class TAbsentEditor : public TimerEditor {
@@ -109,6 +96,7 @@ private:
     void WireList();
     void WireActions();
     void WireTray();
+    void WireWakeup();
     void ShowTrayMenu(fw::Point screen);
     void AddSampleTimers();
     void SavePlacement();
@@ -135,9 +123,9 @@ private:
     std::vector<std::wstring> FloatingWindowIds() override { return {}; }
     void ShowMoment(size_t, DateTime) override {}
     bool AlarmWindowVisible() override { return notifier_->Visible(); }
-    void UpdateAlarmClock() override {}
+    void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
     void PlayMetronomeTick() override;
-    void ShowAlarm(const std::wstring& line) override { notifier_->ShowAlarm(line); }
+    void ShowAlarm(const std::wstring& line) override;
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
     void RebuildFloatingWindows() override {}
     void UpdateListActions() override;
@@ -156,7 +144,7 @@ private:
     TimerListStore store_{tmrLazySaveAlarms};
     std::unique_ptr<EngineRuntime> runtime_;
     std::unique_ptr<TimerEngine> engine_;
-    std::unique_ptr<AlarmNotifier> notifier_;
+    std::unique_ptr<TWakeupForm> notifier_;
     std::unique_ptr<TAbsentEditor> editor_;
     std::unique_ptr<ListCommands> commands_;
     LayerAudioApi audioApi_;
