@@ -185,17 +185,16 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
         floatingOnTop = onTop.value_or(false);
     }
 
-    // 9.-10.
+    // 9.-11. The clock and the overdue label are refreshed before anything shows, so a window
+    // shown again never flashes the previous alarm's time until the next tick.
     CloseAlertsSilently();
+    UpdateAlarmClock();
     if (timer.ShowMessage) {
         Show();
     } else if (!floatingOnTop) {
         KxAlert.Options().displayTimeMs = kAlertDisplayMs;
         KxAlert.Show(momentText, timer.Label, alertImages_ ? alertImageIndex_ : -1);
     }
-
-    // 11.
-    if (!Visible()) UpdateAlarmClock();
 
     // 12.
     if (timer.VolumeOn) {

@@ -97,8 +97,6 @@ TEST_F(WakeupForm, ShowsTheAlarmInFrontInTheStepsOrderAndOkEndsIt) {
     EXPECT_EQ(form->AlarmSummary(), L"12:00:00 - Tea is ready");
     EXPECT_TRUE(form->AlarmActive());
     EXPECT_EQ(form->AlarmLine(), FormatTimerLine(timer));
-    // The labels are refreshed at once only for a window that was not shown; the tick does it next.
-    form->UpdateAlarmClock();
     EXPECT_EQ(form->lblTime.Caption(), L"12:00:02");
     EXPECT_FALSE(form->lblOverdue.Visible());
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"remember", "mute off", "volume 70", "wait 100", "front", "power",
@@ -147,6 +145,16 @@ TEST_F(WakeupForm, ButtonRowWithAndWithoutSnoozeAndWhatEscDoes) {
         form->DismissAlarm();
         EXPECT_FALSE(form->Visible());
     }
+
+    // The close box hides the window, which ends the alarm; the window itself stays.
+    form->ShowAlarm(FormatTimerLine(AlarmTimer(L"Close box")));
+    TakeLog();
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    fwtest::Pump(50);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(IsWindow(form->Handle()));
+    EXPECT_FALSE(form->AlarmActive());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"stop", "tray"}));
 }
 
 TEST_F(WakeupForm, AlarmsWhileOpenListNewestFirstInTheSmallFont) {
@@ -179,7 +187,7 @@ TEST_F(WakeupForm, AlarmsWhileOpenListNewestFirstInTheSmallFont) {
 
 TEST_F(WakeupForm, OverdueLabelFromAMinuteInTheAlertColourOfTheBackground) {
     TTimerRecord timer = AlarmTimer(L"Late");
-    timer.ShowMessage = false; // the labels are refreshed by ShowAlarm itself
+    timer.ShowMessage = false; // a pop-up alert: the window's labels are kept all the same
     clock.Set(kNoon.AddSeconds(59));
     form->ShowAlarm(FormatTimerLine(timer));
     EXPECT_EQ(form->lblTime.Caption(), L"12:00:59");

@@ -113,7 +113,11 @@ protected:
 
 TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
     DateTime zero = NowSeconds().AddSeconds(4);
-    SeedProfile({Countdown(L"Tea is ready", zero)});
+    TTimerRecord timer = Countdown(L"Tea is ready", zero);
+    // Wine has no endpoint volume and no monitor power: both are tried and the alarm goes on.
+    timer.VolumeOn = timer.MonitorOn = true;
+    timer.VolumeLevel = 80;
+    SeedProfile({timer});
     HWND w = Start();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(IsWindowVisible(w));
