@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 // Level 0-100 of the default output and its mute state (TVolumeSetForm on Windows). Reads answer
 // 0 / false when nothing can be read; changes that cannot be made do nothing.
@@ -10,12 +11,16 @@ public:
     virtual ~SystemVolume() = default;
     virtual int GetSystemVolume() = 0;
     virtual bool GetSystemMute() = 0;
+    // The same, of the device the next change goes to; nullopt when it cannot be read.
+    virtual std::optional<int> ReadSystemVolume() = 0;
+    virtual std::optional<bool> ReadSystemMute() = 0;
     virtual void SetSystemVolume(int level) = 0;
     virtual void SetSystemMute(bool mute) = 0;
 };
 
 // The main window's saved state around an alarm or a preview: the first Remember keeps the state
 // from before it; Restore puts it back once, after a short wait with the message loop running.
+// A value that could not be read is not put back.
 class SavedSystemVolume {
 public:
     using WaitFunction = std::function<void(unsigned milliseconds)>; // WaitProcessingMessages
@@ -25,13 +30,13 @@ public:
     void RestoreSystemVolume();
 
     bool Remembered() const { return remembered_; }
-    bool SavedMute() const { return savedMute_; }
-    int SavedLevel() const { return savedLevel_; }
+    std::optional<bool> SavedMute() const { return savedMute_; }
+    std::optional<int> SavedLevel() const { return savedLevel_; }
 
 private:
     SystemVolume& volume_;
     WaitFunction wait_;
     bool remembered_ = false;
-    bool savedMute_ = true;
-    int savedLevel_ = 100;
+    std::optional<bool> savedMute_;
+    std::optional<int> savedLevel_;
 };

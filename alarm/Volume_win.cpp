@@ -207,6 +207,20 @@ bool TVolumeSetForm::GetSystemMute() {
     return usable_ && ReadMute() ? mute_ : false;
 }
 
+// The state saved around an alarm must be that of the device the alarm's change goes to, and a
+// failure must be told from a real "0" or "not muted".
+std::optional<int> TVolumeSetForm::ReadSystemVolume() {
+    AcquireEndpoint();
+    if (usable_ && ReadLevel()) return volume_;
+    return std::nullopt;
+}
+
+std::optional<bool> TVolumeSetForm::ReadSystemMute() {
+    AcquireEndpoint();
+    if (usable_ && ReadMute()) return mute_;
+    return std::nullopt;
+}
+
 void TVolumeSetForm::SetSystemVolume(int level) {
     if (level >= 100) return RaiseVolume(100);
     if (level <= 0) return LowerVolume(100);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct IAudioEndpointVolume;
@@ -68,6 +69,8 @@ public:
 
     int GetSystemVolume() override;
     bool GetSystemMute() override;
+    std::optional<int> ReadSystemVolume() override; // these two look the endpoint up again first
+    std::optional<bool> ReadSystemMute() override;
     void SetSystemVolume(int level) override; // 0 and below give 0, 100 and above 100
     void SetSystemMute(bool mute) override;
     void RaiseVolume(int n); // by n points (1-100), at most 100

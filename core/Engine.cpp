@@ -5,6 +5,8 @@
 #include "support/AppError.h"
 #include "support/KxLib.h"
 
+#include <algorithm>
+
 namespace {
 
 // A signal may reach FireNextTimer after the list was re-armed for a later timer (the firing was
@@ -88,9 +90,12 @@ int64_t TickSchedule::MillisecondsToWait(DateTime nowWithMs) {
 }
 
 void TickSchedule::TickDone(DateTime nowWithMs) {
-    // The first whole second after now: a slow tick or a jump forward gives one tick, no backlog,
-    // and a tick that ended exactly on a boundary does not tick that second twice.
-    if (next_ <= nowWithMs) next_ = nowWithMs.WholeSeconds().AddSeconds(1);
+    // The second after the one just ticked, unless now lies beyond it: then the first boundary at
+    // or after now. A slow tick or a jump forward gives one tick and no backlog, and a tick that
+    // ends exactly on the next boundary still ticks that second.
+    DateTime whole = nowWithMs.WholeSeconds();
+    DateTime firstFromNow = whole == nowWithMs ? whole : whole.AddSeconds(1);
+    next_ = std::max(next_.AddSeconds(1), firstFromNow);
 }
 
 TimerEngine::TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer)
@@ -133,7 +138,7 @@ void TimerEngine::RefreshTimers() {
 }
 
 void TimerEngine::RefreshDisplay() {
-    tickMoment_ = NowSeconds();
+    tickMoment_ = CurrentSecond();
     if (host_.MainWindowVisible()) {
         host_.SetMainCaption(TickCaptionText(tickMoment_));
         host_.RepaintTimerList();
@@ -174,9 +179,17 @@ void TimerEngine::FireNextTimer() {
         return;
     }
     DateTime due = ReadAlarmTime(list_.Line(index));
-    if (due.MillisecondsSince(NowWithMilliseconds()) > kEarlySignalToleranceMs) {
+    int64_t early = due.MillisecondsSince(NowWithMilliseconds());
+    if (early > kEarlySignalToleranceMs) {
         ArmOrPark(EngineTimers::Alarm, scan_.next, false);
         return;
+    }
+    if (early > 0) {
+        // A little early: settle the firing at its due second, as if the tick had reached it.
+        // Settled at the second before, a recurring timer would still be due (and be armed for
+        // the same moment, ringing twice) and a stopwatch would start a second early.
+        settledEarly_ = due;
+        tickMoment_ = std::max(tickMoment_, due);
     }
 
     // Every enabled timer due at the same second rings, in list order from the armed one: after
@@ -213,8 +226,16 @@ void TimerEngine::FireNextTimer() {
         RefreshTimers();
 }
 
+DateTime TimerEngine::CurrentSecond() const {
+    DateTime now = NowWithMilliseconds();
+    // Until the clock reaches the second an early firing was settled at, the engine does not step
+    // back before it: a refresh meanwhile would arm what was just settled for that second again.
+    if (now < settledEarly_ && settledEarly_.MillisecondsSince(now) <= kEarlySignalToleranceMs) return settledEarly_;
+    return now.WholeSeconds();
+}
+
 void TimerEngine::OverduePass() {
-    tickMoment_ = NowSeconds();
+    tickMoment_ = CurrentSecond();
     {
         TimerListUpdate update(list_);
         for (int i = 0; i < list_.Count(); ++i) {

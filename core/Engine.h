@@ -134,6 +134,7 @@ public:
 private:
     void ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wakeUp);
     int FindLine(const std::wstring& line, int preferred, const std::vector<bool>& handled) const;
+    DateTime CurrentSecond() const; // NowSeconds, held at an early firing's second until it comes
 
     TimerListStore& store_;
     TimerList& list_;
@@ -145,6 +146,7 @@ private:
     TimerScan scan_;
     bool metronomeOn_ = false;
     DateTime resumeMoment_;
+    DateTime settledEarly_; // the due second of the last firing whose signal came early
     bool startupDone_ = false;
 };
 

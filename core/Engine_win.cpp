@@ -2,6 +2,9 @@
 
 #include "core/TimeMath_win.h"
 #include "framework/Application_win.h"
+#include "support/KxLib.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -20,12 +23,14 @@ public:
         DWORD n = GetEnvironmentVariableW(variable, path, MAX_PATH);
         if (n > 0 && n < MAX_PATH) path_.assign(path, n);
     }
-    void Append(int64_t value) const {
+    bool On() const { return !path_.empty(); }
+    void Append(int64_t value) const { Append(std::to_string(value)); }
+    void Append(const std::string& line) const {
         if (path_.empty()) return;
         fw::KernelHandle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return;
-        std::string text = std::to_string(value) + "\n";
+        std::string text = line + "\n";
         DWORD written = 0;
         WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     }
@@ -42,6 +47,9 @@ const FigureLog& AlarmLog() {
     static const FigureLog log(L"QV_ALARM_LOG");
     return log;
 }
+
+// Growing pauses between the retries of an alarm wait that keeps failing.
+constexpr DWORD kFirstRetryMs = 1000, kLongestRetryMs = 60000;
 
 } // namespace
 
@@ -66,6 +74,14 @@ bool WaitableTimer::SetAt(DateTime localMoment, bool wakeUp) {
     if (!handle_) return false;
     std::optional<FILETIME> due = LocalToUtcFileTime(localMoment);
     return due && SetWaitableTimerAt(handle_.Get(), *due, wakeUp);
+}
+
+bool WaitableTimer::Reopen(const std::wstring& name) {
+    HANDLE fresh = CreateWaitableTimerW(nullptr, TRUE, name.c_str());
+    if (!fresh) return false;
+    // A handle closed behind our back can come back as the fresh one: then it is ours as it is.
+    if (fresh != handle_.Get()) handle_.Reset(fresh);
+    return true;
 }
 
 bool WaitableTimer::SignalSoon() {
@@ -128,8 +144,14 @@ void TSecondTimerThread::Execute() {
 
 // ---- TTimerThread
 
-TTimerThread::TTimerThread(HANDLE alarmTimer, std::function<void()> fire)
-    : timer_(alarmTimer), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), fire_(std::move(fire)) {}
+TTimerThread::TTimerThread(HANDLE alarmTimer, std::function<void()> fire, RecoverFunction recover, WaitFunction wait)
+    : timer_(alarmTimer), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), fire_(std::move(fire)),
+      recover_(std::move(recover)), wait_(std::move(wait)) {
+    if (!wait_)
+        wait_ = [](DWORD count, const HANDLE* handles) {
+            return WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+        };
+}
 
 TTimerThread::~TTimerThread() {
     Stop();
@@ -141,25 +163,46 @@ void TTimerThread::Stop() {
     if (stopEvent_) SetEvent(stopEvent_.Get());
 }
 
+bool TTimerThread::Pause(DWORD ms) {
+    if (!stopEvent_) {
+        ::Sleep(ms);
+        return !Terminated();
+    }
+    return WaitForSingleObject(stopEvent_.Get(), ms) == WAIT_TIMEOUT;
+}
+
 void TTimerThread::Execute() {
+    auto stopping = [this] { return Terminated() || fw::App().Terminated(); };
     HANDLE handles[2] = {timer_, stopEvent_.Get()};
+    DWORD retryMs = 0;
     for (;;) {
-        DWORD r = WaitForMultipleObjects(stopEvent_ ? 2 : 1, handles, FALSE, INFINITE);
-        if (r == WAIT_OBJECT_0 + 1) return;
-        if (r != WAIT_OBJECT_0) {
-            // Ticking goes on; alarms no longer fire.
-            waitError_ = GetLastError();
-            return;
+        DWORD r = wait_(stopEvent_ ? 2 : 1, handles);
+        if (r == WAIT_OBJECT_0 + 1 || stopping()) return;
+        if (r == WAIT_OBJECT_0) {
+            retryMs = 0;
+            Synchronize(fire_);
+            continue;
         }
-        if (Terminated() || fw::App().Terminated()) return;
-        Synchronize(fire_);
+        // Left alone, no alarm would fire again and nobody would know: the main thread reports it
+        // and sets the alarm timer up again, and the wait begins anew.
+        DWORD error = GetLastError();
+        waitError_ = error != 0 ? error : r;
+        if (retryMs != 0 && !Pause(retryMs)) return;
+        retryMs = retryMs == 0 ? kFirstRetryMs : std::min(retryMs * 2, kLongestRetryMs);
+        if (stopping()) return;
+        HANDLE fresh = nullptr;
+        Synchronize([&] {
+            if (recover_) fresh = recover_(waitError_);
+        });
+        if (fresh) handles[0] = timer_ = fresh;
     }
 }
 
 // ---- EngineRuntime
 
 EngineRuntime::EngineRuntime(const std::wstring& alarmName, const std::wstring& wakeName)
-    : alarm_(WaitableTimer::CreateNamed(alarmName)), wake_(WaitableTimer::CreateNamed(wakeName)) {}
+    : alarmName_(alarmName), alarm_(WaitableTimer::CreateNamed(alarmName)),
+      wake_(WaitableTimer::CreateNamed(wakeName)) {}
 
 EngineRuntime::~EngineRuntime() {
     Shutdown();
@@ -167,12 +210,43 @@ EngineRuntime::~EngineRuntime() {
 
 void EngineRuntime::CreateThreads(std::function<void()> tick, std::function<void()> fire) {
     second_ = std::make_unique<TSecondTimerThread>(std::move(tick));
-    DateTime* armed = &armedAlarm_;
-    timerThread_ = std::make_unique<TTimerThread>(alarm_.Get(), [fire = std::move(fire), armed] {
-        int64_t late = NowWithMilliseconds().MillisecondsSince(*armed);
-        if (late >= 0) AlarmLog().Append(late);
+    // Both run on the main thread, inside the alarm thread's synchronous call.
+    timerThread_ = std::make_unique<TTimerThread>(
+        alarm_.Get(), [this, fire = std::move(fire)] { AlarmSignalled(fire); },
+        [this](DWORD error) { return RecoverAlarmWait(error); }, alarmWait_);
+}
+
+void EngineRuntime::AlarmSignalled(const std::function<void()>& fire) {
+    if (!AlarmLog().On()) {
         fire();
-    });
+        return;
+    }
+    // For the benchmark: the lateness against the armed second when the firing begins and when it
+    // has ended, on the main thread; negative for a signal that came early.
+    DateTime armed = armedAlarm_;
+    int64_t begun = NowWithMilliseconds().MillisecondsSince(armed);
+    fire();
+    int64_t ended = NowWithMilliseconds().MillisecondsSince(armed);
+    AlarmLog().Append(std::to_string(begun) + " " + std::to_string(ended));
+}
+
+HANDLE EngineRuntime::RecoverAlarmWait(DWORD error) {
+    if (shutDown_) return nullptr;
+    bool reopened = alarm_.Reopen(alarmName_);
+    // A fresh handle may be a fresh timer: set it again. A moment passed meanwhile signals at
+    // once, so an alarm due during the failure rings late instead of never.
+    if (reopened && armedAlarm_ != kNoMoment) alarm_.SetAt(armedAlarm_, false);
+    std::wstring text = L"Waiting for the alarm timer failed (system error " + std::to_wstring(error) + L"). " +
+                        (reopened ? L"The alarm timer was set up again." : L"Quorvant tries again shortly.");
+    WriteLog(text);
+    if (!waitFailureReported_) {
+        waitFailureReported_ = true;
+        // Posted: a message box must not hold up the alarm thread's new wait.
+        fw::App().Post([report = onAlarmWaitFailed_, text] {
+            if (report) report(text);
+        });
+    }
+    return reopened ? alarm_.Get() : nullptr;
 }
 
 void EngineRuntime::StartTicking(DateTime firstTick) {

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ public:
     bool SetAt(DateTime localMoment, bool wakeUp);
     // Signals 1 ms from now without wake-up: ends a thread's wait at shutdown.
     bool SignalSoon();
+    // A fresh handle to the timer of that name (the same timer while it exists); the old handle is
+    // closed. False, and the old handle kept, when none can be had.
+    bool Reopen(const std::wstring& name);
     void Close() { handle_.Reset(); }
 
 private:
@@ -41,7 +45,8 @@ private:
 // Runs tick at the start of every wall-clock second on the main thread. It sleeps until the next
 // boundary (a high-resolution timer where the system has one), at most a second at a time.
 // When QV_TICK_LOG names a file, each tick appends its distance from the second boundary in
-// milliseconds; QV_ALARM_LOG likewise receives each firing's lateness (for the benchmark).
+// milliseconds; QV_ALARM_LOG likewise receives each firing's lateness against its second, when it
+// begins and when it has ended, as two numbers on a line (for the benchmark).
 class TSecondTimerThread : public fw::Thread {
 public:
     explicit TSecondTimerThread(std::function<void()> tick);
@@ -61,23 +66,33 @@ private:
     fw::KernelHandle sleepTimer_;
 };
 
-// Waits on the alarm timer and runs fire on the main thread each time it signals.
+// Waits on the alarm timer and runs fire on the main thread each time it signals. A failed wait
+// runs recover on the main thread, which answers the handle to wait on from then (nullptr: keep
+// the old one), and the wait begins again; one that keeps failing is retried less and less often.
 class TTimerThread : public fw::Thread {
 public:
-    TTimerThread(HANDLE alarmTimer, std::function<void()> fire);
+    // WaitForMultipleObjects without a time limit; replaceable so tests can make it fail.
+    using WaitFunction = std::function<DWORD(DWORD count, const HANDLE* handles)>;
+    using RecoverFunction = std::function<HANDLE(DWORD error)>;
+
+    TTimerThread(HANDLE alarmTimer, std::function<void()> fire, RecoverFunction recover = {}, WaitFunction wait = {});
     ~TTimerThread() override;
     // Ends the wait without touching the timer, which another process may share.
     void Stop();
-    DWORD WaitError() const { return waitError_; }
+    DWORD WaitError() const { return waitError_; } // of the last failed wait; 0 when none failed
 
 protected:
     void Execute() override;
 
 private:
+    bool Pause(DWORD ms); // false when asked to stop meanwhile
+
     HANDLE timer_;
     fw::KernelHandle stopEvent_;
     std::function<void()> fire_;
-    DWORD waitError_ = 0;
+    RecoverFunction recover_;
+    WaitFunction wait_;
+    std::atomic<DWORD> waitError_{0};
 };
 
 // The waitable timers and threads of one main window: EngineTimers for the portable engine, the
@@ -99,6 +114,14 @@ public:
 
     bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;
 
+    // A failed wait of the alarm thread is logged each time, and reported through this once per
+    // run, on the main thread, after the alarm timer was set up again.
+    void SetOnAlarmWaitFailed(std::function<void(const std::wstring& text)> report) {
+        onAlarmWaitFailed_ = std::move(report);
+    }
+    // Before CreateThreads: the alarm thread's wait (tests make it fail).
+    void SetAlarmWait(TTimerThread::WaitFunction wait) { alarmWait_ = std::move(wait); }
+
     // Stops the tick thread, runs dropFloatingWindows, stops the alarm thread, lets both timers
     // signal 1 ms later (so no wake-up stays pending for a program that has ended) and closes them.
     // A duplicate instance passes leaveTimers: the named timers belong to the instance that stays.
@@ -110,9 +133,17 @@ public:
     TTimerThread* AlarmThread() const { return timerThread_.get(); }
 
 private:
+    void AlarmSignalled(const std::function<void()>& fire); // main thread
+    HANDLE RecoverAlarmWait(DWORD error);                   // main thread
+
+    std::wstring alarmName_;
     WaitableTimer alarm_, wake_;
     std::unique_ptr<TSecondTimerThread> second_;
     std::unique_ptr<TTimerThread> timerThread_;
+    // Main thread only, like every other member: the alarm thread merely signals.
     DateTime armedAlarm_ = kNoMoment; // the moment the alarm timer was last set for
     bool shutDown_ = false;
+    std::function<void(const std::wstring&)> onAlarmWaitFailed_;
+    bool waitFailureReported_ = false;
+    TTimerThread::WaitFunction alarmWait_;
 };

@@ -11,19 +11,22 @@ namespace {
 // A system volume that keeps its state and records every call.
 class FakeVolume : public SystemVolume {
 public:
+    enum Read { Works, Fails, Throws };
     int level = 20;
     bool muted = true;
-    bool failMuteRead = false;
+    Read levelRead = Works, muteRead = Works;
     std::vector<std::string> log;
 
-    int GetSystemVolume() override {
+    // What the device answers when it cannot be read.
+    int GetSystemVolume() override { return ReadSystemVolume().value_or(0); }
+    bool GetSystemMute() override { return ReadSystemMute().value_or(false); }
+    std::optional<int> ReadSystemVolume() override {
         log.push_back("get level");
-        return level;
+        return Answer(levelRead, level);
     }
-    bool GetSystemMute() override {
+    std::optional<bool> ReadSystemMute() override {
         log.push_back("get mute");
-        if (failMuteRead) throw std::runtime_error("mixer gone");
-        return muted;
+        return Answer(muteRead, muted);
     }
     void SetSystemVolume(int value) override {
         log.push_back("level " + std::to_string(value));
@@ -32,6 +35,13 @@ public:
     void SetSystemMute(bool value) override {
         log.push_back(value ? "mute" : "unmute");
         muted = value;
+    }
+
+private:
+    template <typename T> static std::optional<T> Answer(Read read, T value) {
+        if (read == Throws) throw std::runtime_error("mixer gone");
+        if (read == Fails) return std::nullopt;
+        return value;
     }
 };
 
@@ -74,16 +84,35 @@ TEST_F(SavedVolumeTest, RestoreWithoutRememberDoesNothing) {
     EXPECT_FALSE(saved.Remembered());
 }
 
-TEST_F(SavedVolumeTest, AFailedReadKeepsTheDefaultForThatValue) {
-    volume.failMuteRead = true;
-    volume.muted = false;
-    volume.level = 35;
-    saved.RememberSystemVolume();
-    EXPECT_TRUE(saved.SavedMute()); // the start value: muted
-    EXPECT_EQ(saved.SavedLevel(), 35);
-    saved.RestoreSystemVolume();
-    EXPECT_TRUE(volume.muted);
-    EXPECT_EQ(volume.level, 35);
+TEST_F(SavedVolumeTest, AValueThatCouldNotBeReadIsLeftAsTheAlarmSetIt) {
+    using R = FakeVolume::Read;
+    struct Case {
+        const char* what;
+        R levelRead, muteRead;
+        std::vector<std::string> restore; // the calls after the alarm's own
+    } cases[] = {
+        {"level unreadable", R::Fails, R::Works, {"wait 100", "mute"}},
+        {"mute unreadable", R::Works, R::Fails, {"wait 100", "level 20"}},
+        {"mute read throws", R::Works, R::Throws, {"wait 100", "level 20"}},
+        {"nothing readable (the device changed)", R::Fails, R::Throws, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        volume = FakeVolume{};
+        volume.levelRead = c.levelRead;
+        volume.muteRead = c.muteRead;
+        saved.RememberSystemVolume();
+        EXPECT_TRUE(saved.Remembered());
+        volume.levelRead = volume.muteRead = R::Works;
+        // A second alarm must not take the first alarm's level for the user's.
+        Alarm(80);
+        volume.log.clear();
+        saved.RestoreSystemVolume();
+        EXPECT_EQ(volume.log, c.restore);
+        EXPECT_EQ(volume.level, c.levelRead == R::Works ? 20 : 80);
+        EXPECT_EQ(volume.muted, c.muteRead == R::Works);
+        EXPECT_FALSE(saved.Remembered());
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <endpointvolume.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -230,8 +231,35 @@ TEST_F(VistaVolume, AnAlarmOnAMutedSystemAndTheRestore) {
     EXPECT_FLOAT_EQ(endpoint.level, 0.2f);
     EXPECT_EQ(endpoint.changes, (std::vector<std::string>{"unmute", "level 80", "level 60", "mute", "level 20"}));
     EXPECT_EQ(endpoint.badContexts, 0);
-    // Every change looked the endpoint up again, so a new default device is followed.
-    EXPECT_EQ(source.acquired, 1 + 6);
+    // The saved state's reads and every change looked the endpoint up again, so a new default
+    // device is followed.
+    EXPECT_EQ(source.acquired, 1 + 2 + 6);
+}
+
+TEST_F(VistaVolume, AStateThatCouldNotBeReadIsNotPutBack) {
+    TVolumeSetForm volume = Make();
+    SavedSystemVolume saved(volume, {});
+    struct Case {
+        const char* what;
+        std::function<void(bool)> unreadable;
+    } cases[] = {
+        {"endpoint reads fail", [&](bool on) { endpoint.failReads = on; }},
+        {"no default device", [&](bool on) { source.fail = on; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        endpoint.level = 0.2f;
+        endpoint.muted = TRUE;
+        endpoint.changes.clear();
+        c.unreadable(true);
+        saved.RememberSystemVolume();
+        c.unreadable(false);
+        volume.SetSystemMute(false);
+        volume.SetSystemVolume(80);
+        saved.RestoreSystemVolume();
+        // Neither "level 0" nor "unmute" on the user's behalf: the alarm's own changes stay.
+        EXPECT_EQ(endpoint.changes, (std::vector<std::string>{"unmute", "level 80"}));
+    }
 }
 
 TEST_F(VistaVolume, LevelsOutOfRangeBecomeTheLimits) {

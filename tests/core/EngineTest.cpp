@@ -262,6 +262,36 @@ TEST_F(EngineTest, ASignalForATimerNotYetDueRingsNothing) {
     EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, engine.TickMoment().AddDays(365));
 }
 
+TEST_F(EngineTest, ASignalALittleEarlyRingsOnceAndSettlesAtItsSecond) {
+    const DateTime due = kNoon.AddSeconds(30);
+    struct Case {
+        const char* name;
+        std::wstring line;
+        DateTime alarmTime; // after the firing
+    } cases[] = {
+        {"daily", Line(L"t").Date(due, Recurrence::Daily), due.AddDays(1)},
+        {"stopwatch", Line(L"t").Countdown(30, due, OnZero::Stopwatch), due},
+        {"restart", Line(L"t").Countdown(30, due, OnZero::Restart), due.AddSeconds(31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({c.line, Line(L"later").Countdown(600, kNoon.AddSeconds(600))});
+        host.alarms.clear();
+        engine.SetTickMoment(kNoon);
+        engine.RefreshTimers();
+        RingAt(due.AddMilliseconds(-300), due.AddSeconds(-1));
+        EXPECT_EQ(host.alarms, std::vector<std::wstring>{L"t"});
+        EXPECT_EQ(Record(L"t").AlarmTime, c.alarmTime);
+        EXPECT_TRUE(Record(L"t").Enabled);
+
+        // A command before the second comes refreshes the list; then the second comes.
+        engine.RefreshTimers();
+        EXPECT_NE(timers.armed[EngineTimers::Alarm].moment, due);
+        RingAt(due.AddMilliseconds(5), due.AddSeconds(-1));
+        EXPECT_EQ(host.alarms.size(), 1u);
+    }
+}
+
 TEST_F(EngineTest, OverduePassSettlesPastTimersSilently) {
     struct Case {
         DateTime now;
@@ -356,6 +386,11 @@ TEST(TickSchedule, TicksAtEachBoundaryWithoutBacklogAndRecoversFromAClockSetBack
     // A tick that ends exactly on a boundary does not tick that second twice.
     s.TickDone(kNoon.AddSeconds(1));
     EXPECT_EQ(s.NextTick(), kNoon.AddSeconds(2));
+    // One that ends exactly on the next boundary ticks it at once.
+    s.TickDone(kNoon.AddSeconds(3));
+    EXPECT_EQ(s.NextTick(), kNoon.AddSeconds(3));
+    EXPECT_EQ(s.MillisecondsToWait(kNoon.AddSeconds(3)), 0);
+    s.TickDone(kNoon.AddSeconds(3).AddMilliseconds(1));
 
     // Forward an hour: one tick, then the next boundary after the new time.
     EXPECT_EQ(s.MillisecondsToWait(kNoon.AddSeconds(3600).AddMilliseconds(40)), 0);

@@ -3,10 +3,12 @@
 
 #include "core/TimeMath.h"
 #include "framework/Application_win.h"
+#include "support/KxLib.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,44 @@ TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {
     fwtest::Pump(300);
     EXPECT_EQ(host.alarms.size(), 1u);
     EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(EngineWin, AFailedAlarmWaitIsLoggedShownOnceAndAlarmsStillFire) {
+    // The first wait fails, and the one after the first alarm: as a handle gone bad would.
+    std::atomic<int> calls{0};
+    runtime.SetAlarmWait([&](DWORD count, const HANDLE* handles) -> DWORD {
+        int call = ++calls;
+        if (call == 1 || call == 3) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        return WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+    });
+    std::vector<std::wstring> shown;
+    runtime.SetOnAlarmWaitFailed([&](const std::wstring& text) { shown.push_back(text); });
+    runtime.CreateThreads([] {}, [&] { engine.FireNextTimer(); });
+    SetDebugMode(true);
+    ClearLogLines();
+
+    DateTime zero = NowSeconds().AddSeconds(2);
+    store.List().Assign({Countdown(L"tea", 2, zero), Countdown(L"cake", 3, zero.AddSeconds(1))});
+    engine.SetTickMoment(NowSeconds());
+    engine.RefreshTimers();
+    bool fired = fwtest::PumpUntil([&] { return host.alarms.size() == 2 && !shown.empty(); }, 8000);
+    size_t failureLines = 0;
+    for (const std::wstring& line : LogLines())
+        if (line.find(L"Waiting for the alarm timer failed (system error 6)") != std::wstring::npos) ++failureLines;
+    SetDebugMode(false);
+    ClearLogLines();
+
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(host.alarms, (std::vector<std::wstring>{L"tea", L"cake"}));
+    EXPECT_EQ(host.firedAt[0].WholeSeconds(), zero); // at its second, despite the failure before
+    ASSERT_EQ(shown.size(), 1u);                     // once, though it failed twice
+    EXPECT_NE(shown[0].find(L"system error 6"), std::wstring::npos) << shown[0];
+    EXPECT_EQ(failureLines, 2u);
+    EXPECT_EQ(runtime.AlarmThread()->WaitError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_GE(calls, 4);
 }
 
 TEST_F(EngineWin, TicksComeOncePerWallClockSecondWithinThatSecond) {
