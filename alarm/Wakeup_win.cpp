@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kAlertPicture = 13;                 // in the main picture list
-constexpr unsigned kAlertDisplayMs = 6000000;     // set before each alert
-constexpr unsigned kFrontWaitMs = 100;            // before the window is brought to the front
-constexpr unsigned kResumeWaitMs = 500;           // after the nudge that wakes the audio after a resume
+constexpr int kAlertPicture = 13;             // in the main picture list
+constexpr unsigned kAlertDisplayMs = 6000000; // set before each alert
+constexpr unsigned kFrontWaitMs = 100;        // before the window is brought to the front
+constexpr unsigned kResumeWaitMs = 500;       // after the nudge that wakes the audio after a resume
 constexpr int64_t kRecentResumeSeconds = 30;
 
 void SendMonitorPowerOn() {
@@ -56,13 +56,14 @@ fw::FormOptions TWakeupForm::Options() {
 }
 
 TWakeupForm::TWakeupForm()
-    : TKxForm(Options()),
-      lblOverdue(*this, {.bounds = {16, 24, 505, 25},
-                         .caption = L"",
-                         .visible = false,
-                         .align = fw::TextAlign::Center,
-                         .ellipsis = fw::Ellipsis::End}),
-      lblTime(*this, {.bounds = {16, 56, 505, 41}, .caption = L"", .align = fw::TextAlign::Center, .ellipsis = fw::Ellipsis::End}),
+    : TKxForm(Options()), lblOverdue(*this, {.bounds = {16, 24, 505, 25},
+                                             .caption = L"",
+                                             .visible = false,
+                                             .align = fw::TextAlign::Center,
+                                             .ellipsis = fw::Ellipsis::End}),
+      lblTime(
+          *this,
+          {.bounds = {16, 56, 505, 41}, .caption = L"", .align = fw::TextAlign::Center, .ellipsis = fw::Ellipsis::End}),
       lblInfo(*this, {.bounds = {16, 104, 505, 129},
                       .caption = L"",
                       .align = fw::TextAlign::Center,
@@ -70,8 +71,14 @@ TWakeupForm::TWakeupForm()
                       .wordWrap = true}),
       btnSnooze(*this, {.bounds = {24, 240, 233, 57}, .caption = L"Snooze", .cancel = true}),
       btnOK(*this, {.bounds = {280, 240, 233, 57}, .caption = L"OK", .isDefault = true}),
-      monitorOn_(tmrMonitorOn, [this] { if (Hooks.monitorPowerOn) Hooks.monitorPowerOn(); },
-                 [this] { if (Hooks.nudgeMouse) Hooks.nudgeMouse(); }) {
+      monitorOn_(
+          tmrMonitorOn,
+          [this] {
+              if (Hooks.monitorPowerOn) Hooks.monitorPowerOn();
+          },
+          [this] {
+              if (Hooks.nudgeMouse) Hooks.nudgeMouse();
+          }) {
     lblOverdue.SetFont(fw::FontSpec{L"Tahoma", -13, 0, fw::Bold});
     Hooks.win10OrLater = [] { return IsWin10OrLater(); };
     Hooks.monitorPowerOn = SendMonitorPowerOn;

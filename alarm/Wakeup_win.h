@@ -46,10 +46,10 @@ struct WakeupHooks {
 
     // System services (defaults: the real ones).
     std::function<bool()> win10OrLater;
-    std::function<void()> monitorPowerOn;   // WM_SYSCOMMAND / SC_MONITORPOWER -1 to the application window
-    std::function<void()> nudgeMouse;       // a synthetic relative mouse move of (0, 0)
-    std::function<void(unsigned ms)> wait;  // blocks the main thread
-    std::function<void(HWND)> bringToFront; // BringWindowToFront
+    std::function<void()> monitorPowerOn;        // WM_SYSCOMMAND / SC_MONITORPOWER -1 to the application window
+    std::function<void()> nudgeMouse;            // a synthetic relative mouse move of (0, 0)
+    std::function<void(unsigned ms)> wait;       // blocks the main thread
+    std::function<void(HWND)> bringToFront;      // BringWindowToFront
     std::function<COLORREF()> contentBackground; // the current look's content background
 };
 

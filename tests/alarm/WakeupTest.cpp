@@ -19,8 +19,7 @@ TEST(WakeupRules, SnoozeCaptionAndTheButtonFontFollowItsLength) {
         {L"Snooze", 599, L"min.", L"Snooze (9 min.)", 20},    // whole minutes only
         {L"Snooze", 600, L"min.", L"Snooze (10 min.)", 20},   // 16: still the large font
         {L"Snooze", 6000, L"min.", L"Snooze (100 min.)", 16}, // 17
-        {L"Schlummern", 300, L"Min.", L"Schlummern (5 Min.)", 16},
-        {L"Snooze", 30, L"min.", L"Snooze (0 min.)", 20},
+        {L"Schlummern", 300, L"Min.", L"Schlummern (5 Min.)", 16}, {L"Snooze", 30, L"min.", L"Snooze (0 min.)", 20},
     };
     for (const Case& c : cases) {
         std::wstring caption = SnoozeCaption(c.text, c.seconds, c.abbrev);
@@ -42,7 +41,8 @@ TEST(WakeupRules, EntryJoinsTheFirstLineBreakAndKeepsSixtyCharacters) {
 
 TEST(WakeupRules, InfoFontIsLargeOnlyForShortLabelsWithFewLines) {
     std::wstring eighty(80, L'x');
-    std::wstring twoBreaks = std::wstring(26, L'x') + L"\r\n" + std::wstring(24, L'x') + L"\r\n" + std::wstring(26, L'x');
+    std::wstring twoBreaks =
+        std::wstring(26, L'x') + L"\r\n" + std::wstring(24, L'x') + L"\r\n" + std::wstring(26, L'x');
     std::wstring threeBreaks = L"a\r\nb\r\nc\r\nd";
     EXPECT_EQ(InfoFontPoints(eighty), 20);
     EXPECT_EQ(InfoFontPoints(eighty + L"x"), 10);
@@ -84,7 +84,8 @@ TEST(WakeupRules, MonitorOnSendsAtZeroToTwentyFiveSecondsAndNudgesAtZeroAndFive)
     ManualIntervalTimer timer;
     int second = 0;
     std::vector<int> powerAt, nudgeAt;
-    MonitorOnSequence sequence(timer, [&] { powerAt.push_back(second); }, [&] { nudgeAt.push_back(second); });
+    MonitorOnSequence sequence(
+        timer, [&] { powerAt.push_back(second); }, [&] { nudgeAt.push_back(second); });
     EXPECT_EQ(timer.Interval(), 5000u);
     sequence.Start();
     for (; timer.Enabled() && second < 60;) {
