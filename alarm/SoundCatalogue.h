@@ -1,14 +1,11 @@
 // The catalogue of built-in sounds: stored names (what a timer line keeps) and display names.
 #pragma once
 
+#include "support/SoundName.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-struct TKxLangSoundName {
-    std::wstring StoredName;
-    std::wstring DisplayName;
-};
 
 // Lang's GetText: the text with that number, or fallback when the language has none.
 using TextLookup = std::function<std::wstring(int number, const std::wstring& fallback)>;

@@ -1,7 +1,9 @@
 #include "settings/AppIni.h"
 
 #include "settings/IniSettings.h"
+#include "settings/Placement.h"
 #include "support/AppError.h"
+#include "support/KxLib.h"
 
 #include <algorithm>
 
@@ -128,17 +130,24 @@ void TAppIni::RestoreFormPlacement(FormPlacement& form, bool positionOnly, const
     const std::wstring p = prefix.empty() ? form.PlacementClassName() : prefix;
     if (form.IsScreenCentred()) form.UseDesignedPositionCentredInWorkArea();
     const bool maximized = form.IsMaximized();
-    const int32_t state = ReadInteger(p + L"State", maximized ? 1 : 0);
-    if (!maximized) {
-        PlacementRect r = form.CurrentBounds();
+    const PlacementRect current = form.CurrentBounds();
+    int32_t state = maximized ? 1 : 0;
+    PlacementRect r = current;
+    try {
+        state = ReadInteger(p + L"State", state);
         r.top = ReadInteger(p + L"Top", r.top);
         r.left = ReadInteger(p + L"Left", r.left);
         if (!positionOnly) {
             r.height = ReadInteger(p + L"Height", r.height);
             r.width = ReadInteger(p + L"Width", r.width);
         }
-        form.SetBounds(r);
+    } catch (...) {
+        // Raised here it would end every start; one damaged value makes the whole placement unusable.
+        WriteLog(L"Placement " + p + L" is damaged and was ignored");
+        state = maximized ? 1 : 0;
+        r = current;
     }
+    if (!maximized) form.SetBounds(KeepOnWorkArea(r, form.WorkAreas(), current));
     if (positionOnly) return;
     // The normal rectangle is set first, so that restoring a maximized window returns it there.
     form.SetMaximized(state != 0 && form.HasMaximizeButton());

@@ -63,6 +63,9 @@ public:
     virtual void UseDesignedPositionCentredInWorkArea() = 0;
     virtual bool HasMaximizeButton() const = 0;
     virtual void SetMaximized(bool maximized) = 0; // maximize, or set to normal
+    // The work areas of the monitors there now, in the coordinates of the bounds; none known: the
+    // restored bounds are taken as they are.
+    virtual std::vector<PlacementRect> WorkAreas() const { return {}; }
 };
 
 class TAppIni {
@@ -99,7 +102,10 @@ public:
     void WriteList(const std::wstring& name, const std::vector<std::wstring>& items);
     std::vector<std::wstring> ReadList(const std::wstring& name);
 
-    // An empty prefix means the form's class name. Errors go to the application's exception handler.
+    // An empty prefix means the form's class name. Save errors go to the application's exception
+    // handler. Restore never throws: a value of another type is a damaged placement, which reads as
+    // none stored (the window stays where its design puts it); a restored window is kept on a
+    // monitor's work area.
     void SaveFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix = {});
     void RestoreFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix = {});
 

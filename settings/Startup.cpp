@@ -43,6 +43,12 @@ void SetCloseRequested(bool on) {
     g_closeRequested = on;
 }
 
+const InstanceCommand* FindInstanceCommand(unsigned message) {
+    for (const InstanceCommand& command : kInstanceCommands)
+        if (command.message == message) return &command;
+    return nullptr;
+}
+
 bool HasCommandMarkers(uint64_t wParam, int64_t lParam) {
     // Both markers lie below 0x80000000, so they arrive unchanged from 32-bit and 64-bit senders.
     return wParam == kCommandMarkerW && lParam == kCommandMarkerL;

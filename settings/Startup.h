@@ -28,13 +28,30 @@ namespace InstanceMessage {
 inline constexpr unsigned Reserved = 0x590, Show = 0x591, Exit = 0x592, AddAlarm = 0x5F4, AddTimer = 0x5F5,
                           Start = 0x569, Stop = 0x568, Reset = 0x56A;
 }
+// What a running instance does with each command message, what sends it, and whether it passes
+// the per-process message filter (the others stay filtered, as the copy-data message does).
+enum class InstanceAction { None, Show, Exit, AddTimer };
+enum class InstanceRequest { Exit, AddAlarm, AddTimer, Start, Stop, Reset, Ics, Show };
+struct InstanceCommand {
+    unsigned message;
+    InstanceAction action;
+    bool passesFilter;
+};
+inline constexpr InstanceCommand kInstanceCommands[] = {
+    {InstanceMessage::Reserved, InstanceAction::None, true},  {InstanceMessage::Show, InstanceAction::Show, true},
+    {InstanceMessage::Exit, InstanceAction::Exit, true},      {InstanceMessage::AddAlarm, InstanceAction::None, false},
+    {InstanceMessage::AddTimer, InstanceAction::AddTimer, false}, {InstanceMessage::Start, InstanceAction::None, false},
+    {InstanceMessage::Stop, InstanceAction::None, false},     {InstanceMessage::Reset, InstanceAction::None, false},
+};
+// The row of a command message; null for any other message.
+const InstanceCommand* FindInstanceCommand(unsigned message);
+
 // Every posted command message carries both: one in wParam, the other in lParam.
 inline constexpr uint32_t kCommandMarkerW = 0x51764E7Au, kCommandMarkerL = 0x0A7C3D19u;
 bool HasCommandMarkers(uint64_t wParam, int64_t lParam);
 
 // The request of this start: the first switch of CLOSE, ADDALARM, ADDTIMER, START, STOP, RESET,
 // ICS that is given, else Show.
-enum class InstanceRequest { Exit, AddAlarm, AddTimer, Start, Stop, Reset, Ics, Show };
 InstanceRequest RequestFor(const StartupSwitches& switches);
 unsigned MessageFor(InstanceRequest request); // 0 for Ics (a copy-data message)
 

@@ -132,9 +132,10 @@ void AllowInstanceMessages() {
                                reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")))
                          : nullptr;
     if (!filter) return;
-    // MSGFLT_ADD. The other command messages and the copy-data message stay filtered.
-    for (UINT message : {InstanceMessage::Show, InstanceMessage::Exit, InstanceMessage::Reserved,
-                         UINT(WM_POWERBROADCAST), UINT(WM_ENDSESSION), UINT(WM_TIMECHANGE), UINT(WM_MOVE)})
+    // MSGFLT_ADD.
+    for (const InstanceCommand& command : kInstanceCommands)
+        if (command.passesFilter) filter(command.message, 1);
+    for (UINT message : {UINT(WM_POWERBROADCAST), UINT(WM_ENDSESSION), UINT(WM_TIMECHANGE), UINT(WM_MOVE)})
         filter(message, 1);
 }
 

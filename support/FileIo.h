@@ -2,6 +2,7 @@
 // the same paths.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 bool FileExists(const std::wstring& path);       // an existing file, not a folder
 bool DirectoryExists(const std::wstring& path);  // an existing folder
 std::optional<std::string> ReadFileBytes(const std::wstring& path);  // nullopt when it cannot be read
+std::optional<uint64_t> FileSize(const std::wstring& path);          // nullopt when it cannot be asked
 
 // Replaces the file in one step: the bytes go to a temporary file in the same folder, are flushed
 // to disk, and the temporary file is then moved over the target. A crash leaves either the old or

@@ -53,6 +53,13 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path) {
     return bytes;
 }
 
+std::optional<uint64_t> FileSize(const std::wstring& path) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(HostPath(path), ec);
+    if (ec) return std::nullopt;
+    return static_cast<uint64_t>(size);
+}
+
 bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
     fs::path target = HostPath(path);
     fs::path temp = target;

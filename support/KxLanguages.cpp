@@ -104,6 +104,30 @@ template <class Visit> void ForEachByteLine(std::string_view bytes, Visit visit)
 
 // ---- loading
 
+namespace {
+
+std::wstring CapitalizedWord(std::wstring_view word) {
+    return word.empty() ? std::wstring() : UpperCase(word.substr(0, 1)) + LowerCase(word.substr(1));
+}
+
+// The bytes of a language file; nullopt when it cannot be read. A file above the size limit is
+// skipped (logged with DEBUG): every text of every language fits in a small fraction of it, and a
+// damaged or hostile file of hundreds of megabytes would cost gigabytes while it is decoded.
+struct LanguageFileBytes {
+    bool skipped = false;
+    std::optional<std::string> bytes;
+};
+LanguageFileBytes ReadLanguageFile(const std::wstring& path) {
+    std::optional<uint64_t> size = FileSize(path);
+    if (size && *size > kMaxLanguageFileBytes) {
+        WriteLog(L"Language file skipped: \"" + path + L"\" holds " + std::to_wstring(*size) + L" bytes");
+        return {true, std::nullopt};
+    }
+    return {false, ReadFileBytes(path)};
+}
+
+} // namespace
+
 void TKxLang::Load(const std::wstring& code) {
     Load(code, LangsFolder());
 }
@@ -117,9 +141,10 @@ void TKxLang::Load(const std::wstring& code, const std::wstring& langsFolder) {
     IsCjk = CodeIs(L"cn") || CodeIs(L"tw") || CodeIs(L"jp");
     std::wstring path = JoinPath(langsFolder, code + L".txt");
     if (!FileExists(path)) return;
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) throw AppError(L" The language file \"" + path + L"\" cannot be read.");
-    LayOver(DecodeText(*bytes).text);
+    LanguageFileBytes file = ReadLanguageFile(path);
+    if (file.skipped) return;
+    if (!file.bytes) throw AppError(L" The language file \"" + path + L"\" cannot be read.");
+    LayOver(DecodeText(*file.bytes).text);
 }
 
 void TKxLang::LayOver(std::wstring_view fileText) {
@@ -156,17 +181,24 @@ void TKxLang::Refresh() {
     CopyText = GetText(6, L"Copy");
     TimerText = GetText(58, L"Timer");
     DeleteTimerQuestion = GetText(74, L"Do you want to delete timer \u201c%1\u201d?");
-    DayWord = LowerCase(GetText(79, L"day"));
-    DaysWord = LowerCase(GetText(85, L"days"));
-    MinuteWord = LowerCase(GetText(81, L"minute"));
-    MinutesWord = LowerCase(GetText(87, L"minutes"));
-    SecondWord = LowerCase(GetText(82, L"second"));
-    SecondsWord = LowerCase(GetText(88, L"seconds"));
-    HourWord = LowerCase(GetText(80, L"hour"));
-    HoursWord = LowerCase(GetText(86, L"hours"));
+    // The unit words are lower-cased, as in "10 seconds"; German writes every noun with its
+    // capital ("10 Sekunden"), and its abbreviation too ("10 Min.").
+    const bool capitalNouns = CodeIs(L"de");
+    auto unit = [&](int32_t id, std::wstring_view fallback) {
+        std::wstring word = GetText(id, fallback);
+        return capitalNouns ? word : LowerCase(word);
+    };
+    DayWord = unit(79, L"day");
+    DaysWord = unit(85, L"days");
+    MinuteWord = unit(81, L"minute");
+    MinutesWord = unit(87, L"minutes");
+    SecondWord = unit(82, L"second");
+    SecondsWord = unit(88, L"seconds");
+    HourWord = unit(80, L"hour");
+    HoursWord = unit(86, L"hours");
     OverdueWord = LowerCase(GetText(167, L"Overdue"));
     // "min." unless the language's abbreviation is the whole word (as in Japanese).
-    MinAbbrev = LowerCase(GetText(94, L"min"));
+    MinAbbrev = capitalNouns ? CapitalizedWord(GetText(94, L"min")) : LowerCase(GetText(94, L"min"));
     if (MinAbbrev != MinuteWord) MinAbbrev += L".";
     ListSeparator = WithoutQuotes(GetText(kListSeparatorId, L", "));
 
@@ -311,8 +343,8 @@ std::vector<TKxLangListItem> ScanLanguageFolder(const std::wstring& folder) {
     std::vector<TKxLangListItem> list;
     for (Found& f : found) {
         if (f.code.empty()) continue;
-        std::optional<std::string> bytes = ReadFileBytes(JoinPath(folder, f.file));
-        if (!bytes) continue; // unreadable now: not offered
+        std::optional<std::string> bytes = ReadLanguageFile(JoinPath(folder, f.file)).bytes;
+        if (!bytes) continue; // unreadable now, or too large: not offered
         TKxLangFileInfo info = ScanLanguageBytes(*bytes);
         if (info.Name.empty() || info.LangId == 0) continue;
         list.push_back({std::move(f.code), info.LangId, std::move(info.Name)});

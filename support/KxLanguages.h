@@ -2,7 +2,7 @@
 // English fall-back, counted phrases, label colons and the language code of web addresses.
 #pragma once
 
-#include "alarm/SoundCatalogue.h"
+#include "support/SoundName.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Language files above this size are skipped.
+inline constexpr uint64_t kMaxLanguageFileBytes = 4u << 20;
 
 // One available language file.
 struct TKxLangListItem {

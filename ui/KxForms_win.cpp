@@ -21,6 +21,24 @@ void TKxForm::FitClientToControl(const fw::Window& control, int bottomMargin, in
     if (width != ClientWidth()) SetClientWidth(width);
 }
 
+std::vector<PlacementRect> TKxForm::WorkAreas() const {
+    std::vector<PlacementRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM param) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            if (GetMonitorInfoW(monitor, &info)) {
+                const RECT& w = info.rcWork;
+                reinterpret_cast<std::vector<PlacementRect>*>(param)->push_back(
+                    {w.left, w.top, w.right - w.left, w.bottom - w.top});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 void ApplyLanguageToOpenForms() {
     // A copy: a form may close while it re-translates itself.
     for (fw::Form* form : std::vector<fw::Form*>(fw::App().Forms())) {

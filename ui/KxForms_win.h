@@ -4,6 +4,8 @@
 
 #include "framework/Form_win.h"
 
+#include <vector>
+
 class TKxForm : public fw::Form {
 public:
     explicit TKxForm(const fw::FormOptions& options);
@@ -14,6 +16,8 @@ public:
     virtual void ApplyLanguage();
     // The client area ends bottomMargin / rightMargin (96-dpi units) after control.
     void FitClientToControl(const fw::Window& control, int bottomMargin, int rightMargin);
+    // Every monitor's work area, so that a restored placement stays reachable.
+    std::vector<PlacementRect> WorkAreas() const override;
 };
 
 // Re-applies the texts of every open TKxForm in creation order and repaints it.

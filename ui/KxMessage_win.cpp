@@ -2,6 +2,7 @@
 
 #include "framework/Application_win.h"
 #include "settings/AppIni.h"
+#include "settings/SettingsRead.h"
 #include "support/AppError.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
@@ -26,10 +27,6 @@ fw::FormOptions MessageFormOptions() {
     return o;
 }
 
-// The suppression list; the box still works when there is no settings store.
-std::vector<std::wstring> ReadExceptions() {
-    return Settings ? Settings->ReadList(L"ExceptMessage") : std::vector<std::wstring>();
-}
 
 bool ShowBox(const std::wstring& text, bool showCancel, const std::wstring& key, unsigned beep, const wchar_t* icon) {
     fw::Form* owner = fw::App().ActiveForm(); // before the box exists
@@ -115,8 +112,14 @@ bool TKxMessageForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
 
 void TKxMessageForm::tmrOkTimer() {
     --OkSecondsLeft;
+    // A box that only informs answers OK by itself; a question (it has Cancel) may destroy data,
+    // so left alone it counts down on Cancel and answers Cancel.
+    if (asking_) {
+        btnCancel.SetCaption(OkCountdownCaption(cancelCaption_, OkSecondsLeft));
+        if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Cancel);
+        return;
+    }
     btnOk.SetCaption(OkCountdownCaption(OkCaption, OkSecondsLeft));
-    // The countdown answers exactly as the OK button would.
     if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Ok);
 }
 
@@ -124,9 +127,10 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
                                     unsigned beepType, const wchar_t* iconId, fw::Form* owner) {
     OkSecondsLeft = Hooks().seconds;
     tmrOk.SetInterval(Hooks().tickMs);
-    std::vector<std::wstring> exceptions = ReadExceptions();
+    // A damaged list suppresses nothing, and is not written over below.
+    std::optional<std::vector<std::wstring>> exceptions = ReadListSetting(L"ExceptMessage");
     const std::wstring boxKey = key.empty() ? text : key;
-    if (ContainsKeyIgnoringCase(exceptions, boxKey)) return true;
+    if (exceptions && ContainsKeyIgnoringCase(*exceptions, boxKey)) return true;
 
     imgInfo.SetIcon(LoadIconW(nullptr, iconId));
     MessageBeep(beepType);
@@ -145,6 +149,8 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
 
     lblInfo.SetCaption(CutToFourLines(text));
     btnOk.SetCaption(OkCaption);
+    asking_ = showCancel;
+    cancelCaption_ = btnCancel.Caption();
     if (!showCancel) {
         btnOk.SetLeft(btnCancel.Left());
         btnCancel.SetVisible(false);
@@ -159,10 +165,12 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
     tmrOk.SetEnabled(false);
     if (ownerWasOnTop) owner->SetStayOnTop(true);
 
-    if (chkNeverAsk.Checked()) {
+    // "Don't show again" means "always answer as now", and a box answers OK when it is not shown:
+    // so only an OK is remembered, never a Cancel.
+    if (chkNeverAsk.Checked() && ok && exceptions) {
         try {
-            exceptions.push_back(boxKey);
-            if (Settings) Settings->WriteList(L"ExceptMessage", exceptions);
+            exceptions->push_back(boxKey);
+            if (Settings) Settings->WriteList(L"ExceptMessage", *exceptions);
         } catch (...) {
             // Remembering the choice is a convenience; the answer stands either way.
         }

@@ -1,5 +1,6 @@
-// TKxMessageForm: an icon, up to four lines of text, OK (counting down and answering by itself
-// after 60 seconds) and optionally Cancel, and "Don't show again", remembered in "ExceptMessage".
+// TKxMessageForm: an icon, up to four lines of text, OK and optionally Cancel, and "Don't show
+// again" (remembered in "ExceptMessage" with an OK only). Left alone for 60 seconds a box answers by
+// itself: OK when it only informs, Cancel when it asks.
 #pragma once
 
 #include "framework/Controls_win.h"
@@ -13,7 +14,8 @@ public:
     TKxMessageForm();
     ~TKxMessageForm() override;
 
-    // True when the box closed with OK (OK, Enter, Esc without Cancel, the countdown).
+    // True when the box closed with OK (OK, Enter, Esc without Cancel, the countdown of a box
+    // without Cancel).
     bool ShowMessageBox(const std::wstring& text, bool showCancel, const std::wstring& key, unsigned beepType,
                         const wchar_t* iconId, fw::Form* owner);
     void ApplyLanguage() override;
@@ -47,4 +49,6 @@ private:
     void tmrOkTimer();
 
     fw::Brush bandBrush_;
+    bool asking_ = false;       // the box has Cancel: its countdown ends with Cancel
+    std::wstring cancelCaption_; // Cancel's caption without the countdown
 };

@@ -4,6 +4,7 @@
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
 #include "framework/Form_win.h"
+#include "settings/SettingsRead.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
@@ -11,20 +12,12 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "ui/KxMessage.h"
-#include "ui/Main_win.h"
+#include "ui/QuorvantProgram_win.h"
 
 #include <windows.h>
 #include <objbase.h>
 
 namespace {
-
-bool ReadVisibleSetting() {
-    try {
-        return !Settings || Settings->ReadBool(L"TMainFormVisible", true);
-    } catch (...) {
-        return true;
-    }
-}
 
 int RunProgram(const std::wstring& initError) {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -36,7 +29,6 @@ int RunProgram(const std::wstring& initError) {
     fw::App().SetTitle(L"Quorvant");
     InstallApplicationExceptionHandler();
     WriteLog(L"Start: " + ProcessCommandLine());
-    if (!initError.empty()) ShowErrorBox(initError);
 
     if (Switches().uninstall) DisableAutostart();
     // Another instance gets this start's request; CLOSE never starts one.
@@ -47,22 +39,26 @@ int RunProgram(const std::wstring& initError) {
 
     int code = 0;
     {
-        std::unique_ptr<TMainForm> main = fw::CreateForm<TMainForm>();
-        fw::App().SetMainForm(main.get());
-        if (main->Usable()) {
-            main->CreateHelpers();
-            fw::App().OnMessage = [form = main.get()](MSG& m) { return form->HandleInstanceMessage(m); };
-            main->StartupSequence();
-            if (Switches().addTimer)
-                PostMessageW(main->Handle(), InstanceMessage::AddTimer, static_cast<WPARAM>(kCommandMarkerW),
-                             static_cast<LPARAM>(kCommandMarkerL));
-            // Hidden at the last exit: the program starts in the tray.
-            if (ReadVisibleSetting()) main->ShowMainWindow(false);
+        QuorvantProgram program;
+        // Installed before the window exists: a box shown while it is created (a sound warning) runs
+        // its own message loop, and a CLOSE request that arrives there must still end the program.
+        fw::App().OnMessage = [&program](MSG& m) { return program.HandleInstanceMessage(m); };
+        if (program.Create()) {
+            // Shown once another start can find this one, so that its CLOSE answers the box too.
+            if (!initError.empty()) ShowErrorBox(initError);
+            program.StartupSequence();
+            if (!fw::App().Terminated()) {
+                if (Switches().addTimer)
+                    PostMessageW(program.MainForm()->Handle(), InstanceMessage::AddTimer,
+                                 static_cast<WPARAM>(kCommandMarkerW), static_cast<LPARAM>(kCommandMarkerL));
+                // Hidden at the last exit: the program starts in the tray.
+                if (ReadBoolSetting(L"TMainFormVisible", true)) program.MainForm()->ShowMainWindow(false);
+            }
             fw::App().Run();
-            fw::App().OnMessage = nullptr;
-        } else {
-            code = 1;
+        } else if (!program.Usable() && !fw::App().Terminated()) {
+            code = 1; // the waitable timers could not be created; the user was told
         }
+        fw::App().OnMessage = nullptr;
         fw::App().Terminate();
         fw::App().SetMainForm(nullptr);
     }
@@ -70,14 +66,38 @@ int RunProgram(const std::wstring& initError) {
     return code;
 }
 
+// The last resort: whatever escapes everything else is logged (with DEBUG), shown in the plain
+// system box (our own windows may be what failed), and the program ends with code 3 instead of the
+// runtime's abort.
+int EndWithException(const std::wstring& text) noexcept {
+    try {
+        WriteLog(L"Exception : " + text.substr(0, 1024));
+        std::wstring shown = Trim(text);
+        MessageBoxW(nullptr, (L"Quorvant stopped after an unexpected error:\r\n" + shown).c_str(), L"Quorvant",
+                    MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_SETFOREGROUND);
+    } catch (...) {
+    }
+    return 3;
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    ProgramInitHooks hooks;
-    hooks.setHandCursor = [] { fw::App().SetCursorSlot(6, LoadCursorW(nullptr, IDC_HAND)); };
-    hooks.setMetronomePath = [] { InitMetronomeFile(ProgramFolder()); };
-    std::wstring initError = InitializeProgram(hooks);
-    int code = RunProgram(initError);
-    FinalizeProgram();
+    int code = 0;
+    try {
+        ProgramInitHooks hooks;
+        hooks.setHandCursor = [] { fw::App().SetCursorSlot(6, LoadCursorW(nullptr, IDC_HAND)); };
+        hooks.setMetronomePath = [] { InitMetronomeFile(ProgramFolder()); };
+        std::wstring initError = InitializeProgram(hooks);
+        code = RunProgram(initError);
+    } catch (const std::exception& e) {
+        code = EndWithException(ExceptionText(e));
+    } catch (...) {
+        code = EndWithException(L"unknown exception");
+    }
+    try {
+        FinalizeProgram();
+    } catch (...) {
+    }
     return code;
 }

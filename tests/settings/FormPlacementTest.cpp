@@ -1,9 +1,11 @@
 #include "settings/AppIni.h"
 #include "settings/MemorySettings.h"
+#include "settings/Placement.h"
 #include "support/AppError.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -36,6 +38,8 @@ public:
         log.push_back(L"centre");
     }
     bool HasMaximizeButton() const override { return maximizeButton; }
+    std::vector<PlacementRect> WorkAreas() const override { return workAreas; }
+    std::vector<PlacementRect> workAreas;
     void SetMaximized(bool on) override {
         maximized = on;
         log.push_back(on ? L"maximize" : L"normal");
@@ -150,6 +154,67 @@ TEST(FormPlacement, SaveThenRestoreReturnsAMaximizedWindowToItsNormalRectangle) 
     FakeForm after;
     ini.RestoreFormPlacement(after, false);
     EXPECT_EQ(after.log, (std::vector<std::wstring>{L"bounds 10,20 640x480", L"maximize"}));
+}
+
+TEST(FormPlacement, ADamagedValueReadsAsNoPlacement) {
+    // Any one value of another type (text or binary data in the registry) spoils the whole placement:
+    // the window keeps its designed, centred bounds and its state, and nothing is raised.
+    for (const wchar_t* damaged : {L"TMainFormState", L"TMainFormTop", L"TMainFormLeft", L"TMainFormHeight",
+                                   L"TMainFormWidth"}) {
+        SCOPED_TRACE(testing::Message() << std::string(damaged, damaged + wcslen(damaged)));
+        auto backend = std::make_unique<MemorySettingsBackend>();
+        for (const wchar_t* name : {L"TMainFormTop", L"TMainFormLeft", L"TMainFormHeight", L"TMainFormWidth"})
+            backend->WriteInteger(name, 300);
+        backend->WriteInteger(L"TMainFormState", 1);
+        backend->WriteString(damaged, L"x");
+        TAppIni ini(std::move(backend));
+        FakeForm form;
+        form.centred = true;
+        EXPECT_NO_THROW(ini.RestoreFormPlacement(form, false));
+        EXPECT_EQ(form.log, (std::vector<std::wstring>{L"centre", L"bounds 112,84 800x600", L"normal"}));
+    }
+}
+
+TEST(FormPlacement, KeepOnWorkAreaBringsBackWhatNoScreenShows) {
+    const PlacementRect primary{0, 0, 1920, 1040}, right{1920, 0, 1280, 984};
+    const std::vector<PlacementRect> two{primary, right};
+    const PlacementRect designed{0, 0, 650, 580};
+    struct Case {
+        const char* what;
+        PlacementRect wanted;
+        std::vector<PlacementRect> areas;
+        PlacementRect expected;
+    };
+    const Case cases[] = {
+        {"on the primary", {100, 50, 800, 600}, two, {100, 50, 800, 600}},
+        {"across both monitors", {1500, 100, 800, 600}, two, {1500, 100, 800, 600}},
+        {"no monitor known", {32767, -32768, 800, 600}, {}, {32767, -32768, 800, 600}},
+        {"far off every screen", {32767, -32768, 800, 600}, two, {2400, 0, 800, 600}},
+        {"on a monitor unplugged on the left", {-1500, 200, 800, 600}, two, {0, 200, 800, 600}},
+        {"half below the primary", {100, 800, 800, 600}, two, {100, 440, 800, 600}},
+        {"partly below the smaller monitor", {2000, 500, 800, 600}, two, {2000, 384, 800, 600}},
+        {"larger than the monitor", {-10, -10, 5000, 3000}, two, {0, 0, 1920, 1040}},
+        {"no size", {100, 50, 0, -5}, two, {100, 50, 650, 580}},
+        {"the extremes of the stored values", {INT_MAX, INT_MIN, INT_MAX, INT_MAX}, two, {1920, 0, 1280, 984}},
+        {"the lowest values", {INT_MIN, INT_MIN, INT_MIN, INT_MIN}, two, {0, 0, 650, 580}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Text(KeepOnWorkArea(c.wanted, c.areas, designed)), Text(c.expected));
+    }
+}
+
+TEST(FormPlacement, RestoreKeepsTheWindowOnAWorkArea) {
+    auto backend = std::make_unique<MemorySettingsBackend>();
+    backend->WriteInteger(L"TMainFormLeft", 32767);
+    backend->WriteInteger(L"TMainFormTop", -32768);
+    backend->WriteInteger(L"TMainFormWidth", 700);
+    backend->WriteInteger(L"TMainFormHeight", 500);
+    TAppIni ini(std::move(backend));
+    FakeForm form;
+    form.workAreas = {{0, 0, 1024, 738}};
+    ini.RestoreFormPlacement(form, false);
+    EXPECT_EQ(form.log, (std::vector<std::wstring>{L"bounds 324,0 700x500", L"normal"}));
 }
 
 } // namespace

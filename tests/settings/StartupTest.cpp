@@ -50,6 +50,23 @@ TEST(InstanceRequest, TheFirstSwitchOfTheTableDecides) {
     }
 }
 
+TEST(InstanceCommands, EveryRequestAStartSendsIsKnownToTheReceiver) {
+    // A request the running instance did not know would be dispatched to its window as a stray message.
+    for (InstanceRequest r : {InstanceRequest::Exit, InstanceRequest::AddAlarm, InstanceRequest::AddTimer,
+                              InstanceRequest::Start, InstanceRequest::Stop, InstanceRequest::Reset,
+                              InstanceRequest::Show}) {
+        const InstanceCommand* command = FindInstanceCommand(MessageFor(r));
+        ASSERT_NE(command, nullptr) << static_cast<int>(r);
+        InstanceAction expected = r == InstanceRequest::Exit       ? InstanceAction::Exit
+                                  : r == InstanceRequest::Show     ? InstanceAction::Show
+                                  : r == InstanceRequest::AddTimer ? InstanceAction::AddTimer
+                                                                   : InstanceAction::None;
+        EXPECT_EQ(command->action, expected) << static_cast<int>(r);
+    }
+    EXPECT_EQ(FindInstanceCommand(0x400), nullptr);
+    EXPECT_EQ(FindInstanceCommand(0), nullptr); // the ICS request is copy data, not a command message
+}
+
 TEST(CommandMarkers, BothMustMatch) {
     EXPECT_TRUE(HasCommandMarkers(kCommandMarkerW, kCommandMarkerL));
     EXPECT_FALSE(HasCommandMarkers(kCommandMarkerW, 0));

@@ -150,6 +150,28 @@ TEST_F(LanguageFolder, AFileThatCannotBeReadFailsTheLoadAndKeepsEnglish) {
     EXPECT_EQ(lang.GetText(58), L"Timer");
 }
 
+TEST_F(LanguageFolder, AFileAboveTheSizeLimitIsNeitherLoadedNorOffered) {
+    WriteText(L"en.txt", L";;;\r\n1000=English\r\n1001=$09\r\n0058=Timer\r\n");
+    // One long line, as a damaged or hostile file would have, after valid entries.
+    auto file = [](size_t bytes) {
+        std::string text = ";;;\r\n1000=Deutsch\r\n1001=$07\r\n0058=Zeitgeber\r\n0001=";
+        text.resize(bytes, 'x');
+        return text;
+    };
+    Write(L"de.txt", file(kMaxLanguageFileBytes + 1));
+    TKxLang lang;
+    EXPECT_NO_THROW(lang.Load(L"de", folder.Path()));
+    EXPECT_EQ(lang.GetText(58), L"Timer");
+    std::vector<TKxLangListItem> offered = ScanLanguageFolder(folder.Path());
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].Code, L"en");
+
+    Write(L"de.txt", file(kMaxLanguageFileBytes)); // at the limit it still counts
+    lang.Load(L"de", folder.Path());
+    EXPECT_EQ(lang.GetText(58), L"Zeitgeber");
+    EXPECT_EQ(ScanLanguageFolder(folder.Path()).size(), 2u);
+}
+
 TEST(KxLanguages, ScanReadsNameAndIdentifierFromRawLines) {
     struct Case {
         const char* what;
@@ -370,6 +392,25 @@ TEST(KxLanguages, RefreshCachesWordsAndRunsTheHooks) {
     EXPECT_EQ(jp.WordSpace, L"");
     ASSERT_EQ(jp.SoundNames.size(), 2u);
     EXPECT_EQ(jp.SoundNames[0].DisplayName, L"\uff08\u306a\u3057\uff09");
+}
+
+TEST(KxLanguages, UnitWordsKeepTheCapitalOfNounsWhereTheLanguageWritesIt) {
+    const std::wstring_view file = L";;;\n0079=Tag\n0085=Tage\n0082=Sekunde\n0088=Sekunden\n0086=Stunden\n0094=MIN";
+    struct Case {
+        const wchar_t* code;
+        std::wstring tenSeconds, twoDays, fiveHours, minAbbrev;
+    } cases[] = {
+        {L"de", L"10 Sekunden", L"2 Tage", L"5 Stunden", L"Min."},
+        {L"xx", L"10 sekunden", L"2 tage", L"5 stunden", L"min."}, // the same words elsewhere are lower-cased
+    };
+    for (const auto& c : cases) {
+        TKxLang lang = Laid({file}, c.code);
+        lang.Refresh();
+        EXPECT_EQ(lang.CountText(10, lang.SecondWord, lang.SecondsWord), c.tenSeconds);
+        EXPECT_EQ(lang.CountText(2, lang.DayWord, lang.DaysWord), c.twoDays);
+        EXPECT_EQ(lang.CountText(5, lang.HourWord, lang.HoursWord), c.fiveHours);
+        EXPECT_EQ(lang.MinAbbrev, c.minAbbrev);
+    }
 }
 
 struct FakeControl {

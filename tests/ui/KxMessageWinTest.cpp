@@ -45,22 +45,47 @@ protected:
     std::unique_ptr<TAppIni> store_;
 };
 
-TEST_F(KxMessageBox, OkCountsDownAndAnswersByItself) {
+TEST_F(KxMessageBox, LeftAloneAnInformingBoxAnswersOkAndAQuestionCancel) {
     TKxMessageForm::Hooks().seconds = 3;
     TKxMessageForm::Hooks().tickMs = 40;
-    std::vector<std::wstring> captions;
-    fw::Timer sample(15);
-    WhenShown([&](TKxMessageForm& box) {
-        captions.push_back(box.btnOk.Caption());
-        sample.OnTimer = [&] {
-            if (captions.back() != box.btnOk.Caption()) captions.push_back(box.btnOk.Caption());
+    struct Case {
+        const char* what;
+        bool question;
+        std::vector<std::wstring> okCaptions, cancelCaptions;
+        bool answer;
+    } cases[] = {
+        {"error box", false, {L"OK", L"OK (2)", L"OK (1)"}, {}, true},
+        // The delete confirmation must never delete by itself.
+        {"question", true, {L"OK"}, {L"\u041e\u0442\u043c\u0435\u043d\u0430", L"\u041e\u0442\u043c\u0435\u043d\u0430 (2)",
+                                     L"\u041e\u0442\u043c\u0435\u043d\u0430 (1)"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> ok, cancel;
+        auto note = [](std::vector<std::wstring>& seen, const std::wstring& caption) {
+            if (seen.empty() || seen.back() != caption) seen.push_back(caption);
         };
-        sample.SetEnabled(true);
-    });
-    EXPECT_TRUE(AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows"));
-    sample.SetEnabled(false);  // before any message could reach the closed box
-    EXPECT_EQ(shown_, 1);
-    EXPECT_EQ(captions, (std::vector<std::wstring>{L"OK", L"OK (2)", L"OK (1)"}));
+        fw::Timer sample(15);
+        WhenShown([&](TKxMessageForm& box) {
+            auto look = [&] {
+                note(ok, box.btnOk.Caption());
+                if (box.btnCancel.Visible()) note(cancel, box.btnCancel.Caption());
+            };
+            look();
+            sample.OnTimer = look;
+            sample.SetEnabled(true);
+        });
+        bool answer = true; // an informing box answers nothing; OK is what it stands for
+        if (c.question)
+            answer = AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows");
+        else
+            ShowErrorBox(L"The settings file cannot be written.");
+        sample.SetEnabled(false); // before any message could reach the closed box
+        EXPECT_EQ(shown_, 1);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(ok, c.okCaptions);
+        EXPECT_EQ(cancel, c.cancelCaptions);
+    }
 }
 
 TEST_F(KxMessageBox, EscapeAnswersOkWithoutCancelAndCancelWithIt) {
@@ -83,11 +108,19 @@ TEST_F(KxMessageBox, EscapeAnswersOkWithoutCancelAndCancelWithIt) {
 }
 
 TEST_F(KxMessageBox, DontShowAgainSuppressesThatKeyIgnoringCase) {
+    // Ticked with Cancel it is not remembered: the next delete still asks.
     WhenShown([](TKxMessageForm& box) {
         box.chkNeverAsk.SetChecked(true);
         box.btnCancel.Click();
     });
     EXPECT_FALSE(AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_TRUE(Settings->ReadList(L"ExceptMessage").empty());
+    WhenShown([](TKxMessageForm& box) {
+        box.chkNeverAsk.SetChecked(true);
+        box.btnOk.Click();
+    });
+    EXPECT_TRUE(AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_EQ(shown_, 1);
     EXPECT_EQ(Settings->ReadList(L"ExceptMessage"), std::vector<std::wstring>{L"Delete rows"});
 
     // From now on the question answers OK without showing, whatever its text.
@@ -106,6 +139,26 @@ TEST_F(KxMessageBox, DontShowAgainSuppressesThatKeyIgnoringCase) {
     EXPECT_EQ(shown_, 0);
     ShowWarningBox(L"Plugin bassflac.dll could not be loaded.");
     EXPECT_EQ(shown_, 1);
+}
+
+TEST_F(KxMessageBox, ADamagedSuppressionListNeitherStopsTheBoxNorIsWrittenOver) {
+    auto backend = std::make_unique<MemorySettingsBackend>();
+    backend->WriteInteger(L"ExceptMessageListCount", 2);
+    backend->WriteString(L"ExceptMessageList0", L"Delete rows");
+    backend->WriteInteger(L"ExceptMessageList1", 5); // another type: the list cannot be read
+    store_ = std::make_unique<TAppIni>(std::move(backend));
+    Settings = store_.get();
+    WhenShown([](TKxMessageForm& box) {
+        box.chkNeverAsk.SetChecked(true);
+        box.btnOk.Click();
+    });
+    bool answer = false;
+    EXPECT_NO_THROW(answer = AskOkCancel(L"Delete Tea?", L"Delete rows"));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(shown_, 1);
+    EXPECT_EQ(Settings->ReadString(L"ExceptMessageList0", L""), L"Delete rows");
+    EXPECT_EQ(Settings->ReadInteger(L"ExceptMessageList1", 0), 5);
+    EXPECT_EQ(Settings->ReadInteger(L"ExceptMessageListCount", 0), 2);
 }
 
 TEST_F(KxMessageBox, StayOnTopOwnerIsNormalWhileTheBoxIsOpen) {

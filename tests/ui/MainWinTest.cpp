@@ -1,0 +1,105 @@
+// The main window on its own, with a stand-in for the program: what it shows and what it hands on.
+#include "ui/Main_win.h"
+
+#include "framework/Application_win.h"
+#include "settings/Startup.h"
+#include "support/KxLanguages.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class FakeProgram : public MainWindowHost {
+public:
+    TimerList list;
+    bool autostart = false;
+    int exits = 0, toggles = 0;
+    std::vector<UINT> instanceMessages;
+
+    TimerList& List() override { return list; }
+    DateTime TickMoment() override { return DateTime(); }
+    ListCommands* Commands() override { return nullptr; }
+    void ExitProgram() override { ++exits; }
+    bool AutostartEnabled() override { return autostart; }
+    void ToggleAutostart() override {
+        ++toggles;
+        autostart = !autostart;
+    }
+    void RefreshDisplay() override {}
+    bool HandleInstanceMessage(const MSG& m) override {
+        if (!FindInstanceCommand(m.message)) return false;
+        instanceMessages.push_back(m.message);
+        return true;
+    }
+    void SystemTimeChanged() override {}
+    void PowerBroadcast(uintptr_t) override {}
+};
+
+std::wstring ShippedLangs() {
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    std::wstring langs = L"Z:";
+    for (const char* p = source ? source : ""; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return langs + L"\\Langs";
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { fwtest::EnsureApp(); }
+    void TearDown() override {
+        Lang = TKxLang(); // the other tests expect no language loaded
+        CurrentLangId = 9;
+    }
+    FakeProgram program;
+};
+
+TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
+    ASSERT_NE(std::getenv("QV_SOURCE_DIR"), nullptr);
+    CurrentLangId = 7;
+    Lang.Load(L"de", ShippedLangs());
+    Lang.Refresh();
+    auto form = fw::CreateForm<TMainForm>(program);
+    struct Case {
+        fw::Action& action;
+        const wchar_t* german;
+    } cases[] = {
+        {form->actAdd, L"Hinzuf\u00fcgen"},     {form->actEdit, L"Bearbeiten"},     {form->actDelete, L"L\u00f6schen"},
+        {form->actClone, L"Kopie"},             {form->actEnable, L"Aktiviert"},    {form->actReset, L"Zur\u00fccksetzen"},
+        {form->actCancelSnooze, L"Schlummern abbrechen"}, {form->actExit, L"Beenden"},
+        {form->actAutostart, L"Mit Windows starten"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);
+    // The tray menu shows the actions' captions.
+    std::vector<std::wstring> tray;
+    for (int i = 0; i < form->pmTray.Items().Count(); ++i) tray.push_back(form->pmTray.Items().Item(i).Caption());
+    ASSERT_EQ(tray.size(), 5u);
+    EXPECT_EQ(tray[2], L"Mit Windows starten");
+    EXPECT_EQ(tray[4], L"Beenden");
+}
+
+TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->actAutostart.SetChecked(true);
+    program.autostart = false; // removed by another start meanwhile
+    ASSERT_TRUE(form->pmTray.OnPopup);
+    form->pmTray.OnPopup();
+    EXPECT_FALSE(form->actAutostart.Checked());
+    // The command toggles the real state and shows what it became.
+    form->actAutostart.Execute();
+    EXPECT_EQ(program.toggles, 1);
+    EXPECT_TRUE(form->actAutostart.Checked());
+}
+
+TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    // A menu's own loop dispatches straight to the window, as this does.
+    MSG m{form->Handle(), InstanceMessage::Exit, kCommandMarkerW, kCommandMarkerL, 0, {}};
+    DispatchMessageW(&m);
+    m.message = WM_APP + 77; // not a command message: the window's own business
+    DispatchMessageW(&m);
+    EXPECT_EQ(program.instanceMessages, std::vector<UINT>{InstanceMessage::Exit});
+}
+
+} // namespace

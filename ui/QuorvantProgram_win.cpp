@@ -1,0 +1,344 @@
+#include "ui/QuorvantProgram_win.h"
+
+#include "alarm/SoundCatalogue.h"
+#include "core/LocaleFormats.h"
+#include "framework/Application_win.h"
+#include "settings/SettingsRead.h"
+#include "settings/Startup_win.h"
+#include "support/AppError.h"
+#include "support/AppPaths.h"
+#include "support/FileIo.h"
+#include "support/KxLanguages.h"
+#include "support/KxLib.h"
+#include "support/KxLibWindows_win.h"
+#include "support/KxLib_win.h"
+#include "ui/KxMessage.h"
+#include "ui/ProgramRules.h"
+
+void QuorvantProgram::ShowAlarm(const std::wstring& line) {
+    WriteLog(L"Alarm: " + ReadLabel(line));
+    notifier_->ShowAlarm(line);
+}
+
+QuorvantProgram::QuorvantProgram() = default;
+
+QuorvantProgram::~QuorvantProgram() {
+    // The threads first: they call onto the main thread into the engine and the window. A duplicate
+    // that ends leaves the named timers, which it shares, to the instance that stays.
+    if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
+    if (soundEngine_) soundEngine_->FreeSoundEngine();
+    store_.List().SetOnChange({});
+    main_.reset();
+}
+
+bool QuorvantProgram::Create() {
+    // The window first: the sound engine, the volume helper and the instance search need its handle.
+    main_ = fw::CreateForm<TMainForm>(*this);
+    fw::App().SetMainForm(main_.get());
+    // The random source draws the floating-window identities.
+    std::random_device device;
+    random_.seed(device() ^ static_cast<unsigned>(GetTickCount64()) ^ GetCurrentProcessId());
+    if (CloseRequested()) return false;
+    CreateEngineAndSound();
+    if (!usable_) return false;
+    CreateHelpers();
+    return !fw::App().Terminated();
+}
+
+void QuorvantProgram::CreateEngineAndSound() {
+    soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
+    soundServices_.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
+    soundServices_.onWarning = [](const std::wstring& text) { ShowWarningBox(text); };
+    soundEngine_->InitSoundEngine(main_->Handle());
+    InstallPrivateFont(L"A_DIGITS");
+    main_->ShowTrayIcon();
+
+    runtime_ = std::make_unique<EngineRuntime>();
+    if (!runtime_->TimersCreated()) {
+        ShowSystemErrorBox(Lang.GetText(37, L"Timer is not created!"), fw::App().Handle(), fw::App().FormHandles(),
+                           nullptr);
+        runtime_.reset();
+        return;
+    }
+    // A broken alarm wait is set up again by the runtime; the user hears of it once.
+    runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
+    engine_ = std::make_unique<TimerEngine>(store_, *runtime_, *this, tmrTimeChanged);
+    runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
+    engine_->SetTickMoment(NowSeconds());
+
+    LoadLanguage();
+    snoozeTime_ = ReadIntegerSetting(L"SnoozeTime", 540);
+    playSoundDuration_ = ReadIntegerSetting(L"PlaySoundDuration", 0);
+    engine_->SetArrangeBy(ReadIntegerSetting(L"ArrangeBy", ArrangeBy::TimeAscending));
+    AllowInstanceMessages();
+
+    notifier_ = fw::CreateForm<TWakeupForm>();
+    WireWakeup();
+    editor_ = std::make_unique<TAbsentEditor>();
+    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
+    main_->AttachList();
+    tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
+    tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
+    tmrInitialize.SetSingleShot(true);
+    tmrInitialize.OnTimer = [this] { tmrInitializeTimer(); };
+    usable_ = true;
+}
+
+void QuorvantProgram::CreateHelpers() {
+    volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
+                                               [](const std::wstring& text) { WriteLog(text); });
+    savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
+    soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
+}
+
+void QuorvantProgram::WireWakeup() {
+    WakeupHooks& h = notifier_->Hooks;
+    h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
+        soundEngine_->PlayAlarmSound(sound, loop, true, false);
+    };
+    h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
+    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(playSoundDuration_); };
+    h.rememberSystemVolume = [this] {
+        if (savedVolume_) savedVolume_->RememberSystemVolume();
+    };
+    h.setSystemMute = [this](bool mute) {
+        if (volume_) volume_->SetSystemMute(mute);
+    };
+    h.setSystemVolume = [this](int level) {
+        if (volume_) volume_->SetSystemVolume(level);
+    };
+    h.snoozeTime = [this] { return snoozeTime_; };
+    h.resumeMoment = [this] { return engine_->ResumeMoment(); };
+    // The tray shows what the engine last found, without the alarm's picture.
+    h.resetTrayIcon = [this] {
+        if (main_) main_->UpdateTray(engine_->NoTimerEnabled(), TrayHintText(store_.List(), engine_->LastScan()));
+    };
+    h.setCancelSnoozeVisible = [this](bool visible) {
+        if (main_) main_->actCancelSnooze.SetVisible(visible);
+    };
+}
+
+void QuorvantProgram::LoadLanguage() {
+    Lang.BuildSoundCatalogue = [](const TKxLang& lang) {
+        return BuildSoundCatalogueFromFolder(
+            SoundsFolder(),
+            [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
+            lang.NumberSpace, lang.NoneText);
+    };
+    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
+    CurrentLangId = ReadIntegerSetting(L"Language", CurrentLangId);
+    int found = FindLanguage();
+    try {
+        Lang.Load(found >= 0 ? Languages[static_cast<size_t>(found)].Code : L"en");
+    } catch (...) {
+        HandleCurrentException();
+    }
+    Lang.Refresh();
+    main_->BuildLanguageMenu();
+}
+
+std::wstring QuorvantProgram::SoundIfPresent(const std::wstring& reference) const {
+    std::wstring file = ResolveSoundFile(reference, Lang.SoundNames, SoundsFolder());
+    return !file.empty() && FileExists(file) ? reference : std::wstring();
+}
+
+void QuorvantProgram::StartupSequence() {
+    if (!usable_ || fw::App().Terminated()) return;
+    startupBegun_ = true;
+    TMainForm& form = *main_;
+    if (IsPackagedApp()) form.ApplyPackagedAppCommands();
+    form.ApplyTheme();
+    RefreshLocaleFormats();
+    PlaySilence();
+    try {
+        store_.LoadTimerList();
+    } catch (...) {
+        HandleCurrentException();
+    }
+    // An exit requested while the load's error box was open: none of the first-run steps.
+    if (fw::App().Terminated()) return;
+    form.ApplySingleLineView();
+
+    FirstRunSteps first = TakeFirstRun(store_.List().Empty(), IsPackagedApp());
+    if (first.addSamples) {
+        auto sound = [this](const std::wstring& reference) { return SoundIfPresent(reference); };
+        for (const TTimerRecord& r :
+             FirstRunSamples(engine_->TickMoment(), volume_ ? volume_->GetSystemVolume() : 100, Lang, sound))
+            store_.List().Add(FormatTimerLine(r));
+    }
+    if (first.enableAutostart) EnableAutostart();
+    if (first.runHelp) {
+        form.RunHelpCommand();
+        WaitProcessingMessages(1500);
+    }
+    if (first.startWakeSequence) StartWakeTimerSequence();
+
+    if (Switches().restart) RestartCountdowns(store_.List(), engine_->TickMoment());
+
+    engine_->OverduePass();
+    if (!store_.List().Empty()) store_.List().SetItemIndex(0);
+    UpdateListActions();
+    form.actAutostart.SetChecked(::AutostartEnabled());
+
+    form.RestorePlacement();
+    form.ApplyStayOnTop(ReadBoolSetting(L"StayOnTop", false));
+    tmrAnotherFirstForm.SetInterval(kFirstDuplicateCheckMs);
+    tmrAnotherFirstForm.SetEnabled(true);
+    runtime_->StartTicking(NowSeconds());
+    engine_->SetStartupDone();
+    tmrInitialize.SetEnabled(true);
+    form.LayoutToolBar();
+}
+
+void QuorvantProgram::tmrInitializeTimer() {
+    RebuildFloatingWindows();
+    engine_->RefreshDisplay();
+}
+
+void QuorvantProgram::tmrAnotherFirstFormTimer() {
+    tmrAnotherFirstForm.SetEnabled(false);
+    if (CloseRequested() || fw::App().Terminated()) return;
+    InstanceSearch search = FindRunningInstance(main_->Handle(), fw::App().Handle());
+    // Of two instances started together, the one with the higher main-window handle ends.
+    if (search.lowerHandle) {
+        SetCloseRequested(true);
+        ExitProgram();
+        return;
+    }
+    if (tmrAnotherFirstForm.Interval() < kSecondDuplicateCheckMs) {
+        tmrAnotherFirstForm.SetInterval(kSecondDuplicateCheckMs);
+        tmrAnotherFirstForm.SetEnabled(true);
+    }
+}
+
+void QuorvantProgram::tmrBringTimerFormToForegroundTimer() {
+    tmrBringTimerFormToForeground.SetEnabled(false);
+    if (auto* dialog = dynamic_cast<fw::Form*>(editor_.get()); dialog && dialog->Visible())
+        BringWindowToFront(dialog->Handle());
+}
+
+void QuorvantProgram::ExitProgram() {
+    WriteLog(CloseRequested() ? L"Exit: another instance runs" : L"Exit");
+    if (!CloseRequested()) {
+        // Open boxes answer Cancel at once: an installer's CLOSE must not wait for them.
+        fw::CancelAllModalForms();
+        try {
+            // Before the start-up sequence nothing has been loaded: the stored list stays as it is.
+            if (startupBegun_) store_.SaveTimerList();
+        } catch (...) {
+        }
+        try {
+            if (main_) main_->SavePlacement();
+        } catch (...) {
+        }
+    }
+    EndMenu(); // an open menu runs a loop of its own
+    fw::App().Terminate();
+}
+
+bool QuorvantProgram::HandleInstanceMessage(const MSG& m) {
+    if (!main_ || m.hwnd != main_->Handle()) return false;
+    const InstanceCommand* command = FindInstanceCommand(m.message);
+    if (!command) return false;
+    // Any process may post to our window: without both markers nothing happens.
+    if (!HasCommandMarkers(static_cast<uint64_t>(m.wParam), static_cast<int64_t>(m.lParam))) return true;
+    // Before the start-up sequence (a box shown while the window is created) only an exit counts,
+    // and it saves nothing: nothing has been loaded or placed yet.
+    if (!startupBegun_ && command->action != InstanceAction::Exit) return true;
+    switch (command->action) {
+    case InstanceAction::Show:
+        notifier_->DismissAlarm();
+        main_->ShowMainWindow();
+        break;
+    case InstanceAction::Exit:
+        ExitProgram();
+        break;
+    case InstanceAction::AddTimer:
+        tmrBringTimerFormToForeground.SetEnabled(true);
+        commands_->Add();
+        break;
+    case InstanceAction::None:
+        break;
+    }
+    return true;
+}
+
+DateTime QuorvantProgram::TickMoment() {
+    return engine_ ? engine_->TickMoment() : NowSeconds();
+}
+
+bool QuorvantProgram::AutostartEnabled() {
+    return ::AutostartEnabled();
+}
+
+void QuorvantProgram::ToggleAutostart() {
+    if (::AutostartEnabled())
+        DisableAutostart();
+    else
+        EnableAutostart();
+}
+
+void QuorvantProgram::RefreshDisplay() {
+    if (engine_) engine_->RefreshDisplay();
+}
+
+void QuorvantProgram::SystemTimeChanged() {
+    if (engine_) engine_->SystemTimeChanged();
+}
+
+void QuorvantProgram::PowerBroadcast(uintptr_t event) {
+    if (engine_) engine_->PowerBroadcast(event);
+}
+
+bool QuorvantProgram::ApplicationEnding() {
+    return fw::App().Terminated();
+}
+
+bool QuorvantProgram::MainWindowVisible() {
+    return main_ && main_->Visible();
+}
+
+void QuorvantProgram::SetMainCaption(const std::wstring& caption) {
+    if (main_) main_->SetCaption(caption);
+}
+
+void QuorvantProgram::RepaintTimerList() {
+    if (main_) main_->RepaintTimerList();
+}
+
+void QuorvantProgram::PlayMetronomeTick() {
+    ::PlayMetronomeTick();
+}
+
+void QuorvantProgram::UpdateTray(bool noTimerEnabled, const std::wstring& hint) {
+    if (main_) main_->UpdateTray(noTimerEnabled, hint);
+}
+
+void QuorvantProgram::UpdateListActions() {
+    if (main_) main_->UpdateListActions();
+}
+
+void QuorvantProgram::RefreshTimers() {
+    engine_->RefreshTimers();
+}
+
+bool QuorvantProgram::AskOkCancel(const std::wstring& text, const std::wstring& key) {
+    return ::AskOkCancel(text, key);
+}
+
+NewTimerDefaults QuorvantProgram::Defaults() {
+    return ReadNewTimerDefaults(volume_ ? volume_->GetSystemVolume() : 100,
+                                [this](const std::wstring& reference) { return SoundIfPresent(reference); });
+}
+
+unsigned QuorvantProgram::RandomBelow(unsigned limit) {
+    return limit == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, limit - 1)(random_);
+}
+
+void QuorvantProgram::BeforeDialog() {
+    main_->BeforeDialog();
+}
+
+void QuorvantProgram::AfterDialog() {
+    main_->AfterDialog();
+}

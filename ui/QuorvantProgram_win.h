@@ -1,0 +1,129 @@
+// QuorvantProgram: the composition root. It owns the timer list store, the engine with its
+// threads and waitable timers, the sound engine, the volume, the notification window, the edit
+// dialog, the list commands and the main window, wires them together, and runs the start-up
+// sequence, the requests of other starts and the exit. The main window only shows and asks.
+#pragma once
+
+#include "alarm/SoundEngine.h"
+#include "alarm/SoundEngine_win.h"
+#include "alarm/SystemVolume.h"
+#include "alarm/Wakeup_win.h"
+#include "alarm/Volume_win.h"
+#include "core/Engine.h"
+#include "core/Engine_win.h"
+#include "core/ListCommands.h"
+#include "core/TimerList.h"
+#include "framework/Timer_win.h"
+#include "settings/Startup.h"
+#include "ui/Main_win.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+// The edit dialog until it exists: never open, and every opening is a Cancel.
+class TAbsentEditor : public TimerEditor {
+public:
+    bool IsOpen() override { return false; }
+    bool Edit(TTimerRecord&) override { return false; }
+};
+
+class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost {
+public:
+    QuorvantProgram();
+    ~QuorvantProgram() override;
+    QuorvantProgram(const QuorvantProgram&) = delete;
+    QuorvantProgram& operator=(const QuorvantProgram&) = delete;
+
+    // The main window and everything it shows, in the order of the start-up; afterwards the
+    // volume helper. False when the program must end (the waitable timers could not be created,
+    // or CLOSE arrived meanwhile).
+    bool Create();
+    // False when the waitable timers could not be created: the error was shown, the program ends.
+    bool Usable() const { return usable_; }
+    void StartupSequence();
+    void ExitProgram() override;
+
+    TMainForm* MainForm() { return main_.get(); }
+    TimerList& List() override { return store_.List(); }
+    TimerEngine* Engine() { return engine_.get(); }
+    EngineRuntime* Runtime() { return runtime_.get(); }
+    int SnoozeTime() const { return snoozeTime_; }
+    int PlaySoundDuration() const { return playSoundDuration_; }
+
+    // The application's message hook and the window's: command messages of other starts (both
+    // markers required).
+    bool HandleInstanceMessage(const MSG& m) override;
+
+    fw::Timer tmrLazySaveAlarms{TimerListStore::kLazySaveMs};
+    fw::Timer tmrAnotherFirstForm{kFirstDuplicateCheckMs};
+    fw::Timer tmrBringTimerFormToForeground{500};
+    fw::Timer tmrInitialize{100};
+    fw::Timer tmrTimeChanged{kTimeChangeRefreshMs};
+    fw::Timer tmrStopSound, tmrCheckActivePlaying;
+
+private:
+    void CreateEngineAndSound();
+    void CreateHelpers();
+    void WireWakeup();
+    void LoadLanguage();
+    std::wstring SoundIfPresent(const std::wstring& reference) const;
+    void tmrAnotherFirstFormTimer();
+    void tmrBringTimerFormToForegroundTimer();
+    void tmrInitializeTimer();
+    void StartWakeTimerSequence() {}
+
+    // MainWindowHost
+    DateTime TickMoment() override;
+    ListCommands* Commands() override { return commands_.get(); }
+    bool AutostartEnabled() override;
+    void ToggleAutostart() override;
+    void RefreshDisplay() override;
+    void SystemTimeChanged() override;
+    void PowerBroadcast(uintptr_t event) override;
+
+    // EngineHost
+    bool ApplicationEnding() override;
+    bool MainWindowVisible() override;
+    void SetMainCaption(const std::wstring& caption) override;
+    void RepaintTimerList() override;
+    std::vector<std::wstring> FloatingWindowIds() override { return {}; }
+    void ShowMoment(size_t, DateTime) override {}
+    bool AlarmWindowVisible() override { return notifier_->Visible(); }
+    void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
+    void PlayMetronomeTick() override;
+    void ShowAlarm(const std::wstring& line) override;
+    void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
+    void RebuildFloatingWindows() override {}
+    void UpdateListActions() override;
+
+    // ListCommandsHost
+    void RefreshTimers() override;
+    bool AskOkCancel(const std::wstring& text, const std::wstring& key) override;
+    NewTimerDefaults Defaults() override;
+    unsigned RandomBelow(unsigned limit) override;
+    void BeforeDialog() override;
+    void AfterDialog() override;
+
+    bool usable_ = false;
+    bool startupBegun_ = false;
+    // Held behind their interfaces: the notification window and the edit dialog plug in here.
+    std::unique_ptr<TWakeupForm> notifier_;
+    std::unique_ptr<TimerEditor> editor_;
+    std::mt19937 random_;
+    TimerListStore store_{tmrLazySaveAlarms};
+    LayerAudioApi audioApi_;
+    WinSoundServices soundServices_;
+    std::unique_ptr<SoundEngine> soundEngine_;
+    WinMixerApi mixerApi_;
+    DefaultEndpointSource endpoints_;
+    std::unique_ptr<TVolumeSetForm> volume_;
+    std::unique_ptr<SavedSystemVolume> savedVolume_;
+    std::unique_ptr<EngineRuntime> runtime_;
+    std::unique_ptr<TimerEngine> engine_;
+    std::unique_ptr<ListCommands> commands_;
+    std::unique_ptr<TMainForm> main_;
+    int snoozeTime_ = 540, playSoundDuration_ = 0;
+};
