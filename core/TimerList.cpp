@@ -198,29 +198,11 @@ constexpr SoundRename kSoundRenames[] = {
     {L"Bells1", L"Bells"},   {L"SleighBells", L"Bells7"}, {L"Phone", L"PhoneCall"},
 };
 
-// The stored list. One damaged value (an item stored with another type) must not cost every timer:
-// an empty list here would be saved over the stored one by the next refresh. So on an error keep
-// what reads; the count may be the damaged value, so then read on up to the first missing item.
-std::vector<std::wstring> ReadStoredLines(TAppIni& settings, const std::wstring& name) {
-    try {
-        return settings.ReadList(name);
-    } catch (const std::exception& e) {
-        HandleApplicationException(e); // logged in debug mode
-    }
-    auto item = [&](int32_t i) { return name + L"List" + std::to_wstring(i); };
-    int32_t count = -1;
-    try {
-        count = settings.ReadInteger(name + L"ListCount", 0);
-    } catch (const std::exception&) {
-    }
-    std::vector<std::wstring> lines;
-    for (int32_t i = 0; count < 0 ? settings.ValueExists(item(i)) : i < count; ++i) {
-        try {
-            lines.push_back(settings.ReadString(item(i), L""));
-        } catch (const std::exception&) {
-        }
-    }
-    return lines;
+// A legacy line has fixed columns: seconds since 1950 in columns 1-10 and the count in 11-16.
+bool IsLegacyLine(std::wstring_view line) {
+    if (line.size() < 28 || line.find(kLabelTag) != std::wstring_view::npos) return false;
+    auto seconds = TryStrToInt64(Trim(line.substr(0, 10)));
+    return seconds && *seconds >= 0 && TryStrToInt(Trim(line.substr(10, 6)));
 }
 
 // Puts the active format back to format 2 however the conversion ends.
@@ -260,32 +242,50 @@ TimerListStore::~TimerListStore() {
 }
 
 void TimerListStore::LoadTimerList() {
-    std::vector<std::wstring> lines;
-    if (TAppIni* settings = Store()) lines = ReadStoredLines(*settings, kListName);
+    // Until the new list is in place nothing may be saved: an exit while the error box below is
+    // open would otherwise store an empty list over every timer.
+    loadedFrom_ = nullptr;
+    TAppIni* settings = Store();
+    ListReading reading;
+    if (settings) reading = settings->ReadList(kListName, stored_);
+    // One damaged value must not cost every timer: what reads is loaded, and what does not stays
+    // in the store untouched (the saves write around it).
+    if (!reading.errors.empty()) HandleApplicationException(AppError(reading.errors.front()));
     {
         TimerListUpdate update(list_);
-        list_.Assign(std::move(lines));
+        list_.Assign(std::move(reading.items));
     }
+    loadedFrom_ = settings;
     ConvertLegacyLines();
+}
+
+bool TimerListStore::Loaded() const {
+    return loadedFrom_ && loadedFrom_ == Store();
 }
 
 bool TimerListStore::ConvertLegacyLines() {
     Format2OnExit restore;
-    // The first line decides; a legacy line further down reads with format 2's fallbacks. Blank
-    // lines are no legacy lines (those have fixed columns): a stored list whose first item went
-    // missing reads back with an empty first line, and must not get its timers "converted".
-    auto first = std::find_if(list_.Lines().begin(), list_.Lines().end(),
-                              [](const std::wstring& line) { return !Trim(line).empty(); });
-    if (first == list_.Lines().end() || first->find(kLabelTag) != std::wstring::npos) return false;
+    // Only a list in which no line carries the label tag is legacy; one damaged line in a current
+    // list is just a damaged line, read with format 2's fallbacks, and must not get the others
+    // "converted". Lines without the legacy columns are left as they are.
+    const std::vector<std::wstring>& lines = list_.Lines();
+    if (std::any_of(lines.begin(), lines.end(),
+                    [](const std::wstring& line) { return line.find(kLabelTag) != std::wstring::npos; }) ||
+        std::none_of(lines.begin(), lines.end(), [](const std::wstring& line) { return IsLegacyLine(line); }))
+        return false;
 
     {
         TimerListUpdate update(list_);
+        std::vector<int> converted;
         SetLineFormat(kLineFormat1);
-        for (int i = 0; i < list_.Count(); ++i)
-            list_.SetLine(i, FormatTimerLine(ParseTimerLine(list_.Line(i), kLineFormat1)));
-        SetLineFormat(kLineFormat2);
-        // Built-in sounds that were renamed since; only a converted list can hold the old names.
         for (int i = 0; i < list_.Count(); ++i) {
+            if (!IsLegacyLine(list_.Line(i))) continue;
+            list_.SetLine(i, FormatTimerLine(ParseTimerLine(list_.Line(i), kLineFormat1)));
+            converted.push_back(i);
+        }
+        SetLineFormat(kLineFormat2);
+        // Built-in sounds that were renamed since; only a converted line can hold the old names.
+        for (int i : converted) {
             if (const wchar_t* newName = MigratedSoundName(ReadSound(list_.Line(i), kLineFormat2))) {
                 TTimerRecord record = ParseTimerLine(list_.Line(i), kLineFormat2);
                 record.Sound = newName;
@@ -299,9 +299,9 @@ bool TimerListStore::ConvertLegacyLines() {
 
 void TimerListStore::SaveTimerList() {
     TAppIni* settings = Store();
-    if (!settings) return;
+    if (!settings || settings != loadedFrom_) return;
     lazySave_.SetEnabled(false);
-    settings->WriteList(kListName, list_.Lines());
+    settings->WriteList(kListName, list_.Lines(), stored_);
 }
 
 void TimerListStore::ScheduleLazySave() {

@@ -112,13 +112,19 @@ public:
     TimerList& List() { return list_; }
     const TimerList& List() const { return list_; }
 
-    // Reads the stored list, then ConvertLegacyLines.
+    // Reads the stored list, then ConvertLegacyLines. Stored items that cannot be read are reported
+    // (once, to the application's exception handler) and kept in the store as they are.
     void LoadTimerList();
-    // Detects the format by the first non-blank line; converts a legacy list to format 2, renames its old
-    // built-in sounds and saves it. Leaves LineFormat at format 2. Returns whether it converted.
+    // Converts a legacy list (no line carries the label tag, and some line has the legacy columns)
+    // to format 2, renames its old built-in sounds and saves it; other lines are left as they are.
+    // Leaves LineFormat at format 2. Returns whether it converted.
     bool ConvertLegacyLines();
-    // Stops the lazy-save timer and writes every line. Settings errors reach the caller.
+    // Stops the lazy-save timer and writes the lines that changed since the store was last read or
+    // written. Does nothing until the list has been loaded from this store: a list that never
+    // read the stored one must not replace it. Settings errors reach the caller.
     void SaveTimerList();
+    // Whether the list was loaded from the store that saves would write to.
+    bool Loaded() const;
     // Saves once, 2000 ms after the last call.
     void ScheduleLazySave();
 
@@ -129,6 +135,8 @@ private:
     IntervalTimer& lazySave_;
     bool useGlobal_;
     TAppIni* settings_;
+    const TAppIni* loadedFrom_ = nullptr;
+    StoredList stored_; // what the store holds, so that a save writes only the difference
 };
 
 // The built-in sound names a legacy list may use, with their names today; nullptr when unknown.

@@ -9,6 +9,18 @@
 
 TAppIni* Settings = nullptr;
 
+std::vector<SettingsBackend::TextRead> SettingsBackend::ReadStrings(const std::vector<std::wstring>& names) {
+    std::vector<TextRead> reads(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        try {
+            reads[i].text = ReadString(names[i]);
+        } catch (const AppError& e) {
+            reads[i].error = e.Message();
+        }
+    }
+    return reads;
+}
+
 struct TAppIni::Impl {
     std::unique_ptr<SettingsBackend> registry;
     std::unique_ptr<LocalMachineQuery> localMachine;
@@ -49,6 +61,7 @@ void TAppIni::UseIniFile(const std::wstring& fileName) {
     if (fileName.empty()) {
         impl_->ini.reset();
         impl_->iniFileName.clear();
+        ++generation_;
         return;
     }
     // Loaded before anything is dropped: a file that cannot be read must not leave the store on an
@@ -56,6 +69,7 @@ void TAppIni::UseIniFile(const std::wstring& fileName) {
     auto ini = std::make_unique<IniSettingsBackend>(fileName, *impl_->files);
     impl_->ini = std::move(ini);
     impl_->iniFileName = fileName;
+    ++generation_;
 }
 
 bool TAppIni::ReadBool(const std::wstring& name, bool fallback) {
@@ -83,28 +97,176 @@ bool TAppIni::ValueExists(const std::wstring& name) {
     return impl_->Active().ValueExists(name);
 }
 
+namespace {
+
+std::wstring ItemName(const std::wstring& name, size_t index) {
+    return name + L"List" + std::to_wstring(index);
+}
+
+} // namespace
+
+bool StoredList::HasUnreadableItems() const {
+    for (const Slot& slot : slots_)
+        if (slot.state == State::Unreadable) return true;
+    return false;
+}
+
+void StoredList::Forget() {
+    count_.reset();
+    for (Slot& slot : slots_) {
+        if (slot.state == State::Unreadable) continue;
+        slot.state = State::Unknown;
+        slot.text.clear();
+    }
+}
+
+StoredList::Slot& StoredList::At(size_t index) {
+    if (index >= slots_.size()) slots_.resize(index + 1);
+    return slots_[index];
+}
+
 void TAppIni::WriteList(const std::wstring& name, const std::vector<std::wstring>& items) {
-    // In INI mode the count and the items reach the disk in one atomic write (the file is then what
-    // writing them one by one would have left), so a crash can never leave half a timer list.
-    impl_->WriteTogether([&] {
-        WriteInteger(name + L"ListCount", static_cast<int32_t>(items.size()));
-        for (size_t i = 0; i < items.size(); ++i) WriteString(name + L"List" + std::to_wstring(i), items[i]);
-    });
-    // Stale items of a longer earlier list; the run stops at the first gap.
-    for (size_t b = items.size(); ValueExists(name + L"List" + std::to_wstring(b)); ++b)
-        DeleteValue(name + L"List" + std::to_wstring(b));
+    StoredList unknown; // knows nothing, so everything is written
+    WriteList(name, items, unknown);
+}
+
+void TAppIni::WriteList(const std::wstring& name, const std::vector<std::wstring>& items, StoredList& shadow) {
+    using State = StoredList::State;
+    if (shadow.owner_ != this || shadow.generation_ != generation_) {
+        shadow = StoredList();
+        shadow.owner_ = this;
+        shadow.generation_ = generation_;
+    } else if (shadow.count_) {
+        // One read guards against a list that changed behind our back (removed by hand, say): then
+        // nothing the shadow says is trusted and everything is written again.
+        std::optional<int32_t> stored;
+        try {
+            stored = impl_->Active().ReadInteger(name + L"ListCount");
+        } catch (const AppError&) {
+        }
+        if (stored != shadow.count_) shadow.Forget();
+    }
+
+    // Where each item goes: unreadable values keep their indices and the items fill the others in
+    // order. When the items run out before the last unreadable value, the indices between are gaps.
+    constexpr size_t kKeep = SIZE_MAX, kGap = SIZE_MAX - 1;
+    size_t unreadable = 0;
+    for (const StoredList::Slot& slot : shadow.slots_) unreadable += slot.state == State::Unreadable;
+    std::vector<size_t> layout; // item number, kKeep or kGap for each index
+    layout.reserve(items.size() + unreadable);
+    for (size_t i = 0, next = 0; next < items.size() || unreadable > 0; ++i) {
+        if (i < shadow.slots_.size() && shadow.slots_[i].state == State::Unreadable) {
+            layout.push_back(kKeep);
+            --unreadable;
+        } else {
+            layout.push_back(next < items.size() ? next++ : kGap);
+        }
+    }
+    const size_t count = layout.size();
+
+    try {
+        // In INI mode the count and the items reach the disk in one atomic write (the file is then
+        // what writing them one by one would have left), so a crash can never leave half a list.
+        impl_->WriteTogether([&] {
+            if (shadow.count_ != static_cast<int32_t>(count)) {
+                WriteInteger(name + L"ListCount", static_cast<int32_t>(count));
+                shadow.count_ = static_cast<int32_t>(count);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                if (layout[i] >= kGap) continue;
+                const std::wstring& text = items[layout[i]];
+                StoredList::Slot& slot = shadow.At(i);
+                if (slot.state == State::Text && slot.text == text) continue;
+                WriteString(ItemName(name, i), text);
+                slot.state = State::Text;
+                slot.text = text;
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            StoredList::Slot& slot = shadow.At(i);
+            if (layout[i] != kGap || slot.state == State::Missing) continue;
+            DeleteValue(ItemName(name, i));
+            slot = {State::Missing, {}};
+        }
+        // Stale items of a longer earlier list; the run stops at the first gap.
+        for (size_t b = count;; ++b) {
+            StoredList::Slot& slot = shadow.At(b);
+            if (slot.state == State::Missing) break;
+            if (slot.state == State::Unknown && !ValueExists(ItemName(name, b))) {
+                slot.state = State::Missing;
+                break;
+            }
+            DeleteValue(ItemName(name, b));
+            slot = {State::Missing, {}};
+        }
+        // Index count is now known to be missing; past it the shadow claims nothing.
+        shadow.slots_.resize(count + 1);
+    } catch (...) {
+        shadow.Forget();
+        throw;
+    }
 }
 
 std::vector<std::wstring> TAppIni::ReadList(const std::wstring& name) {
-    std::vector<std::wstring> items;
-    int32_t n = ReadInteger(name + L"ListCount", 0);
-    if (n <= 0) return items;
-    // A count beyond the number of stored values can only be damage; reading that many empty items
-    // would exhaust memory at every start, so the list is cut to what could possibly be stored.
-    size_t count = std::min(static_cast<size_t>(n), impl_->Active().ValueCount());
-    items.reserve(count);
-    for (size_t i = 0; i < count; ++i) items.push_back(ReadString(name + L"List" + std::to_wstring(i), L""));
-    return items;
+    StoredList shadow;
+    ListReading reading = ReadList(name, shadow);
+    if (!reading.errors.empty()) throw AppError(reading.errors.front());
+    return std::move(reading.items);
+}
+
+ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
+    using State = StoredList::State;
+    SettingsBackend& store = impl_->Active();
+    shadow = StoredList();
+    shadow.owner_ = this;
+    shadow.generation_ = generation_;
+
+    std::optional<int32_t> count;
+    try {
+        count = store.ReadInteger(name + L"ListCount");
+    } catch (const AppError&) {
+        // A count of another type is damage like any other: the items are read without it.
+    }
+    shadow.count_ = count;
+    // A count beyond the number of stored values can only be damage, and so is one that is absent
+    // while items exist: then every index the store could hold is looked at, and what is there
+    // is read in order. A back end that cannot tell how many values it holds stops at the first gap.
+    const size_t values = store.ValueCount();
+    const bool sane = count && *count >= 0 && static_cast<size_t>(*count) <= values;
+    const size_t limit = sane ? static_cast<size_t>(*count) : values;
+
+    ListReading reading;
+    auto take = [&](size_t i, SettingsBackend::TextRead& read) {
+        StoredList::Slot& slot = shadow.At(i);
+        if (read.error) {
+            slot.state = State::Unreadable;
+            reading.errors.push_back(std::move(*read.error));
+        } else if (!read.text) {
+            slot.state = State::Missing;
+        } else {
+            slot.state = State::Text;
+            slot.text = *read.text;
+            reading.items.push_back(std::move(*read.text));
+        }
+    };
+    if (limit != SIZE_MAX) {
+        // One batch: the registry reads it faster than value by value.
+        std::vector<std::wstring> names;
+        names.reserve(limit);
+        for (size_t i = 0; i < limit; ++i) names.push_back(ItemName(name, i));
+        std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
+        shadow.slots_.reserve(limit);
+        reading.items.reserve(limit);
+        for (size_t i = 0; i < reads.size(); ++i) take(i, reads[i]);
+    } else {
+        for (size_t i = 0;; ++i) {
+            std::vector<SettingsBackend::TextRead> read = store.ReadStrings({ItemName(name, i)});
+            const bool missing = !read[0].error && !read[0].text;
+            take(i, read[0]);
+            if (missing) break;
+        }
+    }
+    return reading;
 }
 
 void TAppIni::SaveFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix) {

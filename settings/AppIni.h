@@ -26,6 +26,13 @@ public:
     virtual bool ValueExists(const std::wstring& name) = 0;
     // How many values the key or section holds; bounds lists with a damaged count.
     virtual size_t ValueCount() { return SIZE_MAX; }
+
+    // Several texts at once, each as ReadString gives it, or the message of the error it raises.
+    struct TextRead {
+        std::optional<std::wstring> text;
+        std::optional<std::wstring> error;
+    };
+    virtual std::vector<TextRead> ReadStrings(const std::vector<std::wstring>& names);
 };
 
 // Read-only queries in the local machine's registry hive (the power-scheme check). A missing key,
@@ -44,6 +51,8 @@ public:
     virtual bool Exists(const std::wstring& path) = 0;
     virtual std::optional<std::string> Read(const std::wstring& path) = 0;    // nullopt when unreadable
     virtual bool Write(const std::wstring& path, std::string_view bytes) = 0; // replaces the file atomically
+    // Removes what interrupted replacements of the file left beside it (none by default).
+    virtual void RemoveStaleTemporaries(const std::wstring& /*path*/) {}
 };
 
 // The window side of SaveFormPlacement / RestoreFormPlacement; the framework's forms implement it.
@@ -66,6 +75,42 @@ public:
     // The work areas of the monitors there now, in the coordinates of the bounds; none known: the
     // restored bounds are taken as they are.
     virtual std::vector<PlacementRect> WorkAreas() const { return {}; }
+};
+
+class TAppIni;
+
+// What a string list's values hold in the store, as far as this run read or wrote them. A save
+// through it writes only the values that differ from what is stored, so the store ends exactly as a
+// full write would leave it. Items that exist but cannot be read (another type, a refused read)
+// are never written over: the list's other items are stored around them, and they read as
+// unreadable again at the next start.
+class StoredList {
+public:
+    // Whether the list was read through this shadow and some items could not be read.
+    bool HasUnreadableItems() const;
+
+private:
+    friend class TAppIni;
+    enum class State : unsigned char { Unknown, Missing, Text, Unreadable };
+    struct Slot {
+        State state = State::Unknown;
+        std::wstring text;
+    };
+    // Keeps the unreadable items; everything else must be written again.
+    void Forget();
+    Slot& At(size_t index);
+
+    const TAppIni* owner_ = nullptr;
+    uint64_t generation_ = 0;
+    std::optional<int32_t> count_; // the stored count; nullopt when not known
+    std::vector<Slot> slots_;      // item i as stored; beyond the end: not known
+};
+
+// One reading of a stored list: the items that read, in stored order (missing items skipped), and
+// the errors of those that exist but did not read.
+struct ListReading {
+    std::vector<std::wstring> items;
+    std::vector<std::wstring> errors;
 };
 
 class TAppIni {
@@ -100,7 +145,18 @@ public:
     // A string list N is stored as N + "ListCount" and N + "List" + i. Items beyond the new count are
     // deleted. In INI mode the file is written once per list.
     void WriteList(const std::wstring& name, const std::vector<std::wstring>& items);
+    // The stored items. A count that is absent, negative, not a number or larger than the store
+    // could hold is damage: then every item that is there is read, in index order. Missing items are
+    // skipped. Throws AppError when an item exists but cannot be read.
     std::vector<std::wstring> ReadList(const std::wstring& name);
+
+    // The same reading, never throwing for a damaged value: unreadable items are reported in the
+    // errors, and shadow records what is stored for WriteList.
+    ListReading ReadList(const std::wstring& name, StoredList& shadow);
+    // Leaves the store as WriteList (name, items) would, writing only what differs from the shadow,
+    // except that items the shadow knows as unreadable keep their places and values. The shadow
+    // follows every write that succeeded; after a failure it no longer claims what it cannot know.
+    void WriteList(const std::wstring& name, const std::vector<std::wstring>& items, StoredList& shadow);
 
     // An empty prefix means the form's class name. Save errors go to the application's exception
     // handler. Restore never throws: a value of another type is a damaged placement, which reads as
@@ -115,6 +171,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    uint64_t generation_ = 1; // a new back end makes every shadow unknown
 };
 
 // The process-wide store; null until initialisation has created it.

@@ -3,7 +3,9 @@
 #include "support/AppError.h"
 #include "support/KxLib.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +155,40 @@ void RegistrySettingsBackend::DeleteValue(const std::wstring& name) {
 
 bool RegistrySettingsBackend::ValueExists(const std::wstring& name) {
     return key_ && RegQueryValueExW(key_.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::vector<SettingsBackend::TextRead> RegistrySettingsBackend::ReadStrings(const std::vector<std::wstring>& names) {
+    constexpr size_t kPerThread = 512, kMaxThreads = 4;
+    std::vector<TextRead> reads(names.size());
+    auto readRange = [&](size_t first, size_t step) noexcept {
+        for (size_t i = first; i < names.size(); i += step) {
+            try {
+                reads[i].text = ReadString(names[i]);
+            } catch (const AppError& e) {
+                reads[i].error = e.Message();
+            } catch (const std::exception&) {
+                reads[i].error = L" Cannot read \"" + names[i] + L"\" in the registry.";
+            }
+        }
+    };
+    const size_t threads = std::min(kMaxThreads, names.size() / kPerThread);
+    if (!key_ || threads < 2) {
+        readRange(0, 1);
+        return reads;
+    }
+    // The calling thread waits for all: to the rest of the program this is one read on its thread.
+    std::vector<std::thread> helpers;
+    try {
+        for (size_t t = 1; t < threads; ++t) helpers.emplace_back(readRange, t, threads);
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest is read here, in the same steps.
+        for (std::thread& helper : helpers) helper.join();
+        readRange(0, 1);
+        return reads;
+    }
+    readRange(0, threads);
+    for (std::thread& helper : helpers) helper.join();
+    return reads;
 }
 
 size_t RegistrySettingsBackend::ValueCount() {

@@ -14,9 +14,13 @@ std::optional<std::string> DiskIniFileStore::Read(const std::wstring& path) {
 bool DiskIniFileStore::Write(const std::wstring& path, std::string_view bytes) {
     return WriteFileAtomic(path, bytes);
 }
+void DiskIniFileStore::RemoveStaleTemporaries(const std::wstring& path) {
+    RemoveStaleAtomicTemporaries(path);
+}
 
 IniSettingsBackend::IniSettingsBackend(std::wstring fileName, IniFileStore& files)
     : fileName_(std::move(fileName)), files_(files) {
+    files_.RemoveStaleTemporaries(fileName_);
     if (!files_.Exists(fileName_)) return;
     auto bytes = files_.Read(fileName_);
     if (!bytes) throw AppError(L" The settings file \"" + fileName_ + L"\" cannot be read.");
@@ -89,6 +93,9 @@ void IniSettingsBackend::Save() {
         return;
     }
     pending_ = false;
-    if (!files_.Write(fileName_, EncodeUtf8WithBom(doc_.Text())))
-        throw AppError(L" The settings file \"" + fileName_ + L"\" cannot be written.");
+    if (files_.Write(fileName_, EncodeUtf8WithBom(doc_.Text()))) return;
+    std::wstring text = L"The settings file \"" + fileName_ + L"\" cannot be written. Changes are not being saved.";
+    if (failureShown_) throw AppError(text); // still an error for the caller, but no second box
+    failureShown_ = true;
+    throw AppError(L" " + text);
 }

@@ -13,20 +13,23 @@ public:
     bool Exists(const std::wstring& path) override;
     std::optional<std::string> Read(const std::wstring& path) override;
     bool Write(const std::wstring& path, std::string_view bytes) override;
+    void RemoveStaleTemporaries(const std::wstring& path) override;
 };
 
 class IniSettingsBackend : public SettingsBackend {
 public:
     // Loads the file when it exists, its encoding taken from a byte-order mark (none: the ANSI code
     // page); a file not in UTF-8 is written back once as UTF-8 with a byte-order mark. Throws
-    // AppError when the file exists but cannot be read.
+    // AppError when the file exists but cannot be read. Temporary files that ended processes left
+    // beside it are removed first.
     IniSettingsBackend(std::wstring fileName, IniFileStore& files);
 
     // Booleans and integers that are not a number read as absent; any integer but 0 is true.
     std::optional<bool> ReadBool(const std::wstring& name) override;
     std::optional<int32_t> ReadInteger(const std::wstring& name) override;
     std::optional<std::wstring> ReadString(const std::wstring& name) override;
-    // Each write saves the file; AppError when it cannot be saved (the value stays in memory).
+    // Each write saves the file; AppError when it cannot be saved (the value stays in memory). Only
+    // the first failure of a run is meant for the user: the later ones would repeat the same box.
     void WriteBool(const std::wstring& name, bool value) override;
     void WriteInteger(const std::wstring& name, int32_t value) override;
     void WriteString(const std::wstring& name, const std::wstring& value) override;
@@ -47,4 +50,5 @@ private:
     IniDocument doc_;
     int together_ = 0;
     bool pending_ = false;
+    bool failureShown_ = false;
 };

@@ -17,6 +17,15 @@ std::optional<uint64_t> FileSize(const std::wstring& path);          // nullopt 
 // to disk, and the temporary file is then moved over the target. A crash leaves either the old or
 // the new content, never a torn file. False when any step fails (the target is then unchanged).
 bool WriteFileAtomic(const std::wstring& path, std::string_view bytes);
+// Removes the temporary files that WriteFileAtomic (path) left beside path in processes that ended
+// before they could move them (path + ".tmp" + process id). A temporary of a process that still
+// runs (this one included) may be a write in progress and is left alone; so is every other file.
+// Returns how many went.
+int RemoveStaleAtomicTemporaries(const std::wstring& path);
+
+uint32_t CurrentProcessId();
+// Whether a process with that id runs now.
+bool ProcessRunning(uint32_t processId);
 
 bool RemoveFile(const std::wstring& path);
 bool CopyFileOver(const std::wstring& from, const std::wstring& to);

@@ -4,6 +4,8 @@
 #include "support/Encoding.h"
 #include "support/KxLib.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,4 +105,13 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstri
         if (Matches(name, pattern)) names.push_back(name);
     }
     return names;
+}
+
+uint32_t CurrentProcessId() {
+    return static_cast<uint32_t>(getpid());
+}
+
+bool ProcessRunning(uint32_t processId) {
+    if (processId == 0 || processId > static_cast<uint32_t>(INT32_MAX)) return false;
+    return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }

@@ -99,3 +99,16 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstri
     FindClose(find);
     return names;
 }
+
+uint32_t CurrentProcessId() {
+    return GetCurrentProcessId();
+}
+
+bool ProcessRunning(uint32_t processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED; // exists, but belongs to someone else
+    DWORD code = 0;
+    bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}

@@ -78,10 +78,10 @@ void BringWindowToFrontWith(WindowHandle window, ForegroundSystem& system, bool 
     }
     if (!system.IsVisible(window)) return;
     // The helper's manifest grants it the user-interface access that lets it take the foreground.
-    if (useHelper && system.FileExists(helperPath)) {
-        system.StartHidden(helperPath, WindowHandleParameter(window));
+    // Windows starts such a program only when it is signed and lies in a protected folder, so a
+    // helper that does not start leaves the work to the steps below.
+    if (useHelper && system.FileExists(helperPath) && system.StartHidden(helperPath, WindowHandleParameter(window)))
         return;
-    }
     const uint32_t saved = system.ForegroundLockTimeout();
     system.SetForegroundLockTimeout(0);
     if (system.ForegroundWindow() != window) {

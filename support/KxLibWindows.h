@@ -77,8 +77,9 @@ public:
     virtual bool IsVisible(WindowHandle window) = 0;
     virtual void RestoreWithoutWaiting(WindowHandle window) = 0;
     virtual bool FileExists(const std::wstring& path) = 0;
-    // Starts program through the shell, hidden, with one parameter; does not wait.
-    virtual void StartHidden(const std::wstring& program, const std::wstring& parameter) = 0;
+    // Starts program through the shell, hidden, with one parameter; does not wait. False when it
+    // could not be started.
+    virtual bool StartHidden(const std::wstring& program, const std::wstring& parameter) = 0;
     virtual uint32_t ForegroundLockTimeout() = 0;
     virtual void SetForegroundLockTimeout(uint32_t milliseconds) = 0;
     virtual bool SetForegroundWindow(WindowHandle window) = 0;
@@ -89,7 +90,7 @@ public:
 std::wstring WindowHandleParameter(WindowHandle window);
 
 // Restores a minimized foreground window; brings a visible background window to the front,
-// through the helper program at helperPath when useHelper is set and the file exists, otherwise
-// with the foreground lock timeout lifted for the moment.
+// through the helper program at helperPath when useHelper is set and the file exists and starts,
+// otherwise with the foreground lock timeout lifted for the moment.
 void BringWindowToFrontWith(WindowHandle window, ForegroundSystem& system, bool useHelper,
                             const std::wstring& helperPath);

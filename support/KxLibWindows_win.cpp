@@ -142,8 +142,15 @@ public:
     bool IsVisible(WindowHandle window) override { return IsWindowVisible(ToHwnd(window)) != FALSE; }
     void RestoreWithoutWaiting(WindowHandle window) override { ShowWindowAsync(ToHwnd(window), SW_RESTORE); }
     bool FileExists(const std::wstring& path) override { return ::FileExists(path); }
-    void StartHidden(const std::wstring& program, const std::wstring& parameter) override {
-        ShellExecuteW(nullptr, nullptr, program.c_str(), parameter.c_str(), nullptr, SW_HIDE);
+    bool StartHidden(const std::wstring& program, const std::wstring& parameter) override {
+        // No error box of the shell's own: a failed start is answered by the caller.
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SEE_MASK_FLAG_NO_UI;
+        info.lpFile = program.c_str();
+        info.lpParameters = parameter.c_str();
+        info.nShow = SW_HIDE;
+        return ShellExecuteExW(&info) != FALSE;
     }
     uint32_t ForegroundLockTimeout() override {
         DWORD value = 0;

@@ -51,3 +51,9 @@ wait "$rig_pid" || { cat "$scratch/start.log" >&2; exit 1; }
 # A GUI test under Wine that fails once is run again (a busy virtual desktop can drop an input);
 # a fault that fails twice still fails the run.
 ctest --preset win --repeat until-pass:2
+
+echo "== Release files"
+for f in build/win/bin/Quorvant.exe build/win/bin/KxBringWindow.exe build/win/release/QuorvantPortable.exe \
+         build/win/release/Quorvant-*-setup.exe build/win/release/Quorvant-*-portable.zip; do
+    printf '%10d bytes  %s\n' "$(stat -c %s "$f")" "${f#build/win/}"
+done

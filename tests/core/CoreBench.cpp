@@ -96,8 +96,9 @@ int main() {
     ManualIntervalTimer lazySave;
     TAppIni settings(std::make_unique<MemorySettingsBackend>());
     TimerListStore store(lazySave, &settings);
+    store.LoadTimerList();
     store.List().Assign(lines);
     double save = MedianMs([] {}, [&] { store.SaveTimerList(); });
-    std::printf("  SaveTimerList to the in-memory store: %7.2f ms\n", save);
+    std::printf("  SaveTimerList to the in-memory store, nothing changed since the last: %7.2f ms\n", save);
     return enabled == 0 && sink.empty();
 }

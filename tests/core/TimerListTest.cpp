@@ -3,9 +3,17 @@
 #include "core/TimeMath.h"
 #include "core/TimerRecord.h"
 #include "settings/MemorySettings.h"
+#include "support/AppError.h"
+#include "support/Encoding.h"
+#include "support/FileIo.h"
+#include "tests/TestUtil.h"
+#include "tests/settings/RecordingSettings.h"
 #include "tests/core/CoreTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -200,17 +208,209 @@ TEST_F(TimerListStoreTest, LazySaveWritesOnceAfterTheLastChange) {
     store_->SaveTimerList();
     EXPECT_FALSE(lazySave_.Enabled());
 
-    // The default store follows the process-wide Settings: nothing happens while there is none.
+    // The default store follows the process-wide Settings: nothing happens while there is none,
+    // and a list that was loaded without one is never saved over a store it did not read.
     ManualIntervalTimer otherTimer;
     TimerListStore global(otherTimer);
     ASSERT_EQ(Settings, nullptr);
+    global.LoadTimerList();
     global.List().Add(CountdownLine(5, L"global"));
     global.SaveTimerList();
-    EXPECT_NE(Stored(), global.List().Lines());
     Settings = settings_.get();
+    global.SaveTimerList();
+    EXPECT_NE(Stored(), global.List().Lines());
+    global.LoadTimerList();
+    global.List().Add(CountdownLine(5, L"global"));
     global.SaveTimerList();
     Settings = nullptr;
     EXPECT_EQ(Stored(), global.List().Lines());
+}
+
+TEST(TimerListStoreSaves, StartUpWritesNothingAndASaveWritesTheLinesThatChanged) {
+    auto recording = std::make_unique<RecordingSettingsBackend>();
+    RecordingSettingsBackend& log = *recording;
+    TAppIni settings(std::move(recording));
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < 50; ++i) lines.push_back(CountdownLine(60 + i, L"t" + std::to_wstring(i)));
+    settings.WriteList(L"Alarms", lines);
+    log.log.clear();
+
+    ManualIntervalTimer lazySave;
+    TimerListStore store(lazySave, &settings);
+    store.LoadTimerList();
+    SortTimerList(store.List(), ArrangeBy::TimeAscending, kNow); // already in order
+    store.SaveTimerList();
+    EXPECT_TRUE(log.log.empty());
+
+    store.List().SetLine(7, CountdownLine(67, L"renamed"));
+    store.SaveTimerList();
+    EXPECT_EQ(log.log, std::vector<std::wstring>{L"write AlarmsList7"});
+    log.log.clear();
+    store.List().Delete(49);
+    store.SaveTimerList();
+    EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsListCount", L"delete AlarmsList49"}));
+}
+
+// ---- Damaged stores: every timer that reads survives a start, a save and a second start
+
+enum class Back { Registry, Ini };
+
+struct DamageCase {
+    const char* what;
+    std::optional<Back> only;             // the back end the damage exists in; none: both
+    std::function<void(TAppIni&)> damage; // done to a store holding the timers t0-t4
+    std::vector<int> loads;               // the timers that load, in order; -1 is the line "x"
+    int unreadableItem = -1;              // an item that must stay in the store as it was
+};
+
+std::wstring Item(int i) {
+    return L"AlarmsList" + std::to_wstring(i);
+}
+
+const DamageCase kDamageCases[] = {
+    {"count of another type",
+     Back::Registry,
+     [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"5"); },
+     {0, 1, 2, 3, 4}},
+    {"count 0x80000000",
+     Back::Registry,
+     [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", INT32_MIN); },
+     {0, 1, 2, 3, 4}},
+    {"count -1 (0xFFFFFFFF)", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", -1); }, {0, 1, 2, 3, 4}},
+    {"count abc", Back::Ini, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"abc"); }, {0, 1, 2, 3, 4}},
+    {"count 2147483648",
+     Back::Ini,
+     [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"2147483648"); },
+     {0, 1, 2, 3, 4}},
+    {"count with a trailing blank",
+     Back::Ini,
+     [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L"5 "); },
+     {0, 1, 2, 3, 4}},
+    {"empty count", Back::Ini, [](TAppIni& s) { s.WriteString(L"AlarmsListCount", L""); }, {0, 1, 2, 3, 4}},
+    {"absent count", {}, [](TAppIni& s) { s.DeleteValue(L"AlarmsListCount"); }, {0, 1, 2, 3, 4}},
+    {"count above the stored items", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", 8); }, {0, 1, 2, 3, 4}},
+    {"huge count", {}, [](TAppIni& s) { s.WriteInteger(L"AlarmsListCount", 2000000000); }, {0, 1, 2, 3, 4}},
+    {"missing item", {}, [](TAppIni& s) { s.DeleteValue(Item(2)); }, {0, 1, 3, 4}},
+    {"damaged first line", {}, [](TAppIni& s) { s.WriteString(Item(0), L"x"); }, {-1, 1, 2, 3, 4}},
+    {"item of another type", Back::Registry, [](TAppIni& s) { s.WriteInteger(Item(1), 42); }, {0, 2, 3, 4}, 1},
+    {"first item of another type", Back::Registry, [](TAppIni& s) { s.WriteInteger(Item(0), 7); }, {1, 2, 3, 4}, 0},
+};
+
+class DamagedStore : public ::testing::TestWithParam<Back> {
+protected:
+    // One start: the store as the program opens it, the INI file read afresh. In registry mode
+    // the values live in registry_ between starts.
+    std::unique_ptr<TAppIni> Start() {
+        auto backend = std::make_unique<MemorySettingsBackend>(registry_);
+        backend_ = backend.get();
+        auto settings = std::make_unique<TAppIni>(std::move(backend));
+        if (GetParam() == Back::Ini) settings->UseIniFile(dir_.File(L"Data.ini"));
+        return settings;
+    }
+    void End() { registry_ = *backend_; }
+
+    // What the store holds.
+    std::string Snapshot() {
+        if (GetParam() == Back::Ini) return ReadFileBytes(dir_.File(L"Data.ini")).value_or("");
+        std::string text;
+        for (const auto& [name, value] : backend_->Values()) {
+            text += WideToUtf8(name) + "=";
+            if (auto* s = std::get_if<std::wstring>(&value))
+                text += "text " + WideToUtf8(*s);
+            else if (auto* i = std::get_if<int32_t>(&value))
+                text += "number " + std::to_string(*i);
+            text += "\n";
+        }
+        return text;
+    }
+
+    ScratchFolder dir_;
+    MemorySettingsBackend registry_;
+    MemorySettingsBackend* backend_ = nullptr;
+};
+
+TEST_P(DamagedStore, EveryTimerThatReadsSurvivesAStartASaveAndTheNextStart) {
+    std::vector<std::wstring> timers;
+    for (int i = 0; i < 5; ++i) timers.push_back(CountdownLine(60 * (i + 1), L"t" + std::to_wstring(i)));
+    const std::wstring added = CountdownLine(30, L"added");
+    std::vector<std::wstring> shown;
+    SetApplicationExceptionHandler([&](const std::exception& e) { shown.push_back(ExceptionText(e)); });
+
+    for (const DamageCase& c : kDamageCases) {
+        if (c.only && *c.only != GetParam()) continue;
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        registry_ = {};
+        RemoveFile(dir_.File(L"Data.ini"));
+        std::vector<std::wstring> expected;
+        for (int i : c.loads) expected.push_back(i < 0 ? L"x" : timers[size_t(i)]);
+        {
+            auto settings = Start();
+            // Other settings beside the list, as a real store holds them.
+            for (int i = 0; i < 10; ++i) settings->WriteInteger(L"Other" + std::to_wstring(i), i);
+            settings->WriteList(L"Alarms", timers);
+            c.damage(*settings);
+            settings->WriteInteger(L"Other0", 0); // an INI deletion reaches the file with the next write
+            End();
+        }
+
+        // Start-up reads what is there and writes nothing: no conversion, no repair.
+        auto settings = Start();
+        const std::string before = Snapshot();
+        ManualIntervalTimer lazySave;
+        TimerListStore store(lazySave, settings.get());
+        store.LoadTimerList();
+        EXPECT_EQ(store.List().Lines(), expected);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(shown.size(), c.unreadableItem >= 0 ? 1u : 0u);
+
+        // A save keeps every timer and adds none.
+        store.List().Add(added);
+        store.SaveTimerList();
+        End();
+        expected.push_back(added);
+
+        auto next = Start();
+        ManualIntervalTimer nextLazySave;
+        TimerListStore nextStore(nextLazySave, next.get());
+        nextStore.LoadTimerList();
+        EXPECT_EQ(nextStore.List().Lines(), expected);
+        if (c.unreadableItem >= 0) {
+            // Kept as it was, and so reported again rather than lost.
+            EXPECT_THROW(next->ReadString(Item(c.unreadableItem), L""), AppError);
+            EXPECT_EQ(shown.size(), 2u);
+        }
+        // Saving what was loaded changes nothing.
+        const std::string saved = Snapshot();
+        nextStore.SaveTimerList();
+        EXPECT_EQ(Snapshot(), saved);
+    }
+    SetApplicationExceptionHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerListStore, DamagedStore, ::testing::Values(Back::Registry, Back::Ini),
+                         [](const auto& info) { return info.param == Back::Ini ? "Ini" : "Registry"; });
+
+TEST_F(TimerListStoreTest, NothingIsSavedBeforeTheListHasLoaded) {
+    Store({CountdownLine(60, L"one"), CountdownLine(120, L"two")});
+    backend_->WriteInteger(L"AlarmsList2", 3); // a wrong-typed item: the load shows an error box
+    backend_->WriteInteger(L"AlarmsListCount", 3);
+    const auto stored = backend_->Values();
+
+    // An exit before the load, or while its error box is open, saves the list as it is then.
+    store_->SaveTimerList();
+    EXPECT_EQ(backend_->Values(), stored);
+    std::vector<std::wstring> shown;
+    SetApplicationExceptionHandler([&](const std::exception& e) {
+        shown.push_back(ExceptionText(e));
+        store_->SaveTimerList();
+    });
+    store_->LoadTimerList();
+    SetApplicationExceptionHandler(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"AlarmsList2"), std::wstring::npos);
+    EXPECT_EQ(backend_->Values(), stored);
+    EXPECT_EQ(Labels(List()), (std::vector<std::wstring>{L"one", L"two"}));
 }
 
 TEST(SortTimerList, TimeKeysAreCountdownsOrDistanceFromNow) {

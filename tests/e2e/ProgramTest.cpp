@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -355,6 +361,239 @@ TEST_F(Program, TwoInstancesStartedTogetherLeaveOne) {
     e2e::WaitUntil([] { return false; }, 6s); // past the second check: still one
     EXPECT_EQ(e2e::MainWindows().size(), 1u);
     EXPECT_NE(a.Running(), b.Running());
+}
+
+// ---- Damaged stores: every timer that reads survives a start, the exit save and the next start
+
+// Three disabled countdowns: nothing about them changes while the program runs.
+std::vector<std::wstring> StoreTimers() {
+    std::vector<std::wstring> lines;
+    DateTime now = NowSeconds();
+    for (int i = 0; i < 3; ++i) {
+        TTimerRecord r =
+            Countdown(L"kept " + std::to_wstring(i), 60 * (i + 1), now.AddSeconds(60 * (i + 1)), OnZero::Stop);
+        r.Enabled = false;
+        r.RemainingSeconds = r.CountdownSeconds;
+        lines.push_back(FormatTimerLine(r));
+    }
+    return lines;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The stored lines with a damaged line "x" left out: the program reads it with the line format's
+// fallbacks, as a timer of its own, and may write it back as one.
+std::vector<std::wstring> TimersBeside(std::vector<std::wstring> stored, bool damagedLine) {
+    if (damagedLine)
+        stored.erase(std::remove_if(stored.begin(), stored.end(),
+                                    [](const std::wstring& line) { return line == L"x" || ReadLabel(line).empty(); }),
+                     stored.end());
+    return Sorted(stored);
+}
+
+// The list as the program stored it, read without trusting the count: every item 0-49.
+std::vector<std::wstring> RegistryItems() {
+    std::vector<std::wstring> items;
+    for (int i = 0; i < 50; ++i)
+        if (auto item = e2e::ReadString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList" + std::to_wstring(i)))
+            items.push_back(*item);
+    return items;
+}
+
+struct RegistryDamage {
+    const char* what;
+    std::function<void()> damage; // done to a stored list of the three timers
+    bool firstLineX = false;      // item 0 became "x"
+};
+
+TEST_F(Program, DamagedRegistryListsKeepEveryTimerThatReads) {
+    const auto count = [](DWORD n) { e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount", n); };
+    const RegistryDamage cases[] = {
+        {"count of another type",
+         [] { e2e::WriteString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount", L"3"); }},
+        {"count 0x80000000", [&] { count(0x80000000); }},
+        {"count 0xFFFFFFFF", [&] { count(0xFFFFFFFF); }},
+        {"count above the stored items", [&] { count(5); }},
+        {"damaged first line", [] { e2e::WriteString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList0", L"x"); },
+         true},
+    };
+    const std::vector<std::wstring> timers = StoreTimers();
+    for (const RegistryDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::DeleteSettingsKey();
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        e2e::WriteRegistryList(L"Alarms", timers);
+        c.damage();
+        std::vector<std::wstring> expected = timers;
+        if (c.firstLineX) expected[0] = L"x";
+        for (int start = 0; start < 2; ++start) {
+            e2e::Process p;
+            ASSERT_NE(e2e::StartAndWaitForWindow(p, L""), nullptr);
+            ASSERT_TRUE(CloseProgram(p));
+            EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
+            std::vector<std::wstring> stored = RegistryItems();
+            EXPECT_EQ(stored.size(), 3u);
+            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX))
+                << "start " << start + 1;
+        }
+    }
+}
+
+// Visible top-level windows of the process other than its main window: the boxes it shows.
+std::vector<HWND> BoxesOf(DWORD processId) {
+    struct Search {
+        DWORD id;
+        std::vector<HWND> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t cls[64] = {};
+            GetClassNameW(window, cls, 64);
+            if (owner == s->id && IsWindowVisible(window) && std::wstring(cls) != L"TMainForm")
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(Program, AnUnreadableRegistryItemIsReportedAndKeptWithEveryOtherTimer) {
+    const std::vector<std::wstring> timers = StoreTimers();
+    SeedProfile({});
+    e2e::WriteRegistryList(L"Alarms", timers);
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1", 42);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start + 1);
+        e2e::Process p = e2e::Start(L"");
+        std::vector<HWND> boxes;
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !(boxes = BoxesOf(p.Id())).empty(); }, 20s));
+        // Answered while the list is still loading: nothing is saved yet.
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
+        PostMessageW(boxes.front(), WM_CLOSE, 0, 0);
+        ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 20s), nullptr);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return BoxesOf(p.Id()).empty(); }, 20s));
+        ASSERT_TRUE(CloseProgram(p));
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1"), 42u);
+        EXPECT_EQ(Sorted(RegistryItems()), Sorted({timers[0], timers[2]}));
+    }
+}
+
+// Data.ini's list, read without trusting the count: every item 0-49.
+std::vector<std::wstring> IniItems(const std::wstring& text, std::optional<std::wstring>* count = nullptr) {
+    std::map<std::wstring, std::wstring> values;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(L"\r\n", pos);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(pos, end - pos);
+        pos = end + 2;
+        size_t eq = line.find(L'=');
+        if (eq != std::wstring::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    if (count) *count = values.count(L"AlarmsListCount") ? std::optional(values[L"AlarmsListCount"]) : std::nullopt;
+    std::vector<std::wstring> items;
+    for (int i = 0; i < 50; ++i)
+        if (auto it = values.find(L"AlarmsList" + std::to_wstring(i)); it != values.end()) items.push_back(it->second);
+    return items;
+}
+
+void WriteUtf8File(const std::wstring& path, const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes = "\xEF\xBB\xBF" + std::string(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data() + 3, n, nullptr, nullptr);
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+TEST_F(Program, DamagedDataIniListsKeepEveryTimerThatReadsAndStaleTemporariesGo) {
+    struct Case {
+        const char* what;
+        std::optional<std::wstring> count; // none: no count line
+        bool firstLineX = false;
+    } const cases[] = {
+        {"count abc", L"abc"},
+        {"count -1", L"-1"},
+        {"count 2147483648", L"2147483648"},
+        {"trailing blank", L"3 "},
+        {"empty count", L""},
+        {"count above the stored items", L"5"},
+        {"no count", std::nullopt},
+        {"damaged first line", L"3", true},
+    };
+    const std::vector<std::wstring> timers = StoreTimers();
+    ProgramCopy copy;
+    const std::wstring ini = copy.File(L"Data.ini");
+    // What a save killed before its move left; process 2147483646 does not exist.
+    const std::wstring stale = ini + L".tmp2147483646";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> expected = timers;
+        if (c.firstLineX) expected[0] = L"x";
+        std::wstring text = L"[Main]\r\nFirstStarted=1\r\n";
+        if (c.count) text += L"AlarmsListCount=" + *c.count + L"\r\n";
+        for (size_t i = 0; i < expected.size(); ++i)
+            text += L"AlarmsList" + std::to_wstring(i) + L"=" + expected[i] + L"\r\n";
+        WriteUtf8File(ini, text);
+        WriteUtf8File(stale, text);
+        for (int start = 0; start < 2; ++start) {
+            e2e::Process p;
+            ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-portable", copy.Path()), nullptr);
+            ASSERT_TRUE(CloseProgram(p, copy.Path()));
+            std::optional<std::wstring> count;
+            std::vector<std::wstring> stored = IniItems(e2e::ReadTextFile(ini), &count);
+            EXPECT_EQ(stored.size(), 3u);
+            EXPECT_EQ(TimersBeside(stored, c.firstLineX), TimersBeside(expected, c.firstLineX))
+                << "start " << start + 1;
+            EXPECT_EQ(count, L"3");
+            EXPECT_FALSE(e2e::FileExists(stale));
+        }
+    }
+}
+
+// The texts of a window and its controls.
+std::wstring AllTexts(HWND window) {
+    std::wstring text = e2e::WindowText(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            *reinterpret_cast<std::wstring*>(lp) += L"\n" + e2e::WindowText(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+TEST_F(Program, AnUnwritableDataIniIsReportedOnceSayingThatChangesAreNotSaved) {
+    ProgramCopy copy;
+    const std::wstring ini = copy.File(L"Data.ini");
+    WriteUtf8File(ini, L"[Main]\r\nFirstStarted=1\r\nAlarmsListCount=1\r\nAlarmsList0=" + StoreTimers()[0] + L"\r\n");
+    // Held open for reading only: the program reads it, and every replacement is refused.
+    HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    e2e::Process p = e2e::Start(L"-portable", copy.Path());
+    // Every box the start shows, answered as it comes, until the program has been quiet a while.
+    std::vector<std::wstring> shown;
+    auto last = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - last < 4s) {
+        for (HWND box : BoxesOf(p.Id())) {
+            shown.push_back(AllTexts(box));
+            PostMessageW(box, WM_CLOSE, 0, 0);
+            e2e::WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s);
+            last = std::chrono::steady_clock::now();
+        }
+        e2e::WaitUntil([] { return false; }, 100ms);
+    }
+    ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 5s), nullptr);
+    CloseHandle(held);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"cannot be written. Changes are not being saved."), std::wstring::npos) << shown[0];
+    p.Kill();
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "settings/IniSettings.h"
 #include "settings/MemorySettings.h"
 #include "support/AppError.h"
+#include "tests/settings/RecordingSettings.h"
 #include "support/Encoding.h"
 #include "support/FileIo.h"
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,6 +34,7 @@ public:
         ++state_.writes;
         return disk_.Write(path, bytes);
     }
+    void RemoveStaleTemporaries(const std::wstring& path) override { disk_.RemoveStaleTemporaries(path); }
 
 private:
     State& state_;
@@ -104,17 +107,27 @@ const ListCase kListCases[] = {
      {L"x", L"y", L"z"},
      {0, 1, 2, 5}},
     {"empty list over 2", {{-1, L"2"}, {0, L"a"}, {1, L"b"}}, {}, true, {}, {}},
+    // A missing item is skipped: an empty text would read as a timer.
     {"count 4 with item 2 missing",
      {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}},
      {},
      false,
-     {L"a", L"b", L"", L"d"},
+     {L"a", L"b", L"d"},
      {0, 1, 3}},
-    {"negative count", {{-1, L"-3"}, {0, L"a"}}, {}, false, {}, {0}},
-    {"absent count", {{0, L"a"}}, {}, false, {}, {0}},
+    {"shorter list over a gap",
+     {{-1, L"4"}, {0, L"a"}, {1, L"b"}, {3, L"d"}},
+     {L"x", L"y"},
+     true,
+     {L"x", L"y"},
+     {0, 1, 3}},
+    // A count that is no sane number reads the items that are there, gaps skipped.
+    {"negative count", {{-1, L"-3"}, {0, L"a"}, {2, L"c"}}, {}, false, {L"a", L"c"}, {0, 2}},
+    {"absent count", {{0, L"a"}, {1, L"b"}}, {}, false, {L"a", L"b"}, {0, 1}},
+    {"count 0 is trusted", {{-1, L"0"}, {0, L"a"}}, {}, false, {}, {0}},
+    {"count 0 written over a stale run", {{-1, L"0"}, {0, L"a"}, {1, L"b"}}, {}, true, {}, {}},
 };
 
-TEST_P(BothModes, ListsRemoveStaleItemsAndReadMissingItemsAsEmpty) {
+TEST_P(BothModes, ListsRemoveStaleItemsAndSkipMissingItems) {
     for (const auto& c : kListCases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 8; ++i) ini.DeleteValue(ListItem(i));
@@ -157,6 +170,112 @@ TEST(RegistryMode, ValueOfAnotherTypeThrowsInsteadOfGivingTheFallback) {
     TAppIni ini(std::move(backend));
     EXPECT_THROW(ini.ReadInteger(L"SnoozeTime", 540), AppError);
     EXPECT_THROW(ini.ReadBool(L"SnoozeTime", true), AppError);
+}
+
+// ---- Saves through a shadow write what changed ----
+
+TEST(StoredList, ASaveWritesWhatChangedAndLeavesWhatAFullWriteWould) {
+    using Log = std::vector<std::wstring>;
+    // The same history twice: written through the shadow, and written whole each time.
+    auto recording = std::make_unique<RecordingSettingsBackend>();
+    RecordingSettingsBackend& log = *recording;
+    TAppIni shadowed(std::move(recording));
+    auto wholeBackend = std::make_unique<MemorySettingsBackend>();
+    const MemorySettingsBackend& wholeValues = *wholeBackend;
+    TAppIni whole(std::move(wholeBackend));
+    for (TAppIni* s : {&shadowed, &whole}) {
+        s->WriteList(L"Alarms", {L"a", L"b", L"c", L"d", L"e", L"f"});
+        s->WriteList(L"Alarms", {L"a", L"b", L"c", L"d", L"e"}); // one stale item left behind below
+        s->WriteString(ListItem(6), L"stale");
+    }
+    StoredList shadow;
+    EXPECT_EQ(shadowed.ReadList(L"Alarms", shadow).items, (List{L"a", L"b", L"c", L"d", L"e"}));
+    log.log.clear();
+
+    struct Step {
+        const char* what;
+        List items;
+        Log writes;
+    } const steps[] = {
+        {"unchanged", {L"a", L"b", L"c", L"d", L"e"}, {}},
+        {"one line changed", {L"a", L"b", L"C", L"d", L"e"}, {L"write AlarmsList2"}},
+        {"shrunk", {L"a", L"b", L"C"}, {L"write AlarmsListCount", L"delete AlarmsList3", L"delete AlarmsList4"}},
+        {"grown", {L"a", L"b", L"C", L"n"}, {L"write AlarmsListCount", L"write AlarmsList3"}},
+        {"two swapped", {L"b", L"a", L"C", L"n"}, {L"write AlarmsList0", L"write AlarmsList1"}},
+        {"emptied",
+         {},
+         {L"write AlarmsListCount", L"delete AlarmsList0", L"delete AlarmsList1", L"delete AlarmsList2",
+          L"delete AlarmsList3"}},
+        {"empty again", {}, {}},
+        {"refilled", {L"z"}, {L"write AlarmsListCount", L"write AlarmsList0"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        log.log.clear();
+        shadowed.WriteList(L"Alarms", step.items, shadow);
+        whole.WriteList(L"Alarms", step.items);
+        EXPECT_EQ(log.log, step.writes);
+        EXPECT_EQ(log.Values(), wholeValues.Values());
+    }
+}
+
+TEST(StoredList, AFailedWriteIsNotTakenForStoredAndAChangeBehindItsBackIsWrittenAgain) {
+    auto recording = std::make_unique<RecordingSettingsBackend>();
+    RecordingSettingsBackend& log = *recording;
+    TAppIni settings(std::move(recording));
+    settings.WriteList(L"Alarms", {L"a", L"b", L"c"});
+    StoredList shadow;
+    settings.ReadList(L"Alarms", shadow);
+
+    log.refused = {ListItem(1)};
+    EXPECT_THROW(settings.WriteList(L"Alarms", {L"A", L"B", L"C"}, shadow), AppError);
+    log.refused.clear();
+    log.log.clear();
+    settings.WriteList(L"Alarms", {L"A", L"B", L"C"}, shadow);
+    // Item 0 was stored before the failure, but nothing after a failure is trusted.
+    EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsListCount", L"write AlarmsList0", L"write AlarmsList1",
+                                                  L"write AlarmsList2"}));
+    EXPECT_EQ(settings.ReadList(L"Alarms"), (List{L"A", L"B", L"C"}));
+
+    // The list removed by hand while the program runs: the count tells, and all is written again.
+    settings.DeleteValue(L"AlarmsListCount");
+    settings.DeleteValue(ListItem(1));
+    settings.WriteList(L"Alarms", {L"A", L"B", L"C"}, shadow);
+    EXPECT_EQ(settings.ReadList(L"Alarms"), (List{L"A", L"B", L"C"}));
+}
+
+TEST(StoredList, UnreadableItemsKeepTheirPlacesAndTheOthersAreStoredAroundThem) {
+    auto backend = std::make_unique<MemorySettingsBackend>();
+    MemorySettingsBackend& values = *backend;
+    TAppIni settings(std::move(backend));
+    settings.WriteList(L"Alarms", {L"a", L"b", L"c", L"d"});
+    values.WriteInteger(ListItem(1), 7);
+    values.WriteInteger(ListItem(3), 9);
+    StoredList shadow;
+    ListReading reading = settings.ReadList(L"Alarms", shadow);
+    EXPECT_EQ(reading.items, (List{L"a", L"c"}));
+    EXPECT_EQ(reading.errors.size(), 2u);
+    EXPECT_TRUE(shadow.HasUnreadableItems());
+    EXPECT_THROW(settings.ReadList(L"Alarms"), AppError);
+
+    struct Case {
+        List items;
+        std::vector<std::pair<int, std::wstring>> texts; // index, text; the others hold 7 and 9
+        int count;
+    } const cases[] = {
+        {{L"x", L"y", L"z"}, {{0, L"x"}, {2, L"y"}, {4, L"z"}}, 5},
+        {{L"x"}, {{0, L"x"}}, 4}, // index 2 becomes a gap, skipped when read
+        {{}, {}, 4},
+    };
+    for (const Case& c : cases) {
+        settings.WriteList(L"Alarms", c.items, shadow);
+        EXPECT_EQ(settings.ReadInteger(L"AlarmsListCount", -1), c.count);
+        EXPECT_EQ(values.ReadInteger(ListItem(1)), 7);
+        EXPECT_EQ(values.ReadInteger(ListItem(3)), 9);
+        for (const auto& [index, text] : c.texts) EXPECT_EQ(settings.ReadString(ListItem(index), L""), text);
+        StoredList next;
+        EXPECT_EQ(settings.ReadList(L"Alarms", next).items, c.items);
+    }
 }
 
 // ---- The INI file ----
@@ -250,6 +369,38 @@ TEST_F(IniFile, WriteListWritesOnceAndLeavesWhatWritingItemByItemWould) {
                            "AlarmsList2=z\r\nFirstStarted=1\r\n[Other]\r\nkept\r\n");
 }
 
+TEST_F(IniFile, ASaveThroughTheShadowWritesTheFileOnlyForAChangeAndAsAFullWriteWould) {
+    Store("\xEF\xBB\xBF[Main]\r\nSnoozeTime=300\r\nAlarmsListCount=4\r\nAlarmsList0=a\r\nAlarmsList1=b\r\n"
+          "AlarmsList2=c\r\nAlarmsList3=d\r\n");
+    const std::wstring twin = dir.File(L"Twin.ini");
+    ASSERT_TRUE(CopyFileOver(path, twin));
+    auto ini = Open();
+    TAppIni whole(std::make_unique<MemorySettingsBackend>());
+    whole.UseIniFile(twin);
+    StoredList shadow;
+    ini->ReadList(L"Alarms", shadow);
+
+    const int before = files.writes;
+    ini->WriteList(L"Alarms", {L"a", L"b", L"c", L"d"}, shadow);
+    EXPECT_EQ(files.writes, before) << "an unchanged list writes nothing";
+    for (const List& list : {List{L"a", L"B", L"c", L"d"}, List{L"a", L"B"}, List{L"a", L"B", L"x", L"y", L"z"}}) {
+        const int writes = files.writes;
+        ini->WriteList(L"Alarms", list, shadow);
+        whole.WriteList(L"Alarms", list);
+        EXPECT_EQ(files.writes, writes + 1);
+        EXPECT_EQ(Bytes(path), Bytes(twin));
+    }
+    // A refused file write leaves the next save to write everything again.
+    files.refuseWrites = true;
+    EXPECT_THROW(ini->WriteList(L"Alarms", {L"q"}, shadow), AppError);
+    files.refuseWrites = false;
+    const int writes = files.writes;
+    ini->WriteList(L"Alarms", {L"q"}, shadow);
+    whole.WriteList(L"Alarms", {L"q"});
+    EXPECT_EQ(files.writes, writes + 1);
+    EXPECT_EQ(Bytes(path), Bytes(twin));
+}
+
 TEST_F(IniFile, FileWithoutUtf8IsConvertedOnceAndReadsTheSameText) {
     const std::wstring label = L"Café Ñandú – 5 €";
     const std::wstring text = L"[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=<AlarmLabel>" + label +
@@ -334,8 +485,24 @@ TEST_F(IniFile, RefusedWriteRaisesKeepsTheOldFileAndLosesNothingInMemory) {
     Store(stored);
     auto ini = Open();
     files.refuseWrites = true;
-    EXPECT_THROW(ini->WriteList(L"Alarms", {L"new 1", L"new 2"}), AppError);
-    EXPECT_THROW(ini->WriteInteger(L"SnoozeTime", 300), AppError);
+    // Every failure is an error for the caller, but only the first is meant for the user (its
+    // text begins with a blank): the box would otherwise come back with each change.
+    std::vector<std::wstring> messages;
+    auto fail = [&](const std::function<void()>& write) {
+        try {
+            write();
+            ADD_FAILURE() << "a refused write raised nothing";
+        } catch (const AppError& e) {
+            messages.push_back(e.Message());
+        }
+    };
+    fail([&] { ini->WriteList(L"Alarms", {L"new 1", L"new 2"}); });
+    fail([&] { ini->WriteInteger(L"SnoozeTime", 300); });
+    fail([&] { ini->WriteBool(L"StayOnTop", false); });
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], L" The settings file \"" + path + L"\" cannot be written. Changes are not being saved.");
+    EXPECT_EQ(messages[1], messages[0].substr(1));
+    EXPECT_EQ(messages[2], messages[0].substr(1));
     EXPECT_EQ(Bytes(path), stored);
     EXPECT_EQ(ini->ReadList(L"Alarms"), (List{L"new 1", L"new 2"}));
     EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
@@ -345,6 +512,26 @@ TEST_F(IniFile, RefusedWriteRaisesKeepsTheOldFileAndLosesNothingInMemory) {
     auto next = Open();
     EXPECT_EQ(next->ReadList(L"Alarms"), (List{L"new 1", L"new 2"}));
     EXPECT_EQ(next->ReadInteger(L"SnoozeTime", 540), 300);
+}
+
+TEST_F(IniFile, StartRemovesOnlyTheTemporariesOfEndedProcesses) {
+    // What a kill inside a save leaves: the file's name, ".tmp" and the writer's process id.
+    Store("\xEF\xBB\xBF[Main]\r\nSnoozeTime=300\r\n");
+    // A running writer (here this process) may be in the middle of its save.
+    const List kept = {L"Data.ini.tmp" + std::to_wstring(CurrentProcessId()), L"Data.ini.tmpx", L"Data.ini.tmp12x",
+                       L"Other.ini.tmp2147483646", L"Data.ini.tmp99999999999"};
+    for (const std::wstring& name : kept) ASSERT_TRUE(WriteFileAtomic(dir.File(name), "keep"));
+    ASSERT_TRUE(WriteFileAtomic(dir.File(L"Data.ini.tmp2147483646"), "stale"));
+    ASSERT_TRUE(WriteFileAtomic(dir.File(L"Data.ini.TMP2147483645"), "stale"));
+
+    auto ini = Open();
+    EXPECT_EQ(ini->ReadInteger(L"SnoozeTime", 540), 300);
+    List left = FindFiles(dir.Path(), L"*");
+    std::sort(left.begin(), left.end());
+    List expected = kept;
+    expected.push_back(L"Data.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(IniFile, ConversionThatCannotBeWrittenStillLoadsTheFile) {

@@ -145,6 +145,24 @@ TEST_F(Registry, ListsRemoveStaleItemsUpToTheFirstGap) {
     EXPECT_EQ(count->type, static_cast<DWORD>(REG_DWORD));
 }
 
+TEST_F(Registry, ALongListReadsAtOnceAsValueByValue) {
+    // Long enough to be read by several threads; a gap and a value of another type among them.
+    auto ini = CreateAppIni();
+    std::vector<std::wstring> items;
+    for (int i = 0; i < 3000; ++i) items.push_back(std::wstring(size_t(i % 300), L'x') + std::to_wstring(i));
+    ini->WriteList(L"Alarms", items);
+    ini->DeleteValue(L"AlarmsList1500");
+    ini->WriteInteger(L"AlarmsList2999", 5);
+
+    StoredList shadow;
+    ListReading reading = ini->ReadList(L"Alarms", shadow);
+    std::vector<std::wstring> expected(items.begin(), items.begin() + 1500);
+    expected.insert(expected.end(), items.begin() + 1501, items.end() - 1);
+    EXPECT_EQ(reading.items, expected);
+    ASSERT_EQ(reading.errors.size(), 1u);
+    EXPECT_NE(reading.errors[0].find(L"AlarmsList2999"), std::wstring::npos);
+}
+
 TEST_F(Registry, LocalMachineQueriesAreQuiet) {
     const DWORD index = 0;
     SetRaw(HKEY_LOCAL_MACHINE, kMachineTestPath, L"ACSettingIndex", REG_DWORD, &index, sizeof index);

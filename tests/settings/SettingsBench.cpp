@@ -53,6 +53,16 @@ int main() {
         Print("INI: ReadList, 10,000 timers", Measure(5, [&] { ini.ReadList(L"Alarms"); }));
         Print("INI: one WriteInteger beside 10,000 timers (whole file)",
               Measure(5, [&] { ini.WriteInteger(L"SnoozeTime", 540); }));
+        StoredList shadow;
+        ini.ReadList(L"Alarms", shadow);
+        Print("INI: WriteList through the shadow, nothing changed",
+              Measure(5, [&] { ini.WriteList(L"Alarms", list, shadow); }));
+        auto changed = list;
+        int run = 0;
+        Print("INI: WriteList through the shadow, one line changed", Measure(5, [&] {
+                  changed[size_t(run++ * 1237 % 10000)] += L" ";
+                  ini.WriteList(L"Alarms", changed, shadow);
+              }));
     }
     Print("INI: UseIniFile loading 10,000 timers", Measure(5, [&] {
               TAppIni ini(std::make_unique<MemorySettingsBackend>());
@@ -79,6 +89,22 @@ int main() {
             RegistryKey::Create(HKEY_CURRENT_USER, benchKey, KEY_READ | KEY_WRITE)));
         Print("Registry: WriteList, 10,000 timers", Measure(3, [&] { ini.WriteList(L"Alarms", list); }));
         Print("Registry: ReadList, 10,000 timers", Measure(3, [&] { ini.ReadList(L"Alarms"); }));
+        // What the timer list store does: read once at start-up, then write the difference.
+        StoredList shadow;
+        Print("Registry: ReadList into the shadow (start-up), 10,000 timers",
+              Measure(3, [&] { ini.ReadList(L"Alarms", shadow); }));
+        Print("Registry: WriteList through the shadow, nothing changed",
+              Measure(5, [&] { ini.WriteList(L"Alarms", list, shadow); }));
+        auto changed = list;
+        int run = 0;
+        Print("Registry: WriteList through the shadow, one line changed", Measure(5, [&] {
+                  changed[size_t(run++ * 1237 % 10000)] += L" ";
+                  ini.WriteList(L"Alarms", changed, shadow);
+              }));
+        Print("Registry: WriteList through the shadow, 100 lines changed", Measure(5, [&] {
+                  for (int i = 0; i < 100; ++i) changed[size_t((run++ * 1237) % 10000)] += L" ";
+                  ini.WriteList(L"Alarms", changed, shadow);
+              }));
         RegDeleteTreeW(HKEY_CURRENT_USER, benchKey);
         RegDeleteKeyW(HKEY_CURRENT_USER, L"SOFTWARE\\Marrowick");
     }

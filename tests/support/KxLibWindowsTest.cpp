@@ -83,7 +83,7 @@ TEST(KxLibWindows, FontNames) {
 struct World {
     WindowHandle foreground = 1;
     bool exists = true, visible = true, minimized = false, helperExists = false;
-    bool firstSetFails = false, becomesForegroundOnTimeout = false;
+    bool firstSetFails = false, becomesForegroundOnTimeout = false, helperStarts = true;
 };
 
 // Windows as the foreground steps see it, recording every call that changes something.
@@ -100,9 +100,10 @@ public:
     bool IsVisible(WindowHandle) override { return w.visible; }
     void RestoreWithoutWaiting(WindowHandle) override { calls.push_back("restore"); }
     bool FileExists(const std::wstring&) override { return w.helperExists; }
-    void StartHidden(const std::wstring& program, const std::wstring& parameter) override {
+    bool StartHidden(const std::wstring& program, const std::wstring& parameter) override {
         calls.push_back("start " + std::string(program.begin(), program.end()) + " " +
                         std::string(parameter.begin(), parameter.end()));
+        return w.helperStarts;
     }
     uint32_t ForegroundLockTimeout() override { return lockTimeout; }
     void SetForegroundLockTimeout(uint32_t ms) override {
@@ -141,6 +142,11 @@ TEST(KxLibWindows, BringWindowToFrontTakesTheRightPath) {
         {"minimized foreground: only restored", {.foreground = 7, .minimized = true}, 7, true, {"restore"}},
         {"helper beside the program", {.helperExists = true}, 7, true, {"start C:\\Q\\KxBringWindow.exe 7"}},
         {"helper missing", {}, 7, true, lockPath},
+        {"helper refused by Windows (unsigned, unprotected folder): the steps here",
+         {.helperExists = true, .helperStarts = false},
+         7,
+         true,
+         {"start C:\\Q\\KxBringWindow.exe 7", "timeout 0", "set 7", "set 7", "timeout 200000"}},
         {"before Windows 8 the helper is not used", {.helperExists = true}, 7, false, lockPath},
         {"refused once: synthetic input, then again",
          {.firstSetFails = true},

@@ -1,0 +1,239 @@
+// What users download, under Wine: the installer (silent install, update over a running program,
+// silent uninstall) and the portable zip started through its launcher.
+#include "tests/e2e/E2e.h"
+
+#include "core/DateTime.h"
+#include "core/TimerRecord.h"
+#include "tests/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvant";
+
+std::wstring WindowsPath(const char* linuxPath) {
+    std::wstring path = L"Z:";
+    for (const char* p = linuxPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return path;
+}
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) result = path;
+    CoTaskMemFree(path);
+    return result;
+}
+
+std::wstring InstallFolder() {
+    return KnownFolder(FOLDERID_ProgramFiles) + L"\\Quorvant";
+}
+std::wstring Shortcut() {
+    return KnownFolder(FOLDERID_CommonPrograms) + L"\\Quorvant.lnk";
+}
+
+std::wstring ProcessPath(DWORD processId) {
+    std::wstring path;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return path;
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD size = MAX_PATH * 4;
+    if (QueryFullProcessImageNameW(process, 0, buffer, &size)) path.assign(buffer, size);
+    CloseHandle(process);
+    return path;
+}
+
+// The main window of the instance that runs from programPath, or nullptr.
+HWND MainWindowOf(const std::wstring& programPath) {
+    for (HWND w : e2e::MainWindows()) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (lstrcmpiW(ProcessPath(pid).c_str(), programPath.c_str()) == 0) return w;
+    }
+    return nullptr;
+}
+
+HWND WaitForMainWindowOf(const std::wstring& programPath, std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    e2e::WaitUntil([&] { return (found = MainWindowOf(programPath)) != nullptr; }, timeout);
+    return found;
+}
+
+// Waits for the process that owns window to end.
+bool WaitForEnd(HWND window, std::chrono::milliseconds timeout) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return true;
+    bool ended = WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+std::optional<std::wstring> Entry(const wchar_t* name) {
+    return e2e::ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, name);
+}
+
+TTimerRecord Countdown(const std::wstring& label, int32_t seconds) {
+    TTimerRecord r;
+    r.Label = label;
+    r.CountdownSeconds = seconds;
+    r.RemainingSeconds = seconds;
+    r.AlarmTime = NowSeconds().AddSeconds(seconds);
+    r.Enabled = true;
+    r.ShowMessage = true;
+    return r;
+}
+
+bool HasTimer(const std::vector<std::wstring>& lines, const std::wstring& label) {
+    for (const std::wstring& line : lines)
+        if (ReadLabel(line) == label) return true;
+    return false;
+}
+
+size_t ValueCount(HKEY root, const std::wstring& key) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
+    DWORD values = 0;
+    RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(k);
+    return values;
+}
+
+bool Uninstalled() {
+    return !e2e::KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey) &&
+           !e2e::FileExists(InstallFolder() + L"\\Quorvant.exe") &&
+           !e2e::FileExists(InstallFolder() + L"\\Uninstall.exe");
+}
+
+// The uninstaller hands over to a copy of itself in the temporary folder and ends at once, so
+// its work is waited for by its results.
+bool RunUninstaller() {
+    e2e::Process uninstaller = e2e::Start(L"/S", InstallFolder() + L"\\Uninstall.exe");
+    return uninstaller.Valid() && uninstaller.Wait(60s).has_value() && e2e::WaitUntil(Uninstalled, 60s);
+}
+
+class Release : public ::testing::Test {
+protected:
+    void SetUp() override {
+        e2e::KillAllInstances();
+        if (e2e::FileExists(InstallFolder() + L"\\Uninstall.exe")) {
+            ASSERT_TRUE(RunUninstaller());
+        }
+        e2e::DeleteSettingsKey();
+        e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane");
+    }
+    void TearDown() override { e2e::KillAllInstances(); }
+
+    static void SeedProfile(const std::vector<TTimerRecord>& timers) {
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        std::vector<std::wstring> lines;
+        for (const TTimerRecord& r : timers) lines.push_back(FormatTimerLine(r));
+        e2e::WriteRegistryList(L"Alarms", lines);
+    }
+};
+
+TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
+    const std::wstring installer = WindowsPath(QV_INSTALLER);
+    const std::wstring program = InstallFolder() + L"\\Quorvant.exe";
+
+    e2e::Process setup = e2e::Start(L"/S", installer);
+    ASSERT_TRUE(setup.Valid());
+    ASSERT_EQ(setup.Wait(120s), 0u);
+    for (const wchar_t* file : {L"Quorvant.exe", L"KxBringWindow.exe", L"basswma.dll", L"bassflac.dll",
+                                L"Uninstall.exe", L"Langs\\en.txt", L"Langs\\de.txt", L"Sounds\\Guitar.mp3"})
+        EXPECT_TRUE(e2e::FileExists(InstallFolder() + L"\\" + file)) << file;
+    EXPECT_TRUE(e2e::FileExists(Shortcut()));
+    EXPECT_EQ(Entry(L"DisplayName"), L"Quorvant");
+    EXPECT_EQ(Entry(L"DisplayVersion"), QV_PRODUCT_VERSION_W);
+    EXPECT_EQ(Entry(L"Publisher"), L"Marrowick");
+    EXPECT_EQ(Entry(L"DisplayIcon"), program + L",0");
+    EXPECT_EQ(Entry(L"InstallLocation"), InstallFolder());
+    EXPECT_EQ(Entry(L"UninstallString"), L"\"" + InstallFolder() + L"\\Uninstall.exe\"");
+    EXPECT_GT(e2e::ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0), 1000u); // KB
+    EXPECT_EQ(MainWindowOf(program), nullptr) << "a first install starts nothing";
+
+    // The installed program runs and keeps the user's timers; its autostart entry names it.
+    SeedProfile({Countdown(L"tea", 600)});
+    e2e::WriteString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane", L"\"" + program + L"\" -autorun");
+    e2e::Process running;
+    HWND before = e2e::StartAndWaitForWindow(running, L"", program);
+    ASSERT_NE(before, nullptr);
+
+    // An update closes the running program (which saves its list), replaces the files and starts
+    // the program again.
+    e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"); // written again at the exit
+    setup = e2e::Start(L"/S", installer);
+    ASSERT_EQ(setup.Wait(120s), 0u);
+    EXPECT_EQ(running.Wait(10s), 0u);
+    HWND after = WaitForMainWindowOf(program, 20s);
+    EXPECT_NE(after, nullptr) << "started again after the update";
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(HasTimer(e2e::ReadRegistryList(L"Alarms"), L"tea"));
+
+    // The uninstaller closes the program, removes the autostart entry, its files, the shortcut
+    // and the entry in the list of programs, and leaves the timers and settings alone.
+    ASSERT_TRUE(RunUninstaller());
+    if (after) {
+        EXPECT_TRUE(WaitForEnd(after, 10s));
+    }
+    EXPECT_EQ(MainWindowOf(program), nullptr);
+    EXPECT_FALSE(e2e::FileExists(InstallFolder() + L"\\KxBringWindow.exe"));
+    EXPECT_FALSE(e2e::FileExists(InstallFolder() + L"\\Langs\\en.txt"));
+    EXPECT_EQ(GetFileAttributesW(InstallFolder().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(e2e::FileExists(Shortcut()));
+    EXPECT_FALSE(e2e::ReadString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane"));
+    EXPECT_TRUE(HasTimer(e2e::ReadRegistryList(L"Alarms"), L"tea"));
+}
+
+TEST_F(Release, UninstallKeepsSoundsTheUserAdded) {
+    e2e::Process setup = e2e::Start(L"/S", WindowsPath(QV_INSTALLER));
+    ASSERT_EQ(setup.Wait(120s), 0u);
+    const std::wstring own = InstallFolder() + L"\\Sounds\\My own.mp3";
+    ASSERT_TRUE(CopyFileW((InstallFolder() + L"\\Sounds\\Guitar.mp3").c_str(), own.c_str(), FALSE));
+    ASSERT_TRUE(RunUninstaller());
+    EXPECT_TRUE(e2e::FileExists(own));
+    EXPECT_FALSE(e2e::FileExists(InstallFolder() + L"\\Sounds\\Guitar.mp3"));
+    DeleteFileW(own.c_str());
+    RemoveDirectoryW((InstallFolder() + L"\\Sounds").c_str());
+    RemoveDirectoryW(InstallFolder().c_str());
+}
+
+TEST_F(Release, ThePortableZipStartedThroughItsLauncherKeepsEverythingInItsDataIni) {
+    // Unpacked by the test's set-up step (ctest fixture) into the build folder.
+    const std::wstring folder = WindowsPath(QV_PORTABLE_UNPACKED) + L"\\Quorvant";
+    const std::wstring launcher = folder + L"\\QuorvantPortable.exe";
+    const std::wstring program = folder + L"\\Quorvant.exe";
+    DeleteFileW((folder + L"\\Data.ini").c_str());
+    for (const wchar_t* file : {L"Quorvant.exe", L"KxBringWindow.exe", L"basswma.dll", L"bassflac.dll",
+                                L"QuorvantPortable.exe", L"Langs\\en.txt", L"Sounds\\Guitar.mp3"})
+        EXPECT_TRUE(e2e::FileExists(folder + L"\\" + file)) << file;
+
+    for (int run = 0; run < 2; ++run) {
+        e2e::Process start = e2e::Start(L"", launcher);
+        EXPECT_EQ(start.Wait(20s), 0u) << "the launcher does not wait for the program";
+        HWND window = WaitForMainWindowOf(program, 20s);
+        ASSERT_NE(window, nullptr) << run;
+        ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, 20s));
+        // The launcher passes its arguments on: CLOSE ends the portable instance.
+        e2e::Process close = e2e::Start(L"-close", launcher);
+        EXPECT_EQ(close.Wait(20s), 0u);
+        EXPECT_TRUE(WaitForEnd(window, 20s));
+    }
+    std::wstring ini = e2e::ReadTextFile(folder + L"\\Data.ini");
+    EXPECT_NE(ini.find(L"FirstStarted"), std::wstring::npos);
+    EXPECT_NE(ini.find(L"Happy New Year!"), std::wstring::npos);
+    EXPECT_EQ(ini.find(L"AlarmsList2"), std::wstring::npos) << "the samples once, not again at the second start";
+    // Outside its folder only the settings key it always opens, with nothing in it.
+    EXPECT_TRUE(e2e::KeyExists(HKEY_CURRENT_USER, e2e::kSettingsKey));
+    EXPECT_EQ(ValueCount(HKEY_CURRENT_USER, e2e::kSettingsKey), 0u);
+    EXPECT_FALSE(e2e::ReadString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane"));
+}
+
+} // namespace
