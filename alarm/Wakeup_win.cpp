@@ -6,6 +6,7 @@
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
+#include "ui/Pictures_win.h"
 
 #include <climits>
 
@@ -102,11 +103,18 @@ TWakeupForm::TWakeupForm()
     KxAlert.Options().width = 0;
     KxAlert.OnClose = [this](fw::AlertWindow&) { DismissAlarm(); };
 
-    // The program's icon stands in for the main picture list's alarm picture.
+    // The main picture list at the screen's size until the main window hands over its own; the
+    // program's icon when the list is not in the resources.
     int size = ScaleValue(16) >= 32 ? 32 : ScaleValue(16) >= 24 ? 24 : 16;
-    iconList_ = std::make_unique<fw::ImageList>(size);
-    fw::Icon icon = fw::LoadIconResource(L"MAINICON", size);
-    if (icon.Get() && iconList_->AddIcon(icon.Get()) >= 0) SetAlertPicture(iconList_.get(), 0);
+    if (std::optional<fw::ImageList> pictures = qv::LoadPictureList(L"ilMain", size);
+        pictures && pictures->Count() > kAlertPicture) {
+        iconList_ = std::make_unique<fw::ImageList>(std::move(*pictures));
+        SetAlertPicture(iconList_.get(), kAlertPicture);
+    } else {
+        iconList_ = std::make_unique<fw::ImageList>(size);
+        fw::Icon icon = fw::LoadIconResource(L"MAINICON", size);
+        if (icon.Get() && iconList_->AddIcon(icon.Get()) >= 0) SetAlertPicture(iconList_.get(), 0);
+    }
 }
 
 TWakeupForm::~TWakeupForm() {

@@ -301,6 +301,8 @@ TEST_F(WakeupForm, WithoutMessageAPopUpAlertStandsForTheWindowAndItsClickEndsThe
     fw::AlertWindow& alert = *form->KxAlert.Alerts()[0];
     EXPECT_EQ(alert.Caption(), L"12:00:00");
     EXPECT_EQ(alert.Body(), L"Pop\r\nup");
+    EXPECT_EQ(alert.ImageIndex(), 13); // the program's picture of the main list
+    ASSERT_NE(form->KxAlert.Images(), nullptr);
     EXPECT_EQ(form->KxAlert.Options().displayTimeMs, 6000000u);
     EXPECT_EQ(form->KxAlert.Options().opacity, 250);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"play Glow", "duration"}));
