@@ -4,6 +4,7 @@
 #include "alarm/WakeTimers_win.h"
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/SettingsRead.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
@@ -151,6 +152,8 @@ void QuorvantProgram::WireWakeup() {
     h.setCancelSnoozeVisible = [this](bool visible) {
         if (main_) main_->actCancelSnooze.SetVisible(visible);
     };
+    // The overdue label's red is chosen against the ground the current skin paints.
+    h.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
 }
 
 void QuorvantProgram::LoadLanguage() {
