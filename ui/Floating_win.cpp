@@ -650,6 +650,10 @@ void TFloatingForm::MouseUp() {
     windows_.ClearMarks();
     RepaintAll();
     windows_.FlushPendingSaves();
+    // A leave during the drag was not acted on: the cursor may be outside by now.
+    POINT p;
+    GetCursorPos(&p);
+    if (!BoundsRect().Contains({p.x, p.y})) tmrLeave.Restart();
 }
 
 void TFloatingForm::KeepGroupInWorkArea() {
@@ -857,4 +861,70 @@ std::vector<TFloatingForm*> FloatingWindows::AttachedWindows() const {
     for (const auto& w : windows_)
         if (w->Attached()) attached.push_back(w.get());
     return attached;
+}
+
+// ---- Pictures drawn in code, for a program without its picture strips
+
+fw::ImageList DrawnPlayPictures(int size) {
+    fw::ImageList list(size);
+    const uint32_t key = 0x00FF00FF;
+    for (int index = 0; index < 12; ++index) {
+        fw::DibBitmap b(size, size);
+        HDC dc = b.DC();
+        RECT all{0, 0, size, size};
+        fw::Brush keyBrush(CreateSolidBrush(RGB(255, 0, 255)));
+        FillRect(dc, &all, keyBrush.Get());
+        const bool light = index >= 10; // pictures for a dark background
+        const COLORREF ink = index == 0 ? RGB(0x2E, 0x9E, 0x45) : index == 2 ? RGB(0xD0, 0x3B, 0x30)
+                             : light     ? RGB(0xE8, 0xE8, 0xE8)
+                                         : RGB(0x40, 0x40, 0x40);
+        fw::Brush brush(CreateSolidBrush(ink));
+        fw::Pen pen(CreatePen(PS_SOLID, std::max(1, size / 8), ink));
+        fw::SelectGuard sb(dc, brush.Get()), sp(dc, pen.Get());
+        const int m = std::max(1, size / 6), e = size - m;
+        switch (index) {
+        case 0: {
+            POINT t[3] = {{m, m}, {e, size / 2}, {m, e}};
+            Polygon(dc, t, 3);
+            break;
+        }
+        case 1:
+            Rectangle(dc, m, m, m + size / 4, e);
+            Rectangle(dc, e - size / 4, m, e, e);
+            break;
+        case 2:
+            Rectangle(dc, m, m, e, e);
+            break;
+        case 3: {
+            fw::SelectGuard nb(dc, GetStockObject(NULL_BRUSH));
+            Arc(dc, m, m, e, e, e, m, e, size / 2);
+            POINT t[3] = {{e - size / 4, m - 1}, {e + 1, m - 1}, {e + 1, m + size / 4}};
+            Polygon(dc, t, 3);
+            break;
+        }
+        case 7:
+        case 8:
+        case 10:
+        case 11: {
+            // Four corners pointing out (enter) or in (leave).
+            const bool enter = index == 7 || index == 10;
+            const int c = size / 3;
+            for (int corner = 0; corner < 4; ++corner) {
+                const int x = corner % 2 ? e : m, y = corner / 2 ? e : m;
+                const int sx = corner % 2 ? -1 : 1, sy = corner / 2 ? -1 : 1;
+                const int ox = enter ? x : x + sx * c, oy = enter ? y : y + sy * c;
+                MoveToEx(dc, ox, oy + (enter ? sy * c : 0), nullptr);
+                LineTo(dc, ox, oy - (enter ? 0 : sy * c));
+                MoveToEx(dc, ox + (enter ? sx * c : 0), oy, nullptr);
+                LineTo(dc, ox - (enter ? 0 : sx * c), oy);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        b.MakeOpaque(key);
+        list.AddBitmap(b);
+    }
+    return list;
 }

@@ -198,3 +198,6 @@ private:
     FloatingHost& host_;
     std::vector<std::unique_ptr<TFloatingForm>> windows_;
 };
+
+// The twelve play pictures at one size, drawn in code.
+fw::ImageList DrawnPlayPictures(int size);

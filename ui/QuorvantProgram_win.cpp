@@ -28,6 +28,7 @@ QuorvantProgram::~QuorvantProgram() {
     if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
+    floating_.FreeAll();
     main_.reset();
 }
 
@@ -35,6 +36,8 @@ bool QuorvantProgram::Create() {
     // The window first: the sound engine, the volume helper and the instance search need its handle.
     main_ = fw::CreateForm<TMainForm>(*this);
     fw::App().SetMainForm(main_.get());
+    // On a single monitor no floating window stays in full screen while the program is left.
+    fw::App().OnDeactivate = [this] { floating_.LeaveFullScreenForDialog(); };
     // The random source draws the floating-window identities.
     std::random_device device;
     random_.seed(device() ^ static_cast<unsigned>(GetTickCount64()) ^ GetCurrentProcessId());
@@ -195,6 +198,7 @@ void QuorvantProgram::ExitProgram() {
         // Open boxes answer Cancel at once: an installer's CLOSE must not wait for them.
         fw::CancelAllModalForms();
         try {
+            floating_.FlushPendingSaves();
             // Before the start-up sequence nothing has been loaded: the stored list stays as it is.
             if (startupBegun_) store_.SaveTimerList();
         } catch (...) {
@@ -308,9 +312,40 @@ unsigned QuorvantProgram::RandomBelow(unsigned limit) {
 }
 
 void QuorvantProgram::BeforeDialog() {
+    floating_.LeaveFullScreenForDialog();
     main_->BeforeDialog();
 }
 
 void QuorvantProgram::AfterDialog() {
     main_->AfterDialog();
+}
+
+void QuorvantProgram::RebuildFloatingWindows() {
+    if (!main_ || fw::App().Terminated()) return;
+    const RECT work = WorkAreaOf(main_->Handle());
+    floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(), floating::DefaultBounds(work.right, ScreenDpi()));
+}
+
+void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
+    if (!commands_ || index < 0 || index >= store_.List().Count()) return;
+    store_.List().SetItemIndex(index);
+    UpdateListActions();
+    switch (command) {
+    case FloatingCommand::Edit:
+        commands_->Edit();
+        break;
+    case FloatingCommand::StartStop:
+        commands_->ToggleEnabled();
+        break;
+    case FloatingCommand::Reset:
+        commands_->Reset();
+        break;
+    }
+}
+
+const fw::ImageList& QuorvantProgram::PlayPictures(floating::PictureList list) {
+    static constexpr int kSizes[4] = {10, 16, 24, 32};
+    const auto i = static_cast<size_t>(list);
+    if (!playPictures_[i]) playPictures_[i].emplace(DrawnPlayPictures(kSizes[i]));
+    return *playPictures_[i];
 }
