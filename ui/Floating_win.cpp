@@ -339,6 +339,15 @@ void TFloatingForm::ApplyPainter() {
 }
 
 void TFloatingForm::FormPaint(fw::Canvas& canvas) {
+    PaintState(canvas.Handle(), ClientRect());
+}
+
+void TFloatingForm::PaintBackground(HDC dc, const fw::Rect& area) {
+    PaintState(dc, area);
+}
+
+// Called for every label paint, so it creates no GDI object: the DC brush does the filling.
+void TFloatingForm::PaintState(HDC dc, const fw::Rect& area) {
     if (host_.ApplicationEnding()) return;
     fw::Color top = colours_.hotTop, line = colours_.selectedLine;
     if (mouseDown_) {
@@ -348,9 +357,15 @@ void TFloatingForm::FormPaint(fw::Canvas& canvas) {
         top = colours_.accentTop;
         line = colours_.accentLine;
     }
-    fw::Rect r = ClientRect();
-    canvas.FillRect(r, top);
-    canvas.FrameRect(r, line);
+    HGDIOBJ brush = GetStockObject(DC_BRUSH);
+    RECT fill = fw::ToRECT(area);
+    SetDCBrushColor(dc, fw::ToColorRef(top));
+    FillRect(dc, &fill, static_cast<HBRUSH>(brush));
+    const fw::Rect client = ClientRect();
+    if (area.left > 0 && area.top > 0 && area.right < client.right && area.bottom < client.bottom) return;
+    RECT border = fw::ToRECT(client);
+    SetDCBrushColor(dc, fw::ToColorRef(line));
+    FrameRect(dc, &border, static_cast<HBRUSH>(brush));
 }
 
 void TFloatingForm::RepaintAll() {
@@ -364,6 +379,8 @@ void TFloatingForm::FormResize() {
     SetBoundsIfChanged(imgGrip, grip);
     SizeFloatingButtons();
     LayoutFloatingWindow();
+    // The border moved: everything is painted again, not only the uncovered strip.
+    RepaintAll();
 }
 
 void TFloatingForm::FormShow() {

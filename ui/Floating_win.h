@@ -107,11 +107,15 @@ public:
     int LayoutCount() const { return layoutCount_; }
     int DigitTextCount() const { return digitTextCount_; }
 
+    // What the transparent labels and buttons show through: the state's background and border.
+    void PaintBackground(HDC dc, const fw::Rect& area) override;
+
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     static fw::FormOptions Options();
+    void PaintState(HDC dc, const fw::Rect& area);
     void Wire();
     void WireMouse(fw::Window& part, bool isButton);
     void FormPaint(fw::Canvas& canvas);

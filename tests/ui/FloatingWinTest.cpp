@@ -447,20 +447,26 @@ TEST_F(Floating, TwentyWindowsCostPerSecond) {
         return ms(k) + ms(u);
     };
     const DateTime base = NowWithMilliseconds().AddSeconds(26 * 3600 + 500);
-    const int seconds = 20;
-    program.windows.ShowMoment(0, base); // the first moment sets every text once
+    for (size_t i = 0; i < program.windows.Count(); ++i) program.windows.ShowMoment(i, base); // the first moment sets every text once
     std::vector<int> layouts;
     for (size_t i = 0; i < program.windows.Count(); ++i) layouts.push_back(program.windows.At(i).LayoutCount());
-    const double start = threadMs();
-    for (int s = 0; s < seconds; ++s) {
-        // One tick: every window's moment one second on, then the paints it causes.
+    // Simulated seconds, one after the other: every window's moment one second on (the engine's
+    // tick), then the paints that causes.
+    const int seconds = 300;
+    double texts = 0, paints = 0;
+    for (int s = 1; s <= seconds; ++s) {
+        const double t0 = threadMs();
         for (size_t i = 0; i < program.windows.Count(); ++i) program.windows.ShowMoment(i, base.AddSeconds(-s));
+        const double t1 = threadMs();
         for (size_t i = 0; i < program.windows.Count(); ++i) UpdateWindow(program.windows.At(i).Handle());
         fwtest::Pump(0);
+        texts += t1 - t0;
+        paints += threadMs() - t1;
     }
-    const double perSecond = (threadMs() - start) / seconds;
-    std::printf("floating: 20 windows, main thread %.2f ms per second; %.1f KB private memory per window\n",
-                perSecond, (static_cast<double>(after.PrivateUsage) - before.PrivateUsage) / 20.0 / 1024.0);
+    std::printf("floating: 20 windows, main thread %.2f ms per second (texts %.2f, paints %.2f); %.1f KB working "
+                "set per window\n",
+                (texts + paints) / seconds, texts / seconds, paints / seconds,
+                (static_cast<double>(after.WorkingSetSize) - before.WorkingSetSize) / 20.0 / 1024.0);
     // Counting runs no layout.
     for (size_t i = 0; i < program.windows.Count(); ++i) EXPECT_EQ(program.windows.At(i).LayoutCount(), layouts[i]);
 }
