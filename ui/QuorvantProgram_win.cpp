@@ -13,6 +13,7 @@
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "ui/KxMessage.h"
+#include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
 
 void TInterimNotifier::ShowAlarm(const std::wstring& line) {
@@ -346,6 +347,8 @@ void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
 const fw::ImageList& QuorvantProgram::PlayPictures(floating::PictureList list) {
     static constexpr int kSizes[4] = {10, 16, 24, 32};
     const auto i = static_cast<size_t>(list);
+    // The embedded strips; pictures drawn in code if a strip is missing or damaged.
+    if (!playPictures_[i]) playPictures_[i] = qv::LoadPictureList(L"ilPlay", kSizes[i]);
     if (!playPictures_[i]) playPictures_[i].emplace(DrawnPlayPictures(kSizes[i]));
     return *playPictures_[i];
 }
