@@ -385,6 +385,12 @@ TEST_F(Floating, AnAlarmBlinksTheWindowAndAClickEndsIt) {
 
 // The text of every digit label fits its label, at every size from the smallest to full screen.
 TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
+    // The program's digit font, as the start-up installs it.
+    if (const char* bin = std::getenv("QV_BINARY_DIR")) {
+        std::wstring font = L"Z:";
+        for (const char* p = bin; *p; ++p) font += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+        AddFontResourceExW((font + L"\\resources\\a_Digits.ttf").c_str(), FR_PRIVATE, nullptr);
+    }
     program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65})));
     program.RebuildFloatingWindows();
     TFloatingForm& w = Window(0);
