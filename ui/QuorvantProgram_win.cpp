@@ -26,7 +26,7 @@ QuorvantProgram::QuorvantProgram() = default;
 QuorvantProgram::~QuorvantProgram() {
     // The threads first: they call onto the main thread into the engine and the window. A duplicate
     // that ends leaves the named timers, which it shares, to the instance that stays.
-    if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
+    if (runtime_) runtime_->Shutdown([this] { floating_.FreeAll(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
     floating_.FreeAll();
