@@ -321,13 +321,16 @@ void TFloatingForm::UpdateFromLine(const std::wstring& line, bool fullScreenNow,
 }
 
 void TFloatingForm::ApplyColours(const FloatingColours& colours) {
+    const bool light = host_.LightTheme();
+    // Every list refresh rebuilds the windows: an unchanged look repaints nothing.
+    if (appliedLook_ == std::pair(running_, light) && colours_ == colours) return;
+    appliedLook_ = std::pair(running_, light);
     colours_ = colours;
     for (fw::Label* l : {&lblCaption, &lblHead1, &lblHead2, &lblHead3, &lblHead4})
         if (l->FontColor() != colours.normalText) l->SetFontColor(colours.normalText);
     const fw::Color digits = running_ ? colours.normalText : colours.dimText;
     for (fw::Label* l : {&lblDigit1, &lblDigit2, &lblDigit3, &lblDigit4, &lblSepr1, &lblSepr2, &lblSepr3})
         if (l->FontColor() != digits) l->SetFontColor(digits);
-    const bool light = host_.LightTheme();
     btnFullscreen.SetImageIndex(light ? 7 : 10);
     btnExitFullscreen.SetImageIndex(light ? 8 : 11);
     DrawGrip(imgGrip, imgGrip.Width() > 0 ? imgGrip.Width() : ScaleValue(16), colours.normalText);

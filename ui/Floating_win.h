@@ -28,6 +28,7 @@ struct FloatingColours {
     fw::Color selectedTop = fw::Rgb(0xCC, 0xE4, 0xF7), selectedLine = fw::Rgb(0x7A, 0xB5, 0xE6);
     fw::Color accentTop = fw::Rgb(0xFF, 0xD8, 0x9C), accentLine = fw::Rgb(0xE0, 0x8A, 0x1E);
     fw::Color hotTop = fw::Rgb(0xF2, 0xF6, 0xFB);
+    bool operator==(const FloatingColours&) const = default;
 };
 
 enum class FloatingCommand { Edit, StartStop, Reset };
@@ -161,6 +162,7 @@ private:
     bool resizeCursor_ = false;
     bool movingGroup_ = false;
     FloatingColours colours_;
+    std::optional<std::pair<bool, bool>> appliedLook_; // running, light theme: what the colours were applied for
     std::wstring uiFont_, digitFont_;
     std::array<int, 12> fontSizes_{}; // caption, heads, digits, separators: the sizes they have now
     int layoutCount_ = 0, digitTextCount_ = 0;
