@@ -342,6 +342,13 @@ TEST_F(Floating, CloseFromTheMenuKeepsTheGeometryForTheNextRequest) {
     program.list.Add(Line(Placed(L"AAAAAAAA1", {150, 250, 260, 90}, false)));
     program.RebuildFloatingWindows();
     EXPECT_FALSE(GetWindowLongPtrW(Window(0).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The menu's toggle goes into the line at once, and back.
+    Window(0).pmiStayOnTop->Click();
+    EXPECT_TRUE(GetWindowLongPtrW(Window(0).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(DescriptorOf(program.list, 0).back(), L'1');
+    Window(0).pmiStayOnTop->Click();
+    EXPECT_FALSE(Window(0).pmiStayOnTop->Checked());
+    EXPECT_EQ(DescriptorOf(program.list, 0).back(), L'0');
     Window(0).pmiClose->Click();
     fwtest::Pump(100);
     EXPECT_EQ(program.windows.Count(), 0u);
@@ -469,10 +476,10 @@ TEST_F(Floating, TwentyWindowsCostPerSecond) {
         texts += t1 - t0;
         paints += threadMs() - t1;
     }
-    std::printf("floating: 20 windows, main thread %.2f ms per second (texts %.2f, paints %.2f); %.1f KB working "
-                "set per window\n",
+    std::printf("floating: 20 windows, main thread %.2f ms per second (texts %.2f, paints %.2f); %.1f KB committed "
+                "memory per window\n",
                 (texts + paints) / seconds, texts / seconds, paints / seconds,
-                (static_cast<double>(after.WorkingSetSize) - before.WorkingSetSize) / 20.0 / 1024.0);
+                (static_cast<double>(after.PagefileUsage) - before.PagefileUsage) / 20.0 / 1024.0);
     // Counting runs no layout.
     for (size_t i = 0; i < program.windows.Count(); ++i) EXPECT_EQ(program.windows.At(i).LayoutCount(), layouts[i]);
 }
