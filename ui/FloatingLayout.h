@@ -113,9 +113,9 @@ struct LayoutInput {
     DisplayMode mode = DisplayMode::DaysToSeconds;
     std::wstring timeSeparator = L":";
     UnitWords words;
-    std::wstring caption;     // the timer's label
-    std::wstring digit2;      // the second digit group's text now
-    int captionSize = 8;      // the labels' font sizes now
+    std::wstring caption; // the timer's label
+    std::wstring digit2;  // the second digit group's text now
+    int captionSize = 8;  // the labels' font sizes now
     std::array<int, 4> headSizes{8, 8, 8, 8};
     int separatorSize = 8;
     int digitSize = 8;

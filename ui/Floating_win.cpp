@@ -151,16 +151,31 @@ TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::
       lblHead3(*this, kHead), lblHead4(*this, kHead), lblDigit1(*this, kDigit), lblDigit2(*this, kDigit),
       lblDigit3(*this, kDigit), lblDigit4(*this, kDigit), lblSepr1(*this, kDigit), lblSepr2(*this, kDigit),
       lblSepr3(*this, kDigit), imgGrip(*this, {.bounds = {0, 0, 16, 16}, .stretch = true, .visible = false}),
-      btnStart(*this, {.bounds = {1, 46, 18, 18}, .images = &host.PlayPictures(PictureList::Play10), .imageIndex = 0,
-                       .hint = {}, .visible = false}),
-      btnStop(*this, {.bounds = {1, 46, 18, 18}, .images = &host.PlayPictures(PictureList::Play10), .imageIndex = 2,
-                      .hint = {}, .visible = false}),
-      btnReset(*this, {.bounds = {19, 46, 18, 18}, .images = &host.PlayPictures(PictureList::Play10), .imageIndex = 3,
-                       .hint = {}, .visible = false}),
-      btnFullscreen(*this, {.bounds = {181, 1, 18, 18}, .images = &host.PlayPictures(PictureList::Play10),
-                            .imageIndex = 7, .hint = {}, .visible = false}),
-      btnExitFullscreen(*this, {.bounds = {182, 0, 18, 18}, .images = &host.PlayPictures(PictureList::Play10),
-                                .imageIndex = 8, .hint = {}, .visible = false}),
+      btnStart(*this, {.bounds = {1, 46, 18, 18},
+                       .images = &host.PlayPictures(PictureList::Play10),
+                       .imageIndex = 0,
+                       .hint = {},
+                       .visible = false}),
+      btnStop(*this, {.bounds = {1, 46, 18, 18},
+                      .images = &host.PlayPictures(PictureList::Play10),
+                      .imageIndex = 2,
+                      .hint = {},
+                      .visible = false}),
+      btnReset(*this, {.bounds = {19, 46, 18, 18},
+                       .images = &host.PlayPictures(PictureList::Play10),
+                       .imageIndex = 3,
+                       .hint = {},
+                       .visible = false}),
+      btnFullscreen(*this, {.bounds = {181, 1, 18, 18},
+                            .images = &host.PlayPictures(PictureList::Play10),
+                            .imageIndex = 7,
+                            .hint = {},
+                            .visible = false}),
+      btnExitFullscreen(*this, {.bounds = {182, 0, 18, 18},
+                                .images = &host.PlayPictures(PictureList::Play10),
+                                .imageIndex = 8,
+                                .hint = {},
+                                .visible = false}),
       windows_(windows), host_(host), id_(std::move(id)) {
     uiFont_ = UiFontName();
     digitFont_ = DigitFontName();
@@ -307,7 +322,8 @@ void TFloatingForm::UpdateFromLine(const std::wstring& line, bool fullScreenNow,
         SetBoundsIfChanged(*this, b);
         SetAlwaysOnTop(d.alwaysOnTop);
     }
-    SetCaptionIfChanged(lblCaption, ReplaceAll(ReplaceAll(ReplaceAll(r.Label, L"\r\n", L" "), L"\r", L" "), L"\n", L" "));
+    SetCaptionIfChanged(lblCaption,
+                        ReplaceAll(ReplaceAll(ReplaceAll(r.Label, L"\r\n", L" "), L"\r", L" "), L"\n", L" "));
     countdownSeconds_ = r.CountdownSeconds;
     running_ = r.Enabled;
     const bool countdown = !r.IsDateTimeTimer();
@@ -315,7 +331,8 @@ void TFloatingForm::UpdateFromLine(const std::wstring& line, bool fullScreenNow,
     SetVisibleIfChanged(btnStart, countdown && !running_);
     SetVisibleIfChanged(btnStop, countdown && running_);
     SetVisibleIfChanged(btnReset, countdown);
-    SetHint(r.IsDateTimeTimer() || r.Enabled ? ShortDateText(r.AlarmTime) + L" " + LongTimeText(r.AlarmTime) : std::wstring());
+    SetHint(r.IsDateTimeTimer() || r.Enabled ? ShortDateText(r.AlarmTime) + L" " + LongTimeText(r.AlarmTime)
+                                             : std::wstring());
     // The bottom margin follows the Reset button.
     if (resetWas != countdown && Visible()) LayoutFloatingWindow();
 }
@@ -648,7 +665,8 @@ void TFloatingForm::MouseMove(fw::Point client) {
         std::vector<Box> others;
         for (size_t i = 0; i < windows_.Count(); ++i)
             if (&windows_.At(i) != this) others.push_back(windows_.At(i).Bounds());
-        const Extent e = SnapResize(b.left, b.top, p.x + b.width - resizeStartX_, p.y + b.height - resizeStartY_, others);
+        const Extent e =
+            SnapResize(b.left, b.top, p.x + b.width - resizeStartX_, p.y + b.height - resizeStartY_, others);
         if (e.width != b.width || e.height != b.height) {
             SetBounds(b.left, b.top, e.width, e.height);
             const Box now = Bounds();
@@ -716,7 +734,7 @@ bool TFloatingForm::WindowPosChanging(WINDOWPOS& pos) {
     const bool sameSize = (pos.flags & SWP_NOSIZE) || (pos.cx == b.width && pos.cy == b.height);
     if (move && sameSize && !fullScreen_ && !IsZoomed(Handle())) {
         const floating::Position p = SnapMove(pos.x, pos.y, b.width, b.height, ToWorkArea(WorkAreaOf(Handle())),
-                                    windows_.OthersNotAttached(*this));
+                                              windows_.OthersNotAttached(*this));
         pos.x = p.x;
         pos.y = p.y;
         const int dx = pos.x - b.left, dy = pos.y - b.top;
@@ -773,11 +791,14 @@ void FloatingWindows::Rebuild(const TimerList& list, bool startupDone, const Box
     if (!startupDone) return;
     const bool fullScreenNow = AnyFloatingFullScreen();
     const FloatingColours colours = host_.Colours();
+    std::vector<std::wstring> seen;
     for (int i = 0; i < list.Count(); ++i) {
         const std::wstring line = list.Line(i);
         const std::wstring window = ReadWindow(line);
         if (!HasFloatingWindow(window)) continue;
-        const std::wstring id = WindowIdOfLine(line);
+        const std::wstring id =
+            PadRight(std::wstring_view(window).substr(0, std::min<size_t>(window.size(), kIdLength)), kIdLength);
+        seen.push_back(id);
         TFloatingForm* w = Find(id);
         if (!w) {
             windows_.push_back(fw::CreateForm<TFloatingForm>(*this, host_, id));
@@ -800,8 +821,11 @@ void FloatingWindows::Rebuild(const TimerList& list, bool startupDone, const Box
         w->ApplyColours(colours);
         if (!w->Visible()) w->Show();
     }
+    // The ids seen above are exactly the windows FindTimerIndex still finds; one pass over the list
+    // keeps a refresh of a long list cheap.
     for (size_t i = windows_.size(); i-- > 0;)
-        if (windows_[i]->FindTimerIndex() < 0) windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (std::find(seen.begin(), seen.end(), windows_[i]->Id()) == seen.end())
+            windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void FloatingWindows::FreeAll() {
@@ -895,9 +919,10 @@ fw::ImageList DrawnPlayPictures(int size) {
         fw::Brush keyBrush(CreateSolidBrush(RGB(255, 0, 255)));
         FillRect(dc, &all, keyBrush.Get());
         const bool light = index >= 10; // pictures for a dark background
-        const COLORREF ink = index == 0 ? RGB(0x2E, 0x9E, 0x45) : index == 2 ? RGB(0xD0, 0x3B, 0x30)
-                             : light     ? RGB(0xE8, 0xE8, 0xE8)
-                                         : RGB(0x40, 0x40, 0x40);
+        const COLORREF ink = index == 0   ? RGB(0x2E, 0x9E, 0x45)
+                             : index == 2 ? RGB(0xD0, 0x3B, 0x30)
+                             : light      ? RGB(0xE8, 0xE8, 0xE8)
+                                          : RGB(0x40, 0x40, 0x40);
         fw::Brush brush(CreateSolidBrush(ink));
         fw::Pen pen(CreatePen(PS_SOLID, std::max(1, size / 8), ink));
         fw::SelectGuard sb(dc, brush.Get()), sp(dc, pen.Get());

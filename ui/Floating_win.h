@@ -94,8 +94,8 @@ public:
     // Moves the window without snapping (the group moves of a drag).
     void MoveBy(int dx, int dy);
 
-    fw::Label lblCaption, lblHead1, lblHead2, lblHead3, lblHead4, lblDigit1, lblDigit2, lblDigit3, lblDigit4,
-        lblSepr1, lblSepr2, lblSepr3;
+    fw::Label lblCaption, lblHead1, lblHead2, lblHead3, lblHead4, lblDigit1, lblDigit2, lblDigit3, lblDigit4, lblSepr1,
+        lblSepr2, lblSepr3;
     fw::Image imgGrip;
     fw::PictureButton btnStart, btnStop, btnReset, btnFullscreen, btnExitFullscreen;
     fw::Timer tmrSave{1000}, tmrHighlight{500}, tmrLeave{100};

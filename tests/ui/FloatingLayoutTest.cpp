@@ -75,7 +75,7 @@ TEST(FloatingDescriptor, DefaultsSitAtTheWorkAreasRightAndScale) {
 TEST(FloatingRounding, HalvesGoToEven) {
     struct Case {
         int n, d, expected;
-    } cases[] = {{50, 20, 2}, {70, 20, 4}, {30, 20, 2}, {250, 20, 12}, {270, 20, 14}, {209, 20, 10},
+    } cases[] = {{50, 20, 2},   {70, 20, 4}, {30, 20, 2}, {250, 20, 12}, {270, 20, 14}, {209, 20, 10},
                  {211, 20, 11}, {45, 30, 2}, {75, 30, 2}, {-50, 20, -2}, {-70, 20, -4}, {0, 20, 0}};
     for (const Case& c : cases) EXPECT_EQ(RoundDiv(c.n, c.d), c.expected) << c.n << "/" << c.d;
 }
@@ -120,7 +120,8 @@ TEST(FloatingMoment, ShowsTheUnitsOfTheDifference) {
         EXPECT_EQ(u.texts, c.texts);
     }
     const UnitWords words{L"YEAR", L"MONTH", L"DAY", L"HOUR", L"MIN", L"SEC"};
-    EXPECT_EQ(HeadTexts(DisplayMode::DaysToSeconds, words), (std::array<std::wstring, 4>{L"DAY", L"HOUR", L"MIN", L"SEC"}));
+    EXPECT_EQ(HeadTexts(DisplayMode::DaysToSeconds, words),
+              (std::array<std::wstring, 4>{L"DAY", L"HOUR", L"MIN", L"SEC"}));
     EXPECT_EQ(HeadTexts(DisplayMode::MonthsToMinutes, words),
               (std::array<std::wstring, 4>{L"MONTH", L"DAY", L"HOUR", L"MIN"}));
     EXPECT_EQ(HeadTexts(DisplayMode::YearsToHours, words),
@@ -253,10 +254,10 @@ TEST(FloatingCascade, NewWindowsLandBelowWithTheSizeOfTheWindowAbove) {
 
 TEST(FloatingDocking, GroupsWindowsOverlappingTheRightOrBottomEdge) {
     const Box a{100, 100, 200, 100};
-    const Box right{299, 120, 200, 100};        // over a's right edge by one pixel
-    const Box belowRight{299, 219, 200, 100};   // docked below "right"
-    const Box below{150, 199, 200, 100};        // over a's bottom edge
-    const Box corner{-99, 199, 200, 100};       // touches only a's bottom-left corner
+    const Box right{299, 120, 200, 100};      // over a's right edge by one pixel
+    const Box belowRight{299, 219, 200, 100}; // docked below "right"
+    const Box below{150, 199, 200, 100};      // over a's bottom edge
+    const Box corner{-99, 199, 200, 100};     // touches only a's bottom-left corner
     const Box apart{600, 600, 200, 100};
     std::vector<Box> all{a, right, belowRight, below, corner, apart};
     EXPECT_EQ(MarkAttachedWindows(all, 0), (std::vector<bool>{false, true, true, true, false, false}));
@@ -271,15 +272,14 @@ TEST(FloatingSnapping, MovesSnapToTheWorkAreaAndOtherWindows) {
         int x, y;
         Position snapped;
     } cases[] = {
-        {294, 600, {301, 600}},  // right edge 6 px short of the other's left: one pixel over it
-        {293, 600, {293, 600}},  // 8 px from the target: too far
-        {5, 1036 - 65, {0, 975}},  // the work area's left and bottom
+        {294, 600, {301, 600}},   // right edge 6 px short of the other's left: one pixel over it
+        {293, 600, {293, 600}},   // 8 px from the target: too far
+        {5, 1036 - 65, {0, 975}}, // the work area's left and bottom
         {1920 - 200 + 7, -7, {1720, 0}},
-        {505, 395, {500, 399}},  // left edges align; the top one pixel over the bottom edge
-        {697, 300, {699, 300}},  // left one pixel over the other's right edge
+        {505, 395, {500, 399}}, // left edges align; the top one pixel over the bottom edge
+        {697, 300, {699, 300}}, // left one pixel over the other's right edge
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SnapMove(c.x, c.y, 200, 65, work, others), c.snapped) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(SnapMove(c.x, c.y, 200, 65, work, others), c.snapped) << c.x << "," << c.y;
 }
 
 TEST(FloatingSnapping, ResizesSnapAndStopAtTheMinimum) {

@@ -281,7 +281,8 @@ TEST_F(Floating, ResizeByTheGripStopsAtTheMinimum) {
     TFloatingForm& w = Window(0);
     MouseTo(450, 350); // hover shows the grip
     EXPECT_TRUE(fwtest::PumpUntil([&] { return HasStyle(w.imgGrip); }, 1000));
-    fw::Point grip = w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
+    fw::Point grip =
+        w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
     Drag({grip.x, grip.y}, {grip.x - 100, grip.y - 30});
     EXPECT_EQ(w.Bounds(), (Box{300, 300, 200, 90}));
     grip = w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
@@ -456,11 +457,14 @@ TEST_F(Floating, TwentyWindowsCostPerSecond) {
     auto threadMs = [] {
         FILETIME c, e, k, u;
         GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
-        auto ms = [](FILETIME f) { return ((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0; };
+        auto ms = [](FILETIME f) {
+            return ((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+        };
         return ms(k) + ms(u);
     };
     const DateTime base = NowWithMilliseconds().AddSeconds(26 * 3600 + 500);
-    for (size_t i = 0; i < program.windows.Count(); ++i) program.windows.ShowMoment(i, base); // the first moment sets every text once
+    for (size_t i = 0; i < program.windows.Count(); ++i)
+        program.windows.ShowMoment(i, base); // the first moment sets every text once
     std::vector<int> layouts;
     for (size_t i = 0; i < program.windows.Count(); ++i) layouts.push_back(program.windows.At(i).LayoutCount());
     // Simulated seconds, one after the other: every window's moment one second on (the engine's
