@@ -92,16 +92,25 @@ bool HasStyle(const fw::Window& w) {
 
 // Synthetic mouse input, as the user's hand gives it.
 void MouseTo(int x, int y) {
-    SetCursorPos(x, y);
-    // Wine may fold the move into a later one: the window under the cursor (or holding the capture)
-    // hears of it at once.
-    POINT p{x, y};
-    HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
-    if (target) {
-        ScreenToClient(target, &p);
-        PostMessageW(target, WM_MOUSEMOVE, GetCapture() ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+    // Wine warps the X pointer and may report an older place for a while: wait until it settles.
+    auto at = [&] {
+        POINT c;
+        GetCursorPos(&c);
+        return c.x == x && c.y == y;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SetCursorPos(x, y);
+        fwtest::PumpUntil(at, 300);
+        // The window under the cursor (or holding the capture) hears of the move at once.
+        POINT p{x, y};
+        HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
+        if (target) {
+            ScreenToClient(target, &p);
+            PostMessageW(target, WM_MOUSEMOVE, GetCapture() ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+        }
+        fwtest::Pump(40);
+        if (at()) return;
     }
-    fwtest::Pump(40);
 }
 
 void MouseButton(bool down) {
@@ -125,6 +134,11 @@ void Drag(POINT from, POINT to, int steps = 6) {
             GetWindowRect(h, &r);
             std::printf("cursor %ld,%ld window %ld,%ld\n", c.x, c.y, r.left, r.top);
         }
+    }
+    // The hand rests a moment before it lets go: Wine's cursor may lag a move behind.
+    for (int rest = 0; rest < 4; ++rest) {
+        fwtest::Pump(60);
+        MouseTo(to.x, to.y);
     }
     MouseButton(false);
     fwtest::Pump(600); // the next press is no double click
@@ -246,28 +260,28 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
 }
 
 TEST_F(Floating, DragSnapsAndMovesTheDockedWindowAlong) {
-    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 200, 200, 65})));
-    program.list.Add(Line(Placed(L"BBBBBBBB2", {500, 200, 200, 65})));
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65})));
+    program.list.Add(Line(Placed(L"BBBBBBBB2", {500, 100, 200, 65})));
     program.RebuildFloatingWindows();
     TFloatingForm& a = Window(0);
     TFloatingForm& b = Window(1);
     // A's right edge 5 px short of B's left edge: it snaps one pixel over it.
-    Drag({150, 230}, {150 + 196, 230});
+    Drag({150, 130}, {150 + 196, 130});
+    EXPECT_EQ(a.Bounds(), (Box{301, 100, 200, 65}));
+    EXPECT_EQ(b.Bounds(), (Box{500, 100, 200, 65}));
+    // Docked now: dragging A carries B along.
+    Drag({350, 130}, {350, 230});
     EXPECT_EQ(a.Bounds(), (Box{301, 200, 200, 65}));
     EXPECT_EQ(b.Bounds(), (Box{500, 200, 200, 65}));
-    // Docked now: dragging A carries B along.
-    Drag({350, 230}, {350, 430});
-    EXPECT_EQ(a.Bounds(), (Box{301, 400, 200, 65}));
-    EXPECT_EQ(b.Bounds(), (Box{500, 400, 200, 65}));
     // Dragging B moves only B.
-    Drag({600, 430}, {600, 470});
-    EXPECT_EQ(a.Bounds(), (Box{301, 400, 200, 65}));
-    EXPECT_EQ(b.Bounds(), (Box{500, 440, 200, 65}));
+    Drag({600, 230}, {600, 270});
+    EXPECT_EQ(a.Bounds(), (Box{301, 200, 200, 65}));
+    EXPECT_EQ(b.Bounds(), (Box{500, 240, 200, 65}));
     // The end of a drag saves at once; the drag was no click.
-    EXPECT_EQ(floating::ReadDescriptor(DescriptorOf(program.list, 1), {}).bounds, (Box{500, 440, 200, 65}));
+    EXPECT_EQ(floating::ReadDescriptor(DescriptorOf(program.list, 1), {}).bounds, (Box{500, 240, 200, 65}));
     EXPECT_TRUE(program.commands.empty());
     // A click without a move asks for the edit dialog.
-    MouseTo(600, 470);
+    MouseTo(600, 270);
     MouseButton(true);
     MouseButton(false);
     fwtest::Pump(50);
