@@ -25,6 +25,9 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
+// A monitor's work area; right and bottom exclusive.
+using WorkArea = ::Rect;
+
 inline constexpr int kMinWidth = 100, kMinHeight = 50;
 inline constexpr int kSnapBuffer = 8;
 inline constexpr int kNoStart = -10000; // no drag or resize in progress
