@@ -4,6 +4,7 @@
 #include "framework/Form_win.h"
 #include "framework/ImageList_win.h"
 #include "framework/Layout.h"
+#include "framework/Look_win.h"
 #include "support/KxLibWindows_win.h"
 
 #include <windowsx.h>
@@ -260,7 +261,8 @@ void Label::Paint(HDC target) {
         std::wstring text = Text();
         if (text.empty()) return;
         SelectObject(dc, currentFont_);
-        SetTextColor(dc, ToColorRef(IsWindowEnabled(Handle()) ? fontColor_ : colors::GrayText));
+        SetTextColor(dc, IsWindowEnabled(Handle()) ? ToColorRef(fontColor_)
+                                                   : LookFor(LookScopeOf(Handle())).Resolve(colors::GrayText));
         SetBkMode(dc, TRANSPARENT);
         UINT flags = DrawFlags();
         if (layout_ != TextLayout::Top) {
@@ -923,10 +925,11 @@ bool ListBox::ReflectDrawItem(DRAWITEMSTRUCT& dis) {
         OnDrawItem(index, state, r, dis.hDC);
         return true;
     }
-    // Without a painter: the plain look of a list.
-    FillRect(dis.hDC, &dis.rcItem, state.selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : brush_.Get());
+    // Without a painter: the plain look of a list, in the colours of its form's look.
+    const Look& look = LookFor(LookScopeOf(Handle()));
+    FillRect(dis.hDC, &dis.rcItem, state.selected ? look.BrushOf(look.Resolve(colors::Highlight)) : brush_.Get());
     SetBkMode(dis.hDC, TRANSPARENT);
-    SetTextColor(dis.hDC, GetSysColor(state.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dis.hDC, look.Resolve(state.selected ? colors::HighlightText : colors::WindowText));
     std::wstring text = Item(index);
     RECT tr = dis.rcItem;
     tr.left += Scale(2);

@@ -1,5 +1,7 @@
 #include "framework/DateTimeEdit_win.h"
 
+#include "framework/Look_win.h"
+
 #include "framework/Form_win.h"
 
 #include <commctrl.h>
@@ -239,10 +241,19 @@ bool DateTimeEdit::ReflectDrawItem(DRAWITEMSTRUCT& dis) {
     if (dis.hwndItem != button_) return false;
     RECT rc = dis.rcItem;
     bool pressed = (dis.itemState & ODS_SELECTED) != 0;
-    DrawFrameControl(dis.hDC, &rc, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    const Look& look = LookFor(LookScopeOf(button_));
+    bool enabled = IsWindowEnabled(button_) != FALSE;
+    if (look.Native()) {
+        DrawFrameControl(dis.hDC, &rc, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    } else {
+        const LookColors& c = look.Colors();
+        FillRect(dis.hDC, &rc, look.BrushOf(look.Resolve(pressed ? c.buttonPressed : c.buttonFace)));
+        FrameRect(dis.hDC, &rc, look.BrushOf(look.Resolve(c.buttonBorder)));
+    }
     Rect box = FromRECT(rc);
     if (pressed) box = Rect{box.left + 1, box.top + 1, box.right + 1, box.bottom + 1};
-    DrawGlyph(dis.hDC, box, Glyph::DownArrow, IsWindowEnabled(button_) ? colors::BtnText : colors::GrayText);
+    DrawGlyph(dis.hDC, box, Glyph::DownArrow,
+              look.Resolve(MapLookColor(look.Info(), enabled ? colors::BtnText : colors::GrayText)));
     return true;
 }
 

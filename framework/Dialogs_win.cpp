@@ -2,12 +2,22 @@
 
 #include "framework/Application_win.h"
 #include "framework/FileFilter.h"
+#include "framework/Look_win.h"
 
 #include <commdlg.h>
 
 #include <vector>
 
 namespace fw {
+
+namespace {
+// The box of a styled look takes the visual style once it is complete.
+UINT_PTR CALLBACK StyledBoxHook(HWND hookDialog, UINT msg, WPARAM, LPARAM lp) {
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == CDN_INITDONE)
+        TakeLook(GetParent(hookDialog), LookScope::Full);
+    return 0;
+}
+} // namespace
 
 bool FileDialog::Execute(HWND owner) {
     std::wstring filters = NullSeparatedFilter(ParseFileFilter(filter));
@@ -29,6 +39,10 @@ bool FileDialog::Execute(HWND owner) {
                 (pathMustExist ? OFN_PATHMUSTEXIST : 0) | (showReadOnly ? 0 : OFN_HIDEREADONLY) |
                 (readOnlyChecked ? OFN_READONLY : 0) | (resizable ? OFN_ENABLESIZING : 0) |
                 (overwritePrompt ? OFN_OVERWRITEPROMPT : 0);
+    if (PaintsCommonDialogs()) {
+        ofn.Flags |= OFN_ENABLEHOOK;
+        ofn.lpfnHook = StyledBoxHook;
+    }
     BOOL ok = kind_ == FileDialogKind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
     if (!ok) return false;
     fileName = buffer.data();

@@ -329,16 +329,29 @@ void Menu::Rebuild() {
     walk(root_);
     // The colour behind the items and, for system-drawn menus with pictures, room for them.
     std::optional<Color> back = painter_ ? painter_->MenuBackground(IsMenuBar()) : std::nullopt;
+    const bool hasBack = back.has_value();
+    const Color backColor = back.value_or(0);
     Brush& brush = background_;
     MENUINFO mi{};
     mi.cbSize = sizeof(mi);
     mi.fMask = MIM_BACKGROUND | MIM_STYLE | MIM_APPLYTOSUBMENUS;
     mi.dwStyle = painter_ ? 0 : MNS_CHECKORBMP;
-    if (back) {
-        brush.Reset(CreateSolidBrush(ToColorRef(*back)));
+    if (hasBack) {
+        brush.Reset(CreateSolidBrush(ToColorRef(backColor)));
         mi.hbrBack = brush.Get();
     }
     SetMenuInfo(root_.sub_, &mi);
+    // The pop-ups of a menu bar may have a colour of their own.
+    std::optional<Color> popupBack = painter_ && IsMenuBar() ? painter_->MenuBackground(false) : std::nullopt;
+    if (popupBack && (!hasBack || popupBack.value_or(0) != backColor)) {
+        popupBackground_.Reset(CreateSolidBrush(ToColorRef(popupBack.value_or(0))));
+        MENUINFO pi{};
+        pi.cbSize = sizeof(pi);
+        pi.fMask = MIM_BACKGROUND | MIM_APPLYTOSUBMENUS;
+        pi.hbrBack = popupBackground_.Get();
+        for (int i = 0; i < root_.Count(); ++i)
+            if (HMENU sub = root_.Item(i).SubmenuHandle(); sub && root_.Item(i).Count() > 0) SetMenuInfo(sub, &pi);
+    }
 }
 
 MainMenu::MainMenu() : Menu(CreateMenu()) {}
@@ -359,6 +372,13 @@ void PopupMenu::Popup(Point screen, HWND owner) {
         Handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, o, nullptr));
     PostMessageW(o, WM_NULL, 0, 0);
     if (cmd) DispatchMenuCommand(cmd);
+}
+
+MenuPainter* PainterOfMenu(HMENU handle) {
+    auto it = ItemsBySubmenu().find(handle);
+    if (it == ItemsBySubmenu().end()) return nullptr;
+    Menu* menu = it->second->OwnerMenu();
+    return menu ? menu->Painter() : nullptr;
 }
 
 // ---- messages ----

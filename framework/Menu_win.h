@@ -166,7 +166,7 @@ private:
     MenuPainter* painter_;
     const ImageList* images_ = nullptr;
     bool autoHotkeys_ = true;
-    Brush background_;
+    Brush background_, popupBackground_;
 };
 
 class MainMenu : public Menu {
@@ -191,6 +191,9 @@ public:
 };
 
 MenuPainter& DefaultMenuPainter();
+// The painter of the menu (bar or pop-up, at any level) with that handle; null for plain system
+// menus and menus that are not ours.
+MenuPainter* PainterOfMenu(HMENU menu);
 
 // The framework's window procedure calls these for menu messages.
 bool DispatchMenuCommand(UINT id);

@@ -3,6 +3,7 @@
 #include "framework/Application_win.h"
 #include "framework/Gdi_win.h"
 #include "framework/Layout.h"
+#include "framework/Look_win.h"
 
 namespace fw {
 
@@ -53,6 +54,7 @@ void TrackingTooltip::Show(const std::wstring& text, Point screen, HWND owner) {
         SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     }
     text_ = text;
+    StyleTooltip(tip_, owner_);
     TOOLINFOW ti = ToolInfo(owner_, &text_);
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
 

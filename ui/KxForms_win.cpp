@@ -1,11 +1,16 @@
 #include "ui/KxForms_win.h"
 
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "support/KxLanguages.h"
 #include "support/KxLibWindows_win.h"
 #include "ui/KxForms.h"
 
-TKxForm::TKxForm(const fw::FormOptions& options) : fw::Form(options) {}
+TKxForm::TKxForm(const fw::FormOptions& options) : fw::Form(options) {
+    // The skin's question for every window of the program: skinned, unless the window says
+    // otherwise (the main window takes the visual style, the floating windows nothing).
+    fw::TakeLook(*this, fw::LookScope::Client);
+}
 
 void TKxForm::AfterConstruction() {
     ApplyLanguage();

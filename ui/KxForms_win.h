@@ -1,5 +1,6 @@
 // TKxForm: the base of every window of the program that shows translated text. ApplyLanguage runs
-// once before the form's OnCreate and again on every language switch.
+// once before the form's OnCreate and again on every language switch. Its client area takes the
+// skin (fw::TakeLook with LookScope::Client) unless the form takes another scope.
 #pragma once
 
 #include "framework/Form_win.h"

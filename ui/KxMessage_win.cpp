@@ -1,6 +1,7 @@
 #include "ui/KxMessage_win.h"
 
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/AppIni.h"
 #include "settings/SettingsRead.h"
 #include "support/AppError.h"
@@ -9,6 +10,8 @@
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "ui/KxMessage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,9 +87,10 @@ void TKxMessageForm::FormCreate() {
 void TKxMessageForm::FormResize() { FitClientToControl(btnCancel, 13, 21); }
 
 void TKxMessageForm::FormShow() {
-    // The themes give the band and the text their skin colours later; the native look for now.
-    shpBottom.SetPenColor(fw::colors::BtnFace);
-    lblInfo.SetFontColor(fw::colors::WindowText);
+    // The band and the text in the skin's colours, or the system's when the skin is the native look.
+    const fw::Look& look = fw::CurrentLook();
+    shpBottom.SetPenColor(look.Native() ? fw::colors::BtnFace : look.Colors().buttonFace);
+    lblInfo.SetFontColor(look.Native() ? fw::colors::WindowText : look.Colors().contentText);
     shpBottom.SetBrushColor(shpBottom.PenColor());
     bandBrush_.Reset(CreateSolidBrush(fw::ToColorRef(shpBottom.PenColor())));
     KeepInWorkArea(Handle());
@@ -102,12 +106,20 @@ bool TKxMessageForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         if (rc.top >= shpBottom.Top()) {
             HDC dc = reinterpret_cast<HDC>(wp);
             SetBkColor(dc, fw::ToColorRef(shpBottom.PenColor()));
-            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            SetTextColor(dc, fw::CurrentLook().Resolve(fw::CurrentLook().Colors().buttonText));
             result = reinterpret_cast<LRESULT>(bandBrush_.Get());
             return true;
         }
     }
     return TKxForm::HandleMessage(msg, wp, lp, result);
+}
+
+void TKxMessageForm::PaintBackground(HDC dc, const fw::Rect& area) {
+    TKxForm::PaintBackground(dc, area);
+    // What the controls on the band show through is the band.
+    if (!bandBrush_) return;
+    RECT band{area.left, std::max(area.top, shpBottom.Top()), area.right, area.bottom};
+    if (band.top < band.bottom) FillRect(dc, &band, bandBrush_.Get());
 }
 
 void TKxMessageForm::tmrOkTimer() {

@@ -38,6 +38,7 @@ public:
         std::function<void(TKxMessageForm&)> shown;
     };
     static TestHooks& Hooks();
+    void PaintBackground(HDC dc, const fw::Rect& area) override;
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;

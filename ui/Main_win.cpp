@@ -3,6 +3,7 @@
 #include "core/ListCommands.h"
 #include "core/TimerRecord.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/SettingsRead.h"
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
@@ -31,13 +32,12 @@ int SmallIconSize() {
 void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
                         const fw::DrawItemState& state) {
     fw::Canvas canvas(dc);
-    // The text's background is the brush: the same colour as the row.
-    canvas.SetBrushColor(state.selected ? fw::colors::Highlight : fw::colors::Window);
+    // The theme's colours; the text's background is the brush: the same colour as the row.
+    const TKxTheme& theme = Theme();
+    canvas.SetBrushColor(state.selected ? theme.SelectedBrush : theme.NormalBrush);
     canvas.FillRect(rect);
     bool enabled = ReadEnabled(line);
-    canvas.SetFontColor(state.selected ? fw::colors::HighlightText
-                        : enabled      ? fw::colors::WindowText
-                                       : fw::colors::GrayText);
+    canvas.SetFontColor(!enabled ? theme.DimText : state.selected ? theme.SelectedText : theme.NormalText);
     int margin = ScaleValue(8);
     std::wstring time = RowTimeText(line, tickMoment);
     canvas.SetFontStyle(fw::Bold);
@@ -74,6 +74,8 @@ TMainForm::TMainForm(MainWindowHost& host)
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
     WireActions();
     WireTray();
+    fw::TakeLook(*this, fw::LookScope::Full);
+    themedMenus = {&pmTray};
     OnResize = [this] {
         LayoutControls();
         if (Visible()) tmrSavePlacement.Restart();
@@ -94,7 +96,25 @@ TMainForm::TMainForm(MainWindowHost& host)
 TMainForm::~TMainForm() {
     tmrSavePlacement.SetEnabled(false);
     trayMain.SetActive(false);
+    if (Themes().Host() == this) {
+        Themes().Attach(nullptr, nullptr);
+        DefaultThemeSystem().mainWindowColor = {};
+        fw::App().OnSettingChange = {};
+    }
     DestroyHandle();
+}
+
+void TMainForm::ApplyTheme() {
+    DefaultThemeSystem().mainWindowColor = [this] { return GetColor(); };
+    SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
+    Themes().Attach(this, &DefaultThemeSystem());
+    Themes().Startup(Settings);
+    // Windows setting changes: formats, high contrast, colours, pictures, layout.
+    fw::App().OnSettingChange = [](WPARAM, LPARAM) { Themes().ApplySystemSettings(); };
+}
+
+void TMainForm::UseStyleListBackground(const std::wstring& style) {
+    lbAlarmView.SetColor(fw::LookByName(style).colors.content);
 }
 
 void TMainForm::ShowTrayIcon() {

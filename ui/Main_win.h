@@ -14,6 +14,7 @@
 #include "framework/Timer_win.h"
 #include "framework/TrayIcon_win.h"
 #include "ui/KxForms_win.h"
+#include "ui/Themes_win.h"
 
 #include <windows.h>
 
@@ -41,6 +42,10 @@ public:
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
     virtual void SystemTimeChanged() = 0;
     virtual void PowerBroadcast(uintptr_t event) = 0;
+    // A theme switch: the edit dialog is made anew in the new look.
+    virtual void RecreateEditDialog() {}
+    // The theme changed: the floating windows take its colours and menu painter.
+    virtual void RebuildFloatingWindows() {}
 };
 
 // One plain row of the timer list: label on the left, time left or elapsed on the right. The
@@ -48,7 +53,7 @@ public:
 void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
                         const fw::DrawItemState& state);
 
-class TMainForm : public TMainFormBase {
+class TMainForm : public TMainFormBase, public WinThemeHost {
 public:
     explicit TMainForm(MainWindowHost& host);
     ~TMainForm() override;
@@ -68,14 +73,22 @@ public:
     // What the engine and the commands show through the window.
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint);
     void UpdateListActions();
-    void RepaintTimerList() { lbAlarmView.Invalidate(); }
+    void RepaintTimerList() override { lbAlarmView.Invalidate(); }
     // Around a modal dialog the window leaves stay-on-top.
     void BeforeDialog();
     void AfterDialog();
     void ApplyLanguage() override;
 
+    // The theme's start-up steps, with this window as their host.
+    void ApplyTheme();
+    // ThemeHost
+    void RebuildFloatingWindows() override { host_.RebuildFloatingWindows(); }
+    void RefreshFloatingWindows() override { host_.RebuildFloatingWindows(); }
+    void UseStyleListBackground(const std::wstring& style) override;
+    void LayoutTimerList() override { lbAlarmView.Invalidate(); }
+    void RecreateEditDialog() override { host_.RecreateEditDialog(); }
+
     // Hooks the later windows fill in place.
-    void ApplyTheme() {}
     void ApplySingleLineView() {}
     void LayoutToolBar() {}
     void BuildLanguageMenu() {}

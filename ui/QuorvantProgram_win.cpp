@@ -16,6 +16,7 @@
 #include "ui/KxMessage.h"
 #include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
+#include "ui/Themes.h"
 
 void TInterimNotifier::ShowAlarm(const std::wstring& line) {
     alarmLine_ = line;
@@ -196,6 +197,7 @@ void QuorvantProgram::StartupSequence() {
     tmrAnotherFirstForm.SetEnabled(true);
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
+    Themes().SetStartupDone();
     tmrInitialize.SetEnabled(true);
     form.LayoutToolBar();
 }
@@ -375,6 +377,11 @@ void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
         commands_->Reset();
         break;
     }
+}
+
+FloatingColours QuorvantProgram::Colours() {
+    const TKxTheme& t = Theme();
+    return {t.NormalText, t.DimText, t.SelectedTop, t.SelectedLine, t.AccentTop, t.AccentLine, t.HotTop};
 }
 
 const fw::ImageList& QuorvantProgram::PlayPictures(floating::PictureList list) {

@@ -81,7 +81,7 @@ public:
     bool WakeSupported() const { return wakeSupported_; }
     // The edit dialog, made anew when the look changes.
     TAlarmEditor* Editor() { return editor_.get(); }
-    void RecreateEditDialog() {
+    void RecreateEditDialog() override {
         if (editor_) editor_->Recreate();
     }
 
@@ -131,9 +131,9 @@ private:
     }
     void RunTimerCommand(int index, FloatingCommand command) override;
     HWND MainWindowHandle() override { return main_ ? main_->Handle() : nullptr; }
-    fw::MenuPainter* FloatingMenuPainter() override { return main_ ? main_->pmTray.Painter() : nullptr; }
-    FloatingColours Colours() override { return {}; }
-    bool LightTheme() override { return true; }
+    fw::MenuPainter* FloatingMenuPainter() override { return CurrentMenuPainter(); }
+    FloatingColours Colours() override;
+    bool LightTheme() override { return IsLightTheme(); }
     const fw::ImageList& PlayPictures(floating::PictureList list) override;
 
     // ListCommandsHost

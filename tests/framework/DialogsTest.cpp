@@ -2,6 +2,7 @@
 #include "tests/framework/WinTestUtil.h"
 
 #include "framework/Dialogs_win.h"
+#include "framework/Look_win.h"
 #include "framework/Timer_win.h"
 #include "tests/TestUtil.h"
 
@@ -64,4 +65,45 @@ TEST(FileDialog, ShowsTitleAndFilters_StartsInTheGivenFolder_AndReturnsThePick) 
     EXPECT_EQ(od.fileName.substr(od.fileName.size() - 11), L"Wake up.mp3");
     EXPECT_EQ(od.filterIndex, 1);
     EXPECT_TRUE(od.readOnlyChecked);
+}
+
+// Open boxes follow the program's style only when it differs from the system's (the caller says
+// so); a dark style then paints the box dark, with readable texts.
+TEST(FileDialog, StyledBoxesTakeTheDarkStyle) {
+    EnsureApp();
+    const LookColors& c = LookByName(looks::Windows10Dark).colors;
+    struct Case {
+        bool styled;
+        bool dark;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& k : cases) {
+        SelectVisualStyle(looks::Windows10Dark);
+        SetCommonDialogsStyled(k.styled);
+        FileDialog od;
+        od.title = L"Load from File";
+        ScreenPixels shot;
+        RECT label{};
+        Timer::After(500, [&] {
+            HWND box = FindBox(L"Load from File");
+            shot = CaptureClient(box);
+            label = ChildRect(GetDlgItem(box, 0x442), box); // "File name:"
+            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_FALSE(od.Execute());
+        ASSERT_GT(shot.Width(), 0);
+        COLORREF ground = shot.Dominant(RECT{0, 0, shot.Width(), shot.Height()});
+        // The file list fills most of the box; the rest is the face.
+        EXPECT_EQ(ground == ToColorRef(c.content) || ground == ToColorRef(c.face), k.dark) << std::hex << ground;
+        EXPECT_EQ(!IsLightColor(ground), k.dark) << std::hex << ground;
+        if (k.dark) {
+            EXPECT_GT(shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, ToColorRef(c.face)), 1000);
+        }
+        shot.SaveBmp(BuildFolder() + (k.dark ? L"\\box-open-dark.bmp" : L"\\box-open.bmp")); // for a look
+        if (label.right > label.left) {
+            COLORREF back = shot.Dominant(label);
+            EXPECT_GE(Contrast(shot.Ink(label, back), back), 4.5);
+        }
+    }
+    SetCommonDialogsStyled(false);
+    SelectVisualStyle(looks::Windows);
 }

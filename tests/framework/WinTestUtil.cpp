@@ -2,7 +2,10 @@
 
 #include "support/AppError.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace fwtest {
@@ -105,6 +108,150 @@ bool SaveWindowBitmap(HWND hwnd, const std::wstring& path) {
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return ok;
+}
+
+ScreenPixels::ScreenPixels(const RECT& r) : width_(std::max<int>(r.right - r.left, 0)), height_(std::max<int>(r.bottom - r.top, 0)) {
+    if (width_ == 0 || height_ == 0) return;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width_;
+    bi.bmiHeader.biHeight = -height_; // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, width_, height_, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    pixels_.resize(static_cast<size_t>(width_) * height_);
+    auto* p = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        uint32_t bgra = p[i];
+        pixels_[i] = RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
+COLORREF ScreenPixels::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+int ScreenPixels::Count(const RECT& a, COLORREF color) const {
+    int n = 0;
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+            if (At(x, y) == color) ++n;
+    return n;
+}
+
+COLORREF ScreenPixels::Dominant(const RECT& a) const {
+    std::map<COLORREF, int> counts;
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+            if (COLORREF c = At(x, y); c != CLR_INVALID) ++counts[c];
+    COLORREF best = CLR_INVALID;
+    int most = 0;
+    for (auto [c, n] : counts)
+        if (n > most) {
+            best = c;
+            most = n;
+        }
+    return best;
+}
+
+COLORREF ScreenPixels::Ink(const RECT& a, COLORREF background) const {
+    COLORREF best = background;
+    double most = 1.0;
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+            if (COLORREF c = At(x, y); c != CLR_INVALID && Contrast(c, background) > most) {
+                most = Contrast(c, background);
+                best = c;
+            }
+    return best;
+}
+
+bool ScreenPixels::SaveBmp(const std::wstring& path) const {
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = width_;
+    ih.biHeight = -height_;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels_.size() * 4);
+    std::vector<uint32_t> bgra(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        bgra[i] = (GetRValue(pixels_[i]) << 16) | (GetGValue(pixels_[i]) << 8) | GetBValue(pixels_[i]);
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return false;
+    bool ok = fwrite(&fh, sizeof(fh), 1, f) == 1 && fwrite(&ih, sizeof(ih), 1, f) == 1 &&
+              (bgra.empty() || fwrite(bgra.data(), bgra.size() * 4, 1, f) == 1);
+    fclose(f);
+    return ok;
+}
+
+ScreenPixels CaptureWindow(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return ScreenPixels(r);
+}
+
+ScreenPixels CaptureClient(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return ScreenPixels(r);
+}
+
+RECT ChildRect(HWND child, HWND form) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+namespace {
+const int kSchemeIndex[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT, COLOR_BTNFACE,       COLOR_BTNTEXT,  COLOR_GRAYTEXT,
+                            COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_3DSHADOW,   COLOR_3DHILIGHT, COLOR_3DDKSHADOW,
+                            COLOR_3DLIGHT,   COLOR_MENU,       COLOR_MENUTEXT,      COLOR_INFOBK,   COLOR_INFOTEXT,
+                            COLOR_MENUBAR,   COLOR_MENUHILIGHT};
+const COLORREF kScheme[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255),
+                            RGB(63, 242, 63),   RGB(26, 235, 255),  RGB(0, 0, 0),       RGB(255, 255, 255),
+                            RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),
+                            RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),
+                            RGB(26, 235, 255)};
+static_assert(std::size(kSchemeIndex) == std::size(kScheme));
+} // namespace
+
+HighContrastScheme::HighContrastScheme() {
+    for (int i : kSchemeIndex) saved_.push_back(GetSysColor(i));
+    SetSysColors(static_cast<int>(std::size(kSchemeIndex)), kSchemeIndex, kScheme);
+}
+
+HighContrastScheme::~HighContrastScheme() {
+    SetSysColors(static_cast<int>(std::size(kSchemeIndex)), kSchemeIndex, saved_.data());
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+    auto lin = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto lum = [&](COLORREF c) {
+        return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+    };
+    double la = lum(a), lb = lum(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
 }
 
 } // namespace fwtest

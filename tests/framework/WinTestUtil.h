@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fwtest {
 
@@ -29,5 +30,48 @@ void PostKey(HWND hwnd, unsigned vk);
 
 // The window with its frame, as on screen, into a 24-bit BMP file.
 bool SaveWindowBitmap(HWND hwnd, const std::wstring& path);
+
+// A copy of part of the screen, as the user sees it; coordinates relative to its top-left corner.
+class ScreenPixels {
+public:
+    ScreenPixels() = default;
+    ScreenPixels(const RECT& screenArea); // captured now
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    COLORREF At(int x, int y) const; // CLR_INVALID outside
+    // How many pixels of the area have exactly that colour.
+    int Count(const RECT& area, COLORREF color) const;
+    // The colour most pixels of the area have.
+    COLORREF Dominant(const RECT& area) const;
+    // The pixel of the area that stands out most from background (the ink of a text).
+    COLORREF Ink(const RECT& area, COLORREF background) const;
+    bool SaveBmp(const std::wstring& path) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<COLORREF> pixels_;
+};
+
+// The window (frame included) or its client area, as on screen; coordinates relative to the
+// window's or the client area's top-left corner.
+ScreenPixels CaptureWindow(HWND hwnd);
+ScreenPixels CaptureClient(HWND hwnd);
+// A child's rectangle in its form's client coordinates.
+RECT ChildRect(HWND child, HWND form);
+
+// A black high-contrast colour scheme of the system, put back when the object goes.
+class HighContrastScheme {
+public:
+    HighContrastScheme();
+    ~HighContrastScheme();
+    HighContrastScheme(const HighContrastScheme&) = delete;
+    HighContrastScheme& operator=(const HighContrastScheme&) = delete;
+
+private:
+    std::vector<COLORREF> saved_;
+};
+
+// WCAG contrast of two colours, 1 to 21: text reads from about 3 up.
+double Contrast(COLORREF a, COLORREF b);
 
 } // namespace fwtest
