@@ -44,6 +44,8 @@ public:
     virtual void PowerBroadcast(uintptr_t event) = 0;
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
+    // The theme changed: the floating windows take its colours and menu painter.
+    virtual void RebuildFloatingWindows() {}
 };
 
 // One plain row of the timer list: label on the left, time left or elapsed on the right. The
@@ -80,6 +82,8 @@ public:
     // The theme's start-up steps, with this window as their host.
     void ApplyTheme();
     // ThemeHost
+    void RebuildFloatingWindows() override { host_.RebuildFloatingWindows(); }
+    void RefreshFloatingWindows() override { host_.RebuildFloatingWindows(); }
     void UseStyleListBackground(const std::wstring& style) override;
     void LayoutTimerList() override { lbAlarmView.Invalidate(); }
     void RecreateEditDialog() override { host_.RecreateEditDialog(); }
