@@ -40,11 +40,11 @@ private:
 };
 
 const FigureLog& TickLog() {
-    static const FigureLog log(L"QV_TICK_LOG");
+    static const FigureLog log(L"QUORVANT_TICK_LOG");
     return log;
 }
 const FigureLog& AlarmLog() {
-    static const FigureLog log(L"QV_ALARM_LOG");
+    static const FigureLog log(L"QUORVANT_ALARM_LOG");
     return log;
 }
 

@@ -44,8 +44,8 @@ private:
 
 // Runs tick at the start of every wall-clock second on the main thread. It sleeps until the next
 // boundary (a high-resolution timer where the system has one), at most a second at a time.
-// When QV_TICK_LOG names a file, each tick appends its distance from the second boundary in
-// milliseconds; QV_ALARM_LOG likewise receives each firing's lateness against its second, when it
+// When QUORVANT_TICK_LOG names a file, each tick appends its distance from the second boundary in
+// milliseconds; QUORVANT_ALARM_LOG likewise receives each firing's lateness against its second, when it
 // begins and when it has ended, as two numbers on a line (for the benchmark).
 class TSecondTimerThread : public fw::Thread {
 public:

@@ -30,7 +30,7 @@ bool CursorOver(HWND hwnd) {
 
 class Application::AppWindow : public Window {
 public:
-    AppWindow() { CreateOwn(L"QvApplication", 0, WS_POPUP, WS_EX_TOOLWINDOW, L"", 0, 0, 0, 0, nullptr, nullptr); }
+    AppWindow() { CreateOwn(L"QuorvantApplication", 0, WS_POPUP, WS_EX_TOOLWINDOW, L"", 0, 0, 0, 0, nullptr, nullptr); }
 
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         return App().HandleAppMessage(msg, wp, lp, result);

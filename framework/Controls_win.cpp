@@ -150,7 +150,7 @@ Label::Label(Window& parent, const LabelParams& p)
     : Control(parent), autoSize_(p.autoSize), wordWrap_(p.wordWrap), transparent_(p.transparent),
       showAccelChar_(p.showAccelChar), align_(p.align), layout_(p.layout), ellipsis_(p.ellipsis),
       fontColor_(p.fontColor), color_(p.color) {
-    CreateOwnControl(L"QvLabel", 0, 0, p.caption, p.bounds, p.visible);
+    CreateOwnControl(L"QuorvantLabel", 0, 0, p.caption, p.bounds, p.visible);
     SetMouseTransparent(p.mouseTransparent);
     AdjustSize();
 }
@@ -372,7 +372,7 @@ bool Button::ReflectCommand(HWND, WORD, WORD code, LRESULT& result) {
 
 PictureButton::PictureButton(Window& parent, const PictureButtonParams& p)
     : Control(parent), images_(p.images), imageIndex_(p.imageIndex) {
-    CreateOwnControl(L"QvPictureButton", 0, 0, L"", p.bounds, p.visible);
+    CreateOwnControl(L"QuorvantPictureButton", 0, 0, L"", p.bounds, p.visible);
     SetHint(p.hint);
 }
 
@@ -948,7 +948,7 @@ HBRUSH ListBox::ReflectCtlColor(UINT msg, HDC dc) {
 
 Image::Image(Window& parent, const ImageParams& p)
     : Control(parent), stretch_(p.stretch), center_(p.center), transparent_(p.transparent), autoSize_(p.autoSize) {
-    CreateOwnControl(L"QvImage", 0, 0, L"", p.bounds, p.visible);
+    CreateOwnControl(L"QuorvantImage", 0, 0, L"", p.bounds, p.visible);
 }
 
 void Image::SetIcon(HICON icon) {
@@ -1040,7 +1040,7 @@ void Image::Paint(HDC target) {
 
 Shape::Shape(Window& parent, const ShapeParams& p)
     : Control(parent), pen_(p.pen), brush_(p.brush), brushClear_(p.brushClear) {
-    CreateOwnControl(L"QvShape", 0, 0, L"", p.bounds, p.visible);
+    CreateOwnControl(L"QuorvantShape", 0, 0, L"", p.bounds, p.visible);
     UpdateRegion();
 }
 

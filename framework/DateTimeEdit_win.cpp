@@ -27,7 +27,7 @@ class CalendarPopup : public Window {
 public:
     explicit CalendarPopup(DateTimeEdit& edit) : edit_(edit) {
         HWND owner = GetAncestor(edit.Handle(), GA_ROOT);
-        CreateOwn(L"QvCalendarPopup", CS_DROPSHADOW, WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW, L"", 0, 0, 10, 10, owner,
+        CreateOwn(L"QuorvantCalendarPopup", CS_DROPSHADOW, WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW, L"", 0, 0, 10, 10, owner,
                   nullptr);
         HINSTANCE inst = GetModuleHandleW(nullptr);
         calendar_ = CreateWindowExW(0, MONTHCAL_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10,

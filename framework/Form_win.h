@@ -28,7 +28,7 @@ enum class CloseAction { None, Hide, Free, Minimize };
 enum class WindowState { Normal, Minimized, Maximized };
 
 struct FormOptions {
-    std::wstring className = L"QvForm"; // the registered window class ("TMainForm" for the main window)
+    std::wstring className = L"QuorvantForm"; // the registered window class ("TMainForm" for the main window)
     std::wstring caption;
     int left = 0, top = 0; // screen position when designed
     int clientWidth = 300, clientHeight = 200;

@@ -5,7 +5,7 @@
 #include "support/FileIo.h"
 #include "support/KxLanguages.h"
 
-namespace qv {
+namespace quorvant {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::vector<std::wstring> ReadBackupFile(const std::wstring& path) {
     return DecodeBackup(*bytes);
 }
 
-} // namespace qv
+} // namespace quorvant

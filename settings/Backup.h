@@ -8,7 +8,7 @@
 
 class TKxLang;
 
-namespace qv {
+namespace quorvant {
 
 inline constexpr wchar_t kBackupExtension[] = L"tmr";
 
@@ -35,4 +35,4 @@ std::vector<std::wstring> DecodeBackup(std::string_view bytes);
 void WriteBackupFile(const std::wstring& path, const std::vector<std::wstring>& lines);
 std::vector<std::wstring> ReadBackupFile(const std::wstring& path);
 
-} // namespace qv
+} // namespace quorvant

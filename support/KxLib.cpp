@@ -9,7 +9,7 @@
 namespace {
 
 // The sibling product's web site; the menu command appends a page path to it.
-constexpr std::wstring_view kSiblingProductSite = QV_SIBLING_SITE;
+constexpr std::wstring_view kSiblingProductSite = QUORVANT_SIBLING_SITE;
 constexpr std::wstring_view kProductName = L"Quorvant";
 
 struct UnitState {

@@ -31,7 +31,7 @@ fs::path Native(const std::wstring& path) {
 } // namespace
 
 std::wstring BuildFolder() {
-    const char* dir = std::getenv("QV_BINARY_DIR");
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
 #ifdef _WIN32
     if (dir && *dir) {
         // ctest gives a Linux path; Wine's Z: drive is the Linux root.
@@ -54,10 +54,10 @@ ScratchFolder::ScratchFolder() {
 #ifdef _WIN32
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"qv-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    path_ = std::wstring(temp) + L"quorvant-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(counter++);
 #else
-    path_ = L"/tmp/qv-test-" + std::to_wstring(getpid()) + L"-" + std::to_wstring(counter++);
+    path_ = L"/tmp/quorvant-test-" + std::to_wstring(getpid()) + L"-" + std::to_wstring(counter++);
 #endif
     std::error_code ec;
     fs::remove_all(Native(path_), ec);

@@ -3,18 +3,18 @@
 # a short run of the fuzz targets, then the Windows build, whose tests run under Wine in a
 # throwaway prefix on a headless X server.
 #
-#   QV_FUZZ_SECONDS   seconds per fuzz target (default 15; 0 skips fuzzing)
-#   QV_JOBS           parallel build jobs (default: all cores)
+#   QUORVANT_FUZZ_SECONDS   seconds per fuzz target (default 15; 0 skips fuzzing)
+#   QUORVANT_JOBS           parallel build jobs (default: all cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=${QV_JOBS:-$(nproc)}
-fuzz_seconds=${QV_FUZZ_SECONDS:-15}
+jobs=${QUORVANT_JOBS:-$(nproc)}
+fuzz_seconds=${QUORVANT_FUZZ_SECONDS:-15}
 
 tools/deps.sh
 
 # The rig boots while the builds run.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-rig.XXXXXX")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-rig.XXXXXX")
 cleanup() { tools/rig/stop.sh "$scratch" || true; rm -rf "$scratch"; }
 trap cleanup EXIT
 tools/rig/start.sh "$scratch" >"$scratch/start.log" 2>&1 &

@@ -80,8 +80,8 @@ void StoreAlarmFormValues(const AlarmFormValues& v, DateTime now, const std::wst
     r.Window = WindowAfterOk(loadedWindow, v.window, random);
 }
 
-qv::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& v, const std::vector<TKxLangSoundName>& catalogue) {
-    qv::OnlineTimerEditorFields f;
+quorvant::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& v, const std::vector<TKxLangSoundName>& catalogue) {
+    quorvant::OnlineTimerEditorFields f;
     f.countdown = !v.dateTimeMode;
     f.hours = v.hours;
     f.minutes = v.minutes;

@@ -56,7 +56,7 @@ void StoreAlarmFormValues(const AlarmFormValues& values, DateTime now, const std
                           const std::wstring& timerText, TTimerRecord& record);
 
 // The online timer's fields as the dialog's controls hold them.
-qv::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& values,
+quorvant::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& values,
                                              const std::vector<TKxLangSoundName>& catalogue);
 
 // Browse: the folder the open box starts in. soundText's folder when it holds a backslash, else

@@ -193,7 +193,7 @@ void TAlarmForm::ApplyLanguage() {
     FillSoundList(cbSound);
     cbSound.SetText(sound);
     btnOpenWebsite.SetVisible(services_.onlineTimerAvailable ? services_.onlineTimerAvailable()
-                                                             : qv::OnlineTimerAvailable());
+                                                             : quorvant::OnlineTimerAvailable());
 }
 
 void TAlarmForm::RefreshPictures() {
@@ -201,7 +201,7 @@ void TAlarmForm::RefreshPictures() {
     int size = factor <= 1.25 ? 16 : factor <= 1.5 ? 24 : 32;
     if (!pictures_ || pictures_->Size() != size) {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
-        std::optional<ImageList> loaded = qv::LoadPictureList(L"ilMain", size);
+        std::optional<ImageList> loaded = quorvant::LoadPictureList(L"ilMain", size);
         auto pictures = loaded ? std::make_unique<ImageList>(std::move(*loaded)) : nullptr;
         btnPlaySound.SetImages(pictures.get());
         btnOpenWebsite.SetImages(pictures.get(), kPictureWeb);
@@ -366,7 +366,7 @@ void TAlarmForm::chkVolumeOnClick() {
 }
 
 void TAlarmForm::lblWakeupClick() {
-    std::wstring url = qv::WebPageUrl(qv::WebPage::WakeTimersHelp, Lang);
+    std::wstring url = quorvant::WebPageUrl(quorvant::WebPage::WakeTimersHelp, Lang);
     if (services_.openUrl)
         services_.openUrl(url);
     else
@@ -375,12 +375,12 @@ void TAlarmForm::lblWakeupClick() {
 
 void TAlarmForm::btnOpenWebsiteClick() {
     bool light = !services_.lightTheme || services_.lightTheme();
-    qv::OnlineTimerInput input =
-        qv::OnlineTimerInputFromEditor(EditorLinkFields(ReadControls(), Lang.SoundNames), NowSeconds(), light);
+    quorvant::OnlineTimerInput input =
+        quorvant::OnlineTimerInputFromEditor(EditorLinkFields(ReadControls(), Lang.SoundNames), NowSeconds(), light);
     if (services_.openOnlineTimer)
         services_.openOnlineTimer(input);
     else
-        qv::OpenOnlineTimer(input);
+        quorvant::OpenOnlineTimer(input);
 }
 
 void TAlarmForm::btnOkClick() {

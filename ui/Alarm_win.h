@@ -27,8 +27,8 @@ struct AlarmFormServices {
     std::function<bool()> wakeSupported;                                // none: supported
     std::function<unsigned(unsigned limit)> random;                     // 0 <= result < limit
     std::function<void(const std::wstring& url)> openUrl;               // none: ShellOpen
-    std::function<bool()> onlineTimerAvailable;                         // none: qv::OnlineTimerAvailable
-    std::function<void(const qv::OnlineTimerInput&)> openOnlineTimer;   // none: qv::OpenOnlineTimer
+    std::function<bool()> onlineTimerAvailable;                         // none: quorvant::OnlineTimerAvailable
+    std::function<void(const quorvant::OnlineTimerInput&)> openOnlineTimer;   // none: quorvant::OpenOnlineTimer
     std::function<bool()> lightTheme;                                   // none: light
     std::function<bool(fw::FileDialog& box, HWND owner)> runFileDialog; // none: the system's box
     fw::Form* owner = nullptr;                                          // the dialog is centred on it

@@ -2,7 +2,7 @@
 
 #include "core/TimerList.h"
 
-namespace qv {
+namespace quorvant {
 
 void LoadBackupLines(TimerListStore& store, std::vector<std::wstring> lines) {
     TimerListUpdate update(store.List());
@@ -10,4 +10,4 @@ void LoadBackupLines(TimerListStore& store, std::vector<std::wstring> lines) {
     store.ConvertLegacyLines();
 }
 
-} // namespace qv
+} // namespace quorvant

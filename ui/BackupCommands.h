@@ -6,10 +6,10 @@
 
 class TimerListStore;
 
-namespace qv {
+namespace quorvant {
 
 // Replaces every line of the list by a backup's lines, in one update, and converts a legacy
 // (format 1) backup, which also saves it. The caller then refreshes the timers (sort, save, arm).
 void LoadBackupLines(TimerListStore& store, std::vector<std::wstring> lines);
 
-} // namespace qv
+} // namespace quorvant

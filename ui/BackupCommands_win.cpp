@@ -4,7 +4,7 @@
 #include "support/FileIo.h"
 #include "ui/BackupCommands.h"
 
-namespace qv {
+namespace quorvant {
 
 bool SaveToFile(BackupFolders& folders, const std::wstring& filter, const std::vector<std::wstring>& lines,
                 HWND owner) {
@@ -33,4 +33,4 @@ bool LoadFromFile(BackupFolders& folders, const std::wstring& filter, TimerListS
     return true;
 }
 
-} // namespace qv
+} // namespace quorvant

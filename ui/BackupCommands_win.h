@@ -10,7 +10,7 @@
 
 class TimerListStore;
 
-namespace qv {
+namespace quorvant {
 
 // Asks for a file and writes lines to it; false when the user cancels. A file that cannot be
 // written throws AppError.
@@ -21,4 +21,4 @@ bool SaveToFile(BackupFolders& folders, const std::wstring& filter, const std::v
 // refreshes the timers.
 bool LoadFromFile(BackupFolders& folders, const std::wstring& filter, TimerListStore& store, HWND owner = nullptr);
 
-} // namespace qv
+} // namespace quorvant

@@ -1,6 +1,6 @@
 #include "ui/PictureStrip.h"
 
-namespace qv {
+namespace quorvant {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::optional<PictureStrip> DecodePictureStrip(std::span<const uint8_t> data) {
     return strip;
 }
 
-} // namespace qv
+} // namespace quorvant

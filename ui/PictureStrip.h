@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace qv {
+namespace quorvant {
 
 struct PictureStrip {
     int count = 0;
@@ -19,4 +19,4 @@ struct PictureStrip {
 // Nothing when the data is damaged, truncated or has bytes left over.
 std::optional<PictureStrip> DecodePictureStrip(std::span<const uint8_t> data);
 
-} // namespace qv
+} // namespace quorvant

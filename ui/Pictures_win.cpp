@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <string>
 
-namespace qv {
+namespace quorvant {
 
 std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, HINSTANCE module) {
     if (!module) module = GetModuleHandleW(nullptr);
@@ -33,4 +33,4 @@ std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, H
     return list;
 }
 
-} // namespace qv
+} // namespace quorvant

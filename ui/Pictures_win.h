@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-namespace qv {
+namespace quorvant {
 
 // name: "ilMain" (16, 24, 32), "ilChecks" (16, 24, 32, 48) or "ilPlay" (10, 16, 24, 32). Nothing
 // when the program holds no such list or its strip is damaged.
 std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, HINSTANCE module = nullptr);
 
-} // namespace qv
+} // namespace quorvant

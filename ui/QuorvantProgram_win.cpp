@@ -422,7 +422,7 @@ const fw::ImageList& QuorvantProgram::PlayPictures(floating::PictureList list) {
     static constexpr int kSizes[4] = {10, 16, 24, 32};
     const auto i = static_cast<size_t>(list);
     // The embedded strips; pictures drawn in code if a strip is missing or damaged.
-    if (!playPictures_[i]) playPictures_[i] = qv::LoadPictureList(L"ilPlay", kSizes[i]);
+    if (!playPictures_[i]) playPictures_[i] = quorvant::LoadPictureList(L"ilPlay", kSizes[i]);
     if (!playPictures_[i]) playPictures_[i].emplace(DrawnPlayPictures(kSizes[i]));
     return *playPictures_[i];
 }

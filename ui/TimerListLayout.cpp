@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace qv {
+namespace quorvant {
 
 int TimeColumnFontSize(bool singleLine) {
     return singleLine ? 10 : 14;
@@ -152,4 +152,4 @@ HotTrackStep HotTrackLeave(int hot) {
     return step;
 }
 
-} // namespace qv
+} // namespace quorvant

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv {
+namespace quorvant {
 
 // ---- Layout
 
@@ -110,4 +110,4 @@ HotTrackStep HotTrackMove(int hot, int under);
 // The mouse left the list.
 HotTrackStep HotTrackLeave(int hot);
 
-} // namespace qv
+} // namespace quorvant

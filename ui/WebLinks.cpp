@@ -8,7 +8,7 @@
 #include "support/KxLib.h"
 #include "support/Sites.h"
 
-namespace qv {
+namespace quorvant {
 
 namespace {
 
@@ -31,7 +31,7 @@ bool IsBuiltInSound(const std::vector<TKxLangSoundName>& catalogue, const std::w
 } // namespace
 
 const WebSites& BuiltWebSites() {
-    static const WebSites sites{QV_PRODUCT_SITE, QV_SIBLING_SITE, QV_PARTNER_SITE, QV_STORE_PACKAGE_FAMILY};
+    static const WebSites sites{QUORVANT_PRODUCT_SITE, QUORVANT_SIBLING_SITE, QUORVANT_PARTNER_SITE, QUORVANT_STORE_PACKAGE_FAMILY};
     return sites;
 }
 
@@ -154,4 +154,4 @@ bool OnlineTimerAvailable(std::wstring_view base, std::wstring_view partnerSite,
     return yes;
 }
 
-} // namespace qv
+} // namespace quorvant

@@ -14,7 +14,7 @@ class TAppIni;
 class TKxLang;
 struct TKxLangSoundName;
 
-namespace qv {
+namespace quorvant {
 
 // The hosts as the build sets them (support/CMakeLists.txt); each ends with "/".
 struct WebSites {
@@ -69,4 +69,4 @@ bool OnlineTimerAvailable(std::wstring_view base, std::wstring_view partnerSite,
 // The host of an address ("Example.org" of "https://Example.org:8080/a"), lower case.
 std::wstring UrlHost(std::wstring_view url);
 
-} // namespace qv
+} // namespace quorvant

@@ -5,7 +5,7 @@
 #include "support/KxLib.h"
 #include "support/KxLib_win.h"
 
-namespace qv {
+namespace quorvant {
 
 void OpenWebPage(WebPage page) {
     ShellOpen(WebPageUrl(page, Lang));
@@ -21,4 +21,4 @@ void OpenOnlineTimer(const OnlineTimerInput& input) {
     if (!url.empty()) ShellOpen(url);
 }
 
-} // namespace qv
+} // namespace quorvant

@@ -3,7 +3,7 @@
 
 #include "ui/WebLinks.h"
 
-namespace qv {
+namespace quorvant {
 
 void OpenWebPage(WebPage page);
 // For the current language, settings store and partner site.
@@ -11,4 +11,4 @@ bool OnlineTimerAvailable();
 // Does nothing when the language has no online timer address.
 void OpenOnlineTimer(const OnlineTimerInput& input);
 
-} // namespace qv
+} // namespace quorvant

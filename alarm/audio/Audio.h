@@ -45,7 +45,7 @@ bool SetConfig(uint32_t option, uint32_t value);
 // for the caller's sake and not needed by waveOut.
 bool Init(int device, uint32_t frequency, uint32_t flags, void* window, const void* clsid);
 bool Free();
-// Loads one of our decoder plug-ins (a DLL exporting QvAudioPlugin); flags must hold kUnicode.
+// Loads one of our decoder plug-ins (a DLL exporting QuorvantAudioPlugin); flags must hold kUnicode.
 Handle PluginLoad(const wchar_t* file, uint32_t flags);
 // file is a UTF-16 path when fromMemory is false (memory streams are not supported); offset and
 // length 0 play the whole file.

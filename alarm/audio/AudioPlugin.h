@@ -1,18 +1,18 @@
 // The interface between the audio layer and its decoder plug-ins. A plug-in DLL exports
-// QvAudioPlugin; the layer asks each loaded plug-in whether it takes a file the layer does not
+// QuorvantAudioPlugin; the layer asks each loaded plug-in whether it takes a file the layer does not
 // recognise itself, by the file's first bytes (after any ID3v2 tags).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t kQvAudioPluginAbi = 1;
+constexpr uint32_t kQuorvantAudioPluginAbi = 1;
 
-struct QvAudioPluginInfo {
-    uint32_t abi;                                         // kQvAudioPluginAbi
+struct QuorvantAudioPluginInfo {
+    uint32_t abi;                                         // kQuorvantAudioPluginAbi
     const wchar_t* name;                                  // for diagnostics, e.g. L"WMA"
     int (*probe)(const unsigned char* head, size_t size); // non-zero: this plug-in's format
 };
 
-using QvAudioPluginEntry = const QvAudioPluginInfo* (*)();
-inline constexpr const char* kQvAudioPluginExport = "QvAudioPlugin";
+using QuorvantAudioPluginEntry = const QuorvantAudioPluginInfo* (*)();
+inline constexpr const char* kQuorvantAudioPluginExport = "QuorvantAudioPlugin";

@@ -27,7 +27,7 @@ struct Plugin {
     Handle handle;
     std::wstring path;
     HMODULE module;
-    const QvAudioPluginInfo* info;
+    const QuorvantAudioPluginInfo* info;
 };
 
 // The layer's process-wide state. Streams are shared so a call can use one without holding the
@@ -215,9 +215,9 @@ Handle PluginLoad(const wchar_t* file, uint32_t flags) {
             return Fail(missing ? kErrorFileOpen : kErrorFileForm);
         }
         auto entry =
-            reinterpret_cast<QvAudioPluginEntry>(reinterpret_cast<void*>(GetProcAddress(module, kQvAudioPluginExport)));
-        const QvAudioPluginInfo* info = entry ? entry() : nullptr;
-        if (!info || info->abi != kQvAudioPluginAbi || !info->probe) {
+            reinterpret_cast<QuorvantAudioPluginEntry>(reinterpret_cast<void*>(GetProcAddress(module, kQuorvantAudioPluginExport)));
+        const QuorvantAudioPluginInfo* info = entry ? entry() : nullptr;
+        if (!info || info->abi != kQuorvantAudioPluginAbi || !info->probe) {
             FreeLibrary(module);
             return Fail(info ? kErrorVersion : kErrorFileForm);
         }

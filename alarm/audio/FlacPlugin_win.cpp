@@ -9,10 +9,10 @@ int Probe(const unsigned char* head, size_t size) {
     return audio::IsFlacHead(head, size) ? 1 : 0;
 }
 
-const QvAudioPluginInfo kInfo = {kQvAudioPluginAbi, L"FLAC", Probe};
+const QuorvantAudioPluginInfo kInfo = {kQuorvantAudioPluginAbi, L"FLAC", Probe};
 
 } // namespace
 
-extern "C" __declspec(dllexport) const QvAudioPluginInfo* QvAudioPlugin() {
+extern "C" __declspec(dllexport) const QuorvantAudioPluginInfo* QuorvantAudioPlugin() {
     return &kInfo;
 }

@@ -9,10 +9,10 @@ int Probe(const unsigned char* head, size_t size) {
     return audio::IsAsfHead(head, size) ? 1 : 0;
 }
 
-const QvAudioPluginInfo kInfo = {kQvAudioPluginAbi, L"WMA", Probe};
+const QuorvantAudioPluginInfo kInfo = {kQuorvantAudioPluginAbi, L"WMA", Probe};
 
 } // namespace
 
-extern "C" __declspec(dllexport) const QvAudioPluginInfo* QvAudioPlugin() {
+extern "C" __declspec(dllexport) const QuorvantAudioPluginInfo* QuorvantAudioPlugin() {
     return &kInfo;
 }

@@ -103,7 +103,7 @@ TEST(AudioFormats, Id3v2TagSize) {
 // The files the Debian encoders make, read as the layer reads them: the first 8 KB after any
 // ID3v2 tags.
 std::string MediaPath(const std::string& name) {
-    const char* dir = std::getenv("QV_BINARY_DIR");
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
     std::string path = std::string(dir ? dir : ".") + "/tests/alarm/media/" + name;
 #ifdef _WIN32
     for (char& c : path)

@@ -14,14 +14,14 @@ std::wstring WinePath(const std::string& unixPath) {
 }
 
 std::wstring BinaryDir() {
-    const char* dir = std::getenv("QV_BINARY_DIR");
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
     std::wstring path = dir ? WinePath(dir) : L".";
     if (path.back() != L'\\') path += L'\\';
     return path;
 }
 
 CaptureMark::CaptureMark() {
-    const char* capture = std::getenv("QV_AUDIO_CAPTURE");
+    const char* capture = std::getenv("QUORVANT_AUDIO_CAPTURE");
     if (!capture) return;
     base_ = WinePath(capture);
     available_ = true;

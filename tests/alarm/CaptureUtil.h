@@ -1,5 +1,5 @@
 // What the Wine rig recorded: its ALSA sink appends everything played to raw files (S16LE, 48 kHz,
-// stereo) named $QV_AUDIO_CAPTURE, $QV_AUDIO_CAPTURE.0001, ...
+// stereo) named $QUORVANT_AUDIO_CAPTURE, $QUORVANT_AUDIO_CAPTURE.0001, ...
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 // A Unix path as the Windows program sees it (Wine's Z: drive).
 std::wstring WinePath(const std::string& unixPath);
-// The build tree (QV_BINARY_DIR) as a Windows path, with a trailing backslash.
+// The build tree (QUORVANT_BINARY_DIR) as a Windows path, with a trailing backslash.
 std::wstring BinaryDir();
 
 struct CaptureStats {

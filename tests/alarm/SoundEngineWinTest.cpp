@@ -131,7 +131,7 @@ TEST_F(EngineOnWindows, AMissingSoundPlaysTheBeepMelodyUntilStopped) {
 }
 
 TEST_F(EngineOnWindows, AWebAddressIsOpenedByTheShell) {
-    const char* log = std::getenv("QV_URL_LOG");
+    const char* log = std::getenv("QUORVANT_URL_LOG");
     if (!log) GTEST_SKIP() << "no URL log in this environment";
     engine.InitSoundEngine(nullptr);
     const std::string url = "https://example.org/wake-up";

@@ -11,7 +11,7 @@ namespace {
 
 std::wstring HelperPath() {
     wchar_t dir[4096];
-    DWORD n = GetEnvironmentVariableW(L"QV_BINARY_DIR", dir, 4096);
+    DWORD n = GetEnvironmentVariableW(L"QUORVANT_BINARY_DIR", dir, 4096);
     std::wstring path(dir, n);
     for (auto& c : path)
         if (c == L'/') c = L'\\';

@@ -80,7 +80,7 @@ TEST(LocalToUtc, MomentsTheSystemCannotHoldAreRefused) {
 // each process's time zone from TZ, and LocalToUtc must use the process's zone.
 TEST(LocalToUtcCurrentZone, BerlinConversions) {
     wchar_t expected[64] = L"";
-    GetEnvironmentVariableW(L"QV_TZ_EXPECTED", expected, 64);
+    GetEnvironmentVariableW(L"QUORVANT_TZ_EXPECTED", expected, 64);
     if (std::wstring(expected) != L"Europe/Berlin") GTEST_SKIP() << "runs in core_tests_berlin";
 
     for (const Case& c : kOrdinary) {

@@ -32,7 +32,7 @@ struct Key {
 } // namespace
 
 std::wstring ProgramFolder() {
-    return FromLinuxPath(Env(L"QV_BINARY_DIR")) + L"\\bin";
+    return FromLinuxPath(Env(L"QUORVANT_BINARY_DIR")) + L"\\bin";
 }
 std::wstring ProgramPath() {
     return ProgramFolder() + L"\\Quorvant.exe";

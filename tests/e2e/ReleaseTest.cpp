@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
-    const std::wstring installer = WindowsPath(QV_INSTALLER);
+    const std::wstring installer = WindowsPath(QUORVANT_INSTALLER);
     const std::wstring program = InstallFolder() + L"\\Quorvant.exe";
 
     e2e::Process setup = e2e::Start(L"/S", installer);
@@ -151,7 +151,7 @@ TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
         EXPECT_TRUE(e2e::FileExists(InstallFolder() + L"\\" + file)) << file;
     EXPECT_TRUE(e2e::FileExists(Shortcut()));
     EXPECT_EQ(Entry(L"DisplayName"), L"Quorvant");
-    EXPECT_EQ(Entry(L"DisplayVersion"), QV_PRODUCT_VERSION_W);
+    EXPECT_EQ(Entry(L"DisplayVersion"), QUORVANT_PRODUCT_VERSION_W);
     EXPECT_EQ(Entry(L"Publisher"), L"Marrowick");
     EXPECT_EQ(Entry(L"DisplayIcon"), program + L",0");
     EXPECT_EQ(Entry(L"InstallLocation"), InstallFolder());
@@ -193,7 +193,7 @@ TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
 }
 
 TEST_F(Release, UninstallKeepsSoundsTheUserAdded) {
-    e2e::Process setup = e2e::Start(L"/S", WindowsPath(QV_INSTALLER));
+    e2e::Process setup = e2e::Start(L"/S", WindowsPath(QUORVANT_INSTALLER));
     ASSERT_EQ(setup.Wait(120s), 0u);
     const std::wstring own = InstallFolder() + L"\\Sounds\\My own.mp3";
     ASSERT_TRUE(CopyFileW((InstallFolder() + L"\\Sounds\\Guitar.mp3").c_str(), own.c_str(), FALSE));
@@ -207,7 +207,7 @@ TEST_F(Release, UninstallKeepsSoundsTheUserAdded) {
 
 TEST_F(Release, ThePortableZipStartedThroughItsLauncherKeepsEverythingInItsDataIni) {
     // Unpacked by the test's set-up step (ctest fixture) into the build folder.
-    const std::wstring folder = WindowsPath(QV_PORTABLE_UNPACKED) + L"\\Quorvant";
+    const std::wstring folder = WindowsPath(QUORVANT_PORTABLE_UNPACKED) + L"\\Quorvant";
     const std::wstring launcher = folder + L"\\QuorvantPortable.exe";
     const std::wstring program = folder + L"\\Quorvant.exe";
     DeleteFileW((folder + L"\\Data.ini").c_str());

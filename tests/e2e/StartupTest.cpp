@@ -163,7 +163,7 @@ HWND ApplicationWindowOf(DWORD processId) {
             wchar_t cls[64];
             // Its class, not only its title: the hidden notification window is called "Quorvant" too.
             if (pid == f->pid && !IsWindowVisible(w) && GetClassNameW(w, cls, 64) &&
-                std::wstring(cls) == L"QvApplication" && e2e::WindowText(w) == L"Quorvant")
+                std::wstring(cls) == L"QuorvantApplication" && e2e::WindowText(w) == L"Quorvant")
                 f->window = w;
             return f->window ? FALSE : TRUE;
         },

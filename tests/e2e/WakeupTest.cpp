@@ -59,7 +59,7 @@ HWND WakeupWindow(DWORD pid) {
 }
 
 HWND VisibleAlert(DWORD pid) {
-    for (HWND w : ProcessWindows(pid, L"QvAlertWindow"))
+    for (HWND w : ProcessWindows(pid, L"QuorvantAlertWindow"))
         if (IsWindowVisible(w)) return w;
     return nullptr;
 }
@@ -144,7 +144,7 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
     // The tick refreshes the clock every second while the window shows.
     EXPECT_TRUE(e2e::WaitUntil([&] { return !Text(w, kTime).empty(); }, 3s));
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(mark.Available()) << "no audio capture (QV_AUDIO_CAPTURE)";
+    ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
     EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5); // still playing: no settling
 
     Click(w, kOk);
@@ -180,7 +180,7 @@ TEST_F(Wakeup, WithoutTheMessageAPopUpAlertInTheCornerEndsTheAlarmWhenClicked) {
     EXPECT_LE(work.bottom - r.bottom, 32);
     EXPECT_GE(r.left, work.left);
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(mark.Available()) << "no audio capture (QV_AUDIO_CAPTURE)";
+    ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
     EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5); // still playing: no settling
 
     RECT client;

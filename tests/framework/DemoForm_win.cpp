@@ -7,7 +7,7 @@ using namespace fw;
 namespace {
 FormOptions DemoOptions() {
     FormOptions o;
-    o.className = L"QvDemoForm";
+    o.className = L"QuorvantDemoForm";
     o.caption = L"Framework demo";
     o.clientWidth = 560;
     o.clientHeight = 420;

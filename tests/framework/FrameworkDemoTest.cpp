@@ -186,7 +186,7 @@ TEST_F(Demo, DateTimeEditShowsTheLocaleFormat_ReadsTypingAndFallsBackToToday) {
     ASSERT_TRUE(when.DroppedDown());
     // The calendar's "Today" button: today's date at midnight, and the calendar closes.
     HWND today = nullptr;
-    for (HWND h = GetWindow(FindWindowExW(nullptr, nullptr, L"QvCalendarPopup", nullptr), GW_CHILD); h;
+    for (HWND h = GetWindow(FindWindowExW(nullptr, nullptr, L"QuorvantCalendarPopup", nullptr), GW_CHILD); h;
          h = GetWindow(h, GW_HWNDNEXT))
         if (GetDlgCtrlID(h) == 2) today = h;
     ASSERT_NE(today, nullptr);

@@ -23,11 +23,11 @@ files+=(QuorvantPortable.exe)
 
 # Without a certificate nothing changes.
 cp KxBringWindow.exe unsigned.exe
-env -u QV_SIGN_CERT bash "$source/tools/sign.sh" unsigned.exe
+env -u QUORVANT_SIGN_CERT bash "$source/tools/sign.sh" unsigned.exe
 cmp -s unsigned.exe KxBringWindow.exe || fail "signed without a certificate"
 osslsigncode verify -in unsigned.exe >/dev/null 2>&1 && fail "an unsigned file passes verification"
 
-export QV_SIGN_CERT=$work/cert.pfx QV_SIGN_PASSWORD='throw away'
+export QUORVANT_SIGN_CERT=$work/cert.pfx QUORVANT_SIGN_PASSWORD='throw away'
 bash "$source/tools/sign.sh" "${files[@]}"
 "$@" -DOUTFILE="$work/setup.exe" "$source/packaging/Quorvant.nsi" >/dev/null
 for f in "${files[@]}" setup.exe; do
@@ -38,5 +38,5 @@ done
 
 # A wrong password fails the build step instead of leaving the file unsigned in silence.
 cp "$build/bin/KxBringWindow.exe" wrong.exe
-QV_SIGN_PASSWORD=wrong bash "$source/tools/sign.sh" wrong.exe 2>/dev/null && fail "a wrong password passed"
+QUORVANT_SIGN_PASSWORD=wrong bash "$source/tools/sign.sh" wrong.exe 2>/dev/null && fail "a wrong password passed"
 echo "signed and verified: ${files[*]} setup.exe"

@@ -21,41 +21,41 @@ TEST(Backup, FileNamesGetTheBackupExtensionOnlyWhenTheyHaveNone) {
         {L"C:\\my.folder\\timers", L"C:\\my.folder\\timers.tmr"}, // a dot in the folder is no extension
         {L"C:\\a\\timers.tmr", L"C:\\a\\timers.tmr"},
     };
-    for (const auto& c : cases) EXPECT_EQ(qv::BackupFileName(c.chosen), c.written) << c.chosen;
+    for (const auto& c : cases) EXPECT_EQ(quorvant::BackupFileName(c.chosen), c.written) << c.chosen;
 }
 
 TEST(Backup, TheRememberedFolderIsTheFilesFolder) {
-    EXPECT_EQ(qv::FolderOfFile(L"C:\\Backups\\old\\timers.tmr"), L"C:\\Backups\\old");
-    EXPECT_EQ(qv::FolderOfFile(L"C:\\timers.tmr"), L"C:\\");
-    EXPECT_EQ(qv::FolderOfFile(L"\\\\server\\share\\timers.tmr"), L"\\\\server\\share");
-    EXPECT_EQ(qv::FolderOfFile(L"timers.tmr"), L"");
+    EXPECT_EQ(quorvant::FolderOfFile(L"C:\\Backups\\old\\timers.tmr"), L"C:\\Backups\\old");
+    EXPECT_EQ(quorvant::FolderOfFile(L"C:\\timers.tmr"), L"C:\\");
+    EXPECT_EQ(quorvant::FolderOfFile(L"\\\\server\\share\\timers.tmr"), L"\\\\server\\share");
+    EXPECT_EQ(quorvant::FolderOfFile(L"timers.tmr"), L"");
 }
 
 TEST(Backup, FilterIsBuiltFromTheLanguagesWords) {
     TKxLang english;
-    EXPECT_EQ(qv::BackupFileFilter(english), L"Backups (*.tmr)|*.tmr|All files (*.*)|*.*");
+    EXPECT_EQ(quorvant::BackupFileFilter(english), L"Backups (*.tmr)|*.tmr|All files (*.*)|*.*");
     TKxLang german;
     german.SetText(112, L"Sicherungen");
     german.SetText(110, L"Alle Dateien");
-    EXPECT_EQ(qv::BackupFileFilter(german), L"Sicherungen (*.tmr)|*.tmr|Alle Dateien (*.*)|*.*");
+    EXPECT_EQ(quorvant::BackupFileFilter(german), L"Sicherungen (*.tmr)|*.tmr|Alle Dateien (*.*)|*.*");
 }
 
 TEST(Backup, SavedFileHasAMarkAndLineEndsAndReadsBackTheSame) {
     ScratchFolder dir;
     const std::wstring file = dir.File(L"timers.tmr");
     const Lines lines = {L"first <AlarmLabel>Tee \u00e9 \u65e5\u672c \U0001F600</AlarmLabel>", L"", L"third"};
-    qv::WriteBackupFile(file, lines);
+    quorvant::WriteBackupFile(file, lines);
     auto bytes = ReadFileBytes(file);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes->substr(bytes->size() - 9), "\r\nthird\r\n");
-    EXPECT_EQ(qv::ReadBackupFile(file), lines);
+    EXPECT_EQ(quorvant::ReadBackupFile(file), lines);
 
-    qv::WriteBackupFile(file, {L"replaced"}); // an existing file is replaced
-    EXPECT_EQ(qv::ReadBackupFile(file), Lines{L"replaced"});
-    qv::WriteBackupFile(file, {});
+    quorvant::WriteBackupFile(file, {L"replaced"}); // an existing file is replaced
+    EXPECT_EQ(quorvant::ReadBackupFile(file), Lines{L"replaced"});
+    quorvant::WriteBackupFile(file, {});
     EXPECT_EQ(*ReadFileBytes(file), "\xEF\xBB\xBF");
-    EXPECT_EQ(qv::ReadBackupFile(file), Lines{});
+    EXPECT_EQ(quorvant::ReadBackupFile(file), Lines{});
 }
 
 TEST(Backup, OtherEncodingsAndLineEndsAreRead) {
@@ -78,18 +78,18 @@ TEST(Backup, OtherEncodingsAndLineEndsAreRead) {
         {"lone CR and LF", "a\rb\nc\r\n\r\nd", {L"a", L"b", L"c", L"", L"d"}},
         {"empty", "", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(qv::DecodeBackup(c.bytes), c.lines) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(quorvant::DecodeBackup(c.bytes), c.lines) << c.what;
 }
 
 TEST(Backup, FilesThatCannotBeWrittenOrReadRaiseAnErrorForTheUser) {
     ScratchFolder dir;
     try {
-        qv::WriteBackupFile(dir.File(L"missing\\timers.tmr"), {L"x"});
+        quorvant::WriteBackupFile(dir.File(L"missing\\timers.tmr"), {L"x"});
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.Message().substr(0, 1), L" ");
     }
-    EXPECT_THROW(qv::ReadBackupFile(dir.File(L"none.tmr")), AppError);
+    EXPECT_THROW(quorvant::ReadBackupFile(dir.File(L"none.tmr")), AppError);
 }
 
 } // namespace

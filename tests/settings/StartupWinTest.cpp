@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr wchar_t kLogVariable[] = L"QV_INSTANCE_CHILD_LOG";
+constexpr wchar_t kLogVariable[] = L"QUORVANT_INSTANCE_CHILD_LOG";
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[1024];

@@ -35,10 +35,10 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
 // ---- Version
 
 TEST(KxLibWin, VersionTextsComeFromTheProgramsVersionResource) {
-    const std::wstring fileVersion = Widen(QV_FILE_VERSION_TEXT);
+    const std::wstring fileVersion = Widen(QUORVANT_FILE_VERSION_TEXT);
     EXPECT_EQ(GetVersionInfoValue(RunningProgramFile(), L"FileVersion"), fileVersion);
     EXPECT_EQ(GetFileVersionText(), TrimFileVersion(fileVersion));
-    EXPECT_EQ(GetProductVersionText(), Widen(QV_PRODUCT_VERSION_TEXT));
+    EXPECT_EQ(GetProductVersionText(), Widen(QUORVANT_PRODUCT_VERSION_TEXT));
     EXPECT_EQ(GetVersionInfoValue(RunningProgramFile(), L"NoSuchKey"), L"");
     EXPECT_EQ(GetVersionInfoValue(TestFolder() + L"missing.exe", L"FileVersion"), L"");
     // The stand-in program keeps its strings in the "040904B0" table, which is not read.
@@ -72,7 +72,7 @@ TEST_F(KxLibStartup, InitialisationRunsItsStepsAndCollectsSystemInformation) {
 
     EXPECT_EQ(steps, (std::vector<std::string>{"cursor", "metronome"}));
     EXPECT_TRUE(DebugMode());
-    EXPECT_EQ(ProgramCaption(), L"Quorvant " + Widen(QV_PRODUCT_VERSION_TEXT));
+    EXPECT_EQ(ProgramCaption(), L"Quorvant " + Widen(QUORVANT_PRODUCT_VERSION_TEXT));
     EXPECT_NE(TzSpecificLocalTimeToSystemTimeFunction(), nullptr);
     // The rig reports Windows 10 on 64 bits; the test does not run from a store package.
     EXPECT_TRUE(IsVistaOrLater() && IsWin8OrLater() && IsWin10OrLater() && Is64BitWindows());
@@ -213,7 +213,7 @@ TEST_F(KxLibFont, MissingOrBrokenFontResourcesFailQuietly) {
     EXPECT_TRUE(FindFiles(TempFolder(), L"*.tmp").empty());
 
     // Written out but refused by GDI: the file is still listed, so it is deleted at the end.
-    EXPECT_FALSE(InstallPrivateFont(L"QV_TEST_NOT_A_FONT"));
+    EXPECT_FALSE(InstallPrivateFont(L"QUORVANT_TEST_NOT_A_FONT"));
     ASSERT_EQ(PrivateFontFiles().size(), 1u);
     const std::wstring file = PrivateFontFiles()[0];
     EXPECT_TRUE(FileExists(file));
@@ -225,10 +225,10 @@ TEST_F(KxLibFont, MissingOrBrokenFontResourcesFailQuietly) {
 
 TEST(KxLibWin, ShellOpenHandsAWebAddressToTheBrowser) {
     // The rig's browser stand-in writes every address it is asked to open to this file.
-    const char* log = std::getenv("QV_URL_LOG");
-    if (!log) GTEST_SKIP() << "needs the test rig's browser stand-in (QV_URL_LOG)";
+    const char* log = std::getenv("QUORVANT_URL_LOG");
+    if (!log) GTEST_SKIP() << "needs the test rig's browser stand-in (QUORVANT_URL_LOG)";
     const std::wstring logFile = L"Z:" + ReplaceAll(Utf8ToWide(log), L"/", L"\\");
-    const std::string url = "https://example.invalid/qv-shell-open-" + std::to_string(GetTickCount()) + "?a=1";
+    const std::string url = "https://example.invalid/quorvant-shell-open-" + std::to_string(GetTickCount()) + "?a=1";
     ShellOpen(Widen(url.c_str()));
     EXPECT_TRUE(WaitUntil(
         [&] {

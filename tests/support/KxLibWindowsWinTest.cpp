@@ -325,7 +325,7 @@ TEST(KxLibWindowsWin, ScreenshotOfTheDigitFontIsAPngOfTheWholeWindow) {
     const RECT r = window.Rect();
     EXPECT_EQ(be32(16), uint32_t(r.right - r.left)); // IHDR width and height
     EXPECT_EQ(be32(20), uint32_t(r.bottom - r.top));
-    if (const char* keep = std::getenv("QV_SHOT_DIR"))
+    if (const char* keep = std::getenv("QUORVANT_SHOT_DIR"))
         CopyFileOver(file, JoinPath(Utf8ToWide(keep), L"digit-font.png"));
 
     EXPECT_FALSE(SaveScreenshot(nullptr, program.Dir().File(L"none.png")));

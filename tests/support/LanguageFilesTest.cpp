@@ -16,7 +16,7 @@
 namespace {
 
 std::wstring ShippedFolder() {
-    const char* source = std::getenv("QV_SOURCE_DIR");
+    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
     if (!source) return {};
     std::wstring path = Utf8ToWide(source) + L"/Langs";
 #ifdef _WIN32
@@ -32,7 +32,7 @@ class ShippedLanguages : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = ShippedFolder();
-        if (folder.empty()) GTEST_SKIP() << "QV_SOURCE_DIR is not set";
+        if (folder.empty()) GTEST_SKIP() << "QUORVANT_SOURCE_DIR is not set";
         for (const std::wstring& file : FindFiles(folder, L"*.txt")) codes.push_back(file.substr(0, file.size() - 4));
         ASSERT_FALSE(codes.empty()) << "no language files in " << WideToUtf8(folder);
         english = Parsed(L"en");

@@ -43,7 +43,7 @@ public:
     }
     bool IsTopmost() const { return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-    static constexpr const wchar_t* kClassName = L"QvSupportTestWindow";
+    static constexpr const wchar_t* kClassName = L"QuorvantSupportTestWindow";
     HWND hwnd = nullptr;
     std::function<void(HDC, const RECT&)> onPaint;
     int appMessages = 0;

@@ -172,7 +172,7 @@ TEST(AlarmRules, OnlineTimerFieldsFromTheControls) {
     v.label = L"Tea";
     v.soundText = L"Alarm 2";
     v.onZeroIndex = 1;
-    qv::OnlineTimerInput input = qv::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
+    quorvant::OnlineTimerInput input = quorvant::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
     EXPECT_FALSE(input.enabled);
     EXPECT_EQ(input.length, 5400);
     EXPECT_EQ(input.moment, kNow.AddSeconds(5400));
@@ -180,7 +180,7 @@ TEST(AlarmRules, OnlineTimerFieldsFromTheControls) {
     EXPECT_EQ(input.onZero, 1);
     v.dateTimeMode = true;
     v.moment = *DateTime::FromParts(2025, 12, 31, 20, 0, 0);
-    input = qv::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
+    input = quorvant::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
     EXPECT_EQ(input.length, kDateTimeTimer);
     EXPECT_EQ(input.moment, v.moment);
 }

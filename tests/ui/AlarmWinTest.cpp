@@ -79,7 +79,7 @@ protected:
             return !pick.empty();
         };
         services.onlineTimerAvailable = [this] { return onlineTimer; };
-        services.openOnlineTimer = [this](const qv::OnlineTimerInput& input) { opened.push_back(input); };
+        services.openOnlineTimer = [this](const quorvant::OnlineTimerInput& input) { opened.push_back(input); };
         form = fw::CreateForm<TAlarmForm>(services);
     }
     ~AlarmDialog() override {
@@ -114,7 +114,7 @@ protected:
     std::vector<std::wstring> urls;
     std::wstring pick, browsedFrom;
     bool onlineTimer = false;
-    std::vector<qv::OnlineTimerInput> opened;
+    std::vector<quorvant::OnlineTimerInput> opened;
     std::unique_ptr<TAlarmForm> form;
 };
 

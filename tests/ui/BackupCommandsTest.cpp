@@ -39,7 +39,7 @@ TEST_F(BackupLoad, ReplacesTheWholeListInOneChange) {
     r.CountdownSeconds = 60;
     r.Label = L"new";
     const std::wstring line = FormatTimerLine(r);
-    qv::LoadBackupLines(store, {line});
+    quorvant::LoadBackupLines(store, {line});
     EXPECT_EQ(store.List().Lines(), std::vector<std::wstring>{line});
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].kind, TimerList::ChangeKind::Reset);
@@ -48,7 +48,7 @@ TEST_F(BackupLoad, ReplacesTheWholeListInOneChange) {
 
 TEST_F(BackupLoad, AFormat1BackupIsConvertedRenamedAndStored) {
     const DateTime alarm = *DateTime::FromParts(2010, 3, 4, 5, 6, 7);
-    qv::LoadBackupLines(store, {LegacyLine(alarm, 300, L"Tea||time", L"Phone")});
+    quorvant::LoadBackupLines(store, {LegacyLine(alarm, 300, L"Tea||time", L"Phone")});
     ASSERT_EQ(store.List().Count(), 1);
     TTimerRecord tea = ParseTimerLine(store.List().Line(0));
     EXPECT_EQ(tea.AlarmTime, alarm);
@@ -60,7 +60,7 @@ TEST_F(BackupLoad, AFormat1BackupIsConvertedRenamedAndStored) {
 }
 
 TEST_F(BackupLoad, AnEmptyBackupEmptiesTheList) {
-    qv::LoadBackupLines(store, {});
+    quorvant::LoadBackupLines(store, {});
     EXPECT_TRUE(store.List().Empty());
     EXPECT_EQ(changes.size(), 1u);
 }

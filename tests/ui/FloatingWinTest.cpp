@@ -126,7 +126,7 @@ void Drag(POINT from, POINT to, int steps = 6) {
     MouseButton(true);
     for (int i = 1; i <= steps; ++i) {
         MouseTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        if (std::getenv("QV_DRAG_TRACE")) {
+        if (std::getenv("QUORVANT_DRAG_TRACE")) {
             POINT c;
             GetCursorPos(&c);
             HWND h = WindowFromPoint(c);
@@ -408,7 +408,7 @@ TEST_F(Floating, AnAlarmBlinksTheWindowAndAClickEndsIt) {
 // The text of every digit label fits its label, at every size from the smallest to full screen.
 TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
     // The program's digit font, as the start-up installs it.
-    if (const char* bin = std::getenv("QV_BINARY_DIR")) {
+    if (const char* bin = std::getenv("QUORVANT_BINARY_DIR")) {
         std::wstring font = L"Z:";
         for (const char* p = bin; *p; ++p) font += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
         AddFontResourceExW((font + L"\\resources\\a_Digits.ttf").c_str(), FR_PRIVATE, nullptr);
@@ -417,7 +417,7 @@ TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
     program.RebuildFloatingWindows();
     TFloatingForm& w = Window(0);
     w.ShowMoment(NowWithMilliseconds().AddSeconds(26 * 3600 + 38 * 60 + 48));
-    const char* dir = std::getenv("QV_BINARY_DIR");
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
     const Box sizes[] = {{100, 100, 100, 50}, {100, 100, 200, 65}, {100, 100, 420, 160}, {100, 100, 900, 400}};
     int shot = 0;
     auto check = [&](const std::string& name) {

@@ -39,7 +39,7 @@ public:
 };
 
 std::wstring ShippedLangs() {
-    const char* source = std::getenv("QV_SOURCE_DIR");
+    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
     std::wstring langs = L"Z:";
     for (const char* p = source ? source : ""; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
     return langs + L"\\Langs";
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
-    ASSERT_NE(std::getenv("QV_SOURCE_DIR"), nullptr);
+    ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
     CurrentLangId = 7;
     Lang.Load(L"de", ShippedLangs());
     Lang.Refresh();

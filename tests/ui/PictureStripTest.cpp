@@ -26,7 +26,7 @@ Bytes TwoPictures() {
 }
 
 TEST(PictureStrip, DecodesLiteralsAndRunsPictureByPicture) {
-    auto strip = qv::DecodePictureStrip(TwoPictures());
+    auto strip = quorvant::DecodePictureStrip(TwoPictures());
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->count, 2);
     EXPECT_EQ(strip->size, 2);
@@ -60,7 +60,7 @@ TEST(PictureStrip, RejectsDamagedData) {
         {"run past the end", Append(Header(1, 2), {130, 0, 0, 0, 0})}, // 5 pixels for 4
         {"literal past the end", Append(Header(1, 1), {1, 0, 0, 0, 0, 0, 0, 0, 0})},
     };
-    for (const auto& c : cases) EXPECT_FALSE(qv::DecodePictureStrip(c.data)) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(quorvant::DecodePictureStrip(c.data)) << c.what;
 }
 
 } // namespace

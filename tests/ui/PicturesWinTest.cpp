@@ -38,7 +38,7 @@ TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
     };
     for (const auto& l : lists) {
         for (int size : l.sizes) {
-            auto list = qv::LoadPictureList(l.name, size);
+            auto list = quorvant::LoadPictureList(l.name, size);
             ASSERT_TRUE(list) << l.name << size;
             EXPECT_EQ(list->Count(), l.count) << l.name << size;
             int cx = 0, cy = 0;
@@ -54,19 +54,19 @@ TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
 }
 
 TEST(Pictures, UnknownListsAndSizesLoadNothing) {
-    EXPECT_FALSE(qv::LoadPictureList(L"ilMain", 48));
-    EXPECT_FALSE(qv::LoadPictureList(L"ilChecks", 10));
-    EXPECT_FALSE(qv::LoadPictureList(L"ilNone", 16));
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 48));
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilChecks", 10));
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilNone", 16));
 }
 
 TEST(Pictures, PicturesPaintInTheirColours) {
-    auto main = qv::LoadPictureList(L"ilMain", 24);
+    auto main = quorvant::LoadPictureList(L"ilMain", 24);
     ASSERT_TRUE(main);
     // "add" is a green disc with a white cross: beside the cross it is painted green.
     const uint32_t add = PaintedPixel(*main, 0, 7, 7);
     EXPECT_GT((add >> 8) & 0xFF, (add >> 16) & 0xFF);
 
-    auto checks = qv::LoadPictureList(L"ilChecks", 16);
+    auto checks = quorvant::LoadPictureList(L"ilChecks", 16);
     ASSERT_TRUE(checks);
     // The enabled toggle's track is green beside its knob; the stopped one's is grey there.
     const uint32_t on = PaintedPixel(*checks, 1, 3, 8), off = PaintedPixel(*checks, 0, 13, 8);

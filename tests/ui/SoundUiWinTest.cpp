@@ -15,7 +15,7 @@ namespace {
 
 // The build's bin folder (the program folder with Sounds\ and the plug-ins) as a Windows path.
 std::wstring BinFolder() {
-    const char* dir = std::getenv("QV_BINARY_DIR");
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
     std::wstring path = L"Z:";
     for (const char* p = dir ? dir : ""; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
     return path + L"\\bin\\";
@@ -73,7 +73,7 @@ namespace {
 // The translators work on the framework's real controls, with a real language file.
 TEST(Translation, FrameworkControlsTakeTheirTexts) {
     fwtest::EnsureApp();
-    const char* source = std::getenv("QV_SOURCE_DIR");
+    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     std::wstring langs = L"Z:";
     for (const char* p = source; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);

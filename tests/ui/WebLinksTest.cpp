@@ -11,7 +11,7 @@
 
 namespace {
 
-using qv::OnlineTimerInput;
+using quorvant::OnlineTimerInput;
 
 const std::wstring kBase = L"https://timers.test/en/";
 const std::wstring B = kBase + L"timer/";
@@ -84,17 +84,17 @@ TEST(OnlineTimerLink, BuildsTheAddressOfEachKindOfTimer) {
          B + L"#date=2025-12-31T20:00:00&title=" + std::wstring(200, L'a') + L"&theme=0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", c.input, Catalogue()), c.expected) << c.what;
+        EXPECT_EQ(quorvant::OnlineTimerLink(kBase, L"timer", c.input, Catalogue()), c.expected) << c.what;
 }
 
 TEST(OnlineTimerLink, IsEmptyWithoutABaseAddress) {
-    EXPECT_EQ(qv::OnlineTimerLink(L"", L"timer", Countdown(60), Catalogue()), L"");
+    EXPECT_EQ(quorvant::OnlineTimerLink(L"", L"timer", Countdown(60), Catalogue()), L"");
     TKxLang lang; // no text 163
-    EXPECT_EQ(qv::OnlineTimerLink(lang, Countdown(60)), L"");
+    EXPECT_EQ(quorvant::OnlineTimerLink(lang, Countdown(60)), L"");
     lang.SetText(163, kBase);
-    EXPECT_EQ(qv::OnlineTimerLink(lang, Countdown(60)), B + L"#countdown=00:01:00&enabled=0&seconds=60&theme=0");
+    EXPECT_EQ(quorvant::OnlineTimerLink(lang, Countdown(60)), B + L"#countdown=00:01:00&enabled=0&seconds=60&theme=0");
     lang.SetText(164, L"minuterie");
-    EXPECT_EQ(qv::OnlineTimerLink(lang, Countdown(60)).substr(0, kBase.size() + 11), kBase + L"minuterie/#");
+    EXPECT_EQ(quorvant::OnlineTimerLink(lang, Countdown(60)).substr(0, kBase.size() + 11), kBase + L"minuterie/#");
 }
 
 TEST(OnlineTimerLink, TakesItsInputsFromATimerLine) {
@@ -107,7 +107,7 @@ TEST(OnlineTimerLink, TakesItsInputsFromATimerLine) {
     r.Sound = L"Glow";
     r.SoundLoop = true;
     r.OnZeroOccurs = 2;
-    const OnlineTimerInput in = qv::OnlineTimerInputFromLine(FormatTimerLine(r), false);
+    const OnlineTimerInput in = quorvant::OnlineTimerInputFromLine(FormatTimerLine(r), false);
     EXPECT_TRUE(in.enabled);
     EXPECT_EQ(in.length, 90);
     EXPECT_EQ(in.moment, r.AlarmTime);
@@ -116,39 +116,39 @@ TEST(OnlineTimerLink, TakesItsInputsFromATimerLine) {
     EXPECT_TRUE(in.repeat);
     EXPECT_EQ(in.onZero, 2);
     EXPECT_FALSE(in.lightTheme);
-    EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", in, Catalogue()),
+    EXPECT_EQ(quorvant::OnlineTimerLink(kBase, L"timer", in, Catalogue()),
               B + L"#countdown=00:01:30&date=2026-05-04T07:30:00&onzero=2&title=Eggs&sound=glow&loop=1&theme=1");
 }
 
 TEST(OnlineTimerLink, TakesItsInputsFromTheEditDialog) {
     const DateTime now = At(2026, 5, 4, 7, 30, 0);
-    qv::OnlineTimerEditorFields f;
+    quorvant::OnlineTimerEditorFields f;
     f.hours = 1;
     f.minutes = 30;
     f.label = L"Tea";
     f.storedSound = L"Glow";
-    OnlineTimerInput in = qv::OnlineTimerInputFromEditor(f, now, true);
+    OnlineTimerInput in = quorvant::OnlineTimerInputFromEditor(f, now, true);
     EXPECT_FALSE(in.enabled);
     EXPECT_EQ(in.length, 5400);
     EXPECT_EQ(in.moment, At(2026, 5, 4, 9, 0, 0));
-    EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", in, Catalogue()),
+    EXPECT_EQ(quorvant::OnlineTimerLink(kBase, L"timer", in, Catalogue()),
               B + L"#countdown=01:30:00&enabled=0&seconds=5400&title=Tea&sound=glow&loop=0&theme=0");
 
     f.countdown = false;
     f.date = At(2025, 12, 31, 20, 0, 0);
     f.label = L"Party";
-    in = qv::OnlineTimerInputFromEditor(f, now, false);
+    in = quorvant::OnlineTimerInputFromEditor(f, now, false);
     EXPECT_EQ(in.length, -1);
-    EXPECT_EQ(qv::OnlineTimerLink(kBase, L"timer", in, Catalogue()), B + L"Party/2025-12-31T20:00:00/#theme=1");
+    EXPECT_EQ(quorvant::OnlineTimerLink(kBase, L"timer", in, Catalogue()), B + L"Party/2025-12-31T20:00:00/#theme=1");
 }
 
 TEST(WebPageUrl, EveryPageWithItsLanguageQuery) {
-    const qv::WebSites sites{L"https://p.test/", L"https://s.test/", L"https://partner.test/", L"Pkg_123"};
+    const quorvant::WebSites sites{L"https://p.test/", L"https://s.test/", L"https://partner.test/", L"Pkg_123"};
     TKxLang english, german, germanStore;
     german.SetText(1001, L"$07");
     germanStore.SetText(1001, L"$07");
     germanStore.StoreEdition = true;
-    using P = qv::WebPage;
+    using P = quorvant::WebPage;
     const struct {
         P page;
         const TKxLang& lang;
@@ -163,11 +163,11 @@ TEST(WebPageUrl, EveryPageWithItsLanguageQuery) {
         // The wake-up help is never marked as coming from the store edition.
         {P::WakeTimersHelp, germanStore, L"https://p.test/waketimers/?hlang=07"},
     };
-    for (const auto& c : cases) EXPECT_EQ(qv::WebPageUrl(c.page, c.lang, sites), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(quorvant::WebPageUrl(c.page, c.lang, sites), c.expected);
 }
 
 TEST(WebPageUrl, BuiltSitesAreSecureAndEndWithASlash) {
-    const qv::WebSites& s = qv::BuiltWebSites();
+    const quorvant::WebSites& s = quorvant::BuiltWebSites();
     for (const std::wstring& site : {s.product, s.sibling, s.partner}) {
         EXPECT_EQ(site.rfind(L"https://", 0), 0u);
         EXPECT_EQ(site.back(), L'/');
@@ -176,9 +176,9 @@ TEST(WebPageUrl, BuiltSitesAreSecureAndEndWithASlash) {
 }
 
 TEST(UrlHost, IsTheLowerCaseHostWithoutPortOrUser) {
-    EXPECT_EQ(qv::UrlHost(L"https://Timer.Example.org:8080/a/b"), L"timer.example.org");
-    EXPECT_EQ(qv::UrlHost(L"http://user@host.test?x"), L"host.test");
-    EXPECT_EQ(qv::UrlHost(L"host.test/a"), L"");
+    EXPECT_EQ(quorvant::UrlHost(L"https://Timer.Example.org:8080/a/b"), L"timer.example.org");
+    EXPECT_EQ(quorvant::UrlHost(L"http://user@host.test?x"), L"host.test");
+    EXPECT_EQ(quorvant::UrlHost(L"host.test/a"), L"");
 }
 
 class OnlineTimerAvailability : public ::testing::Test {
@@ -191,7 +191,7 @@ protected:
     std::wstring lastUrl, answer = L"yes";
 
     bool Available(std::wstring_view base, bool english = true, TAppIni* store = nullptr) {
-        return qv::OnlineTimerAvailable(base, partner, english, store ? store : &settings,
+        return quorvant::OnlineTimerAvailable(base, partner, english, store ? store : &settings,
                                         [this](const std::wstring& url) {
                                             ++fetches;
                                             lastUrl = url;
@@ -233,7 +233,7 @@ TEST_F(OnlineTimerAvailability, PartnerAnswersOtherThanYesAndFailuresCountAsNo) 
 TEST_F(OnlineTimerAvailability, PartnerOnlyInEnglishAndWithASettingsStore) {
     EXPECT_FALSE(Available(partnerBase, false));
     EXPECT_FALSE(
-        qv::OnlineTimerAvailable(partnerBase, partner, true, nullptr, [](const std::wstring&) { return L"yes"; }));
+        quorvant::OnlineTimerAvailable(partnerBase, partner, true, nullptr, [](const std::wstring&) { return L"yes"; }));
     EXPECT_EQ(fetches, 0);
     backend->WriteBool(L"TMainFormInfo", true);
     EXPECT_FALSE(Available(partnerBase, false));

@@ -16,8 +16,8 @@ namespace {
 class WebLinksWin : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* log = std::getenv("QV_URL_LOG");
-        if (!log) GTEST_SKIP() << "needs the test rig's browser stand-in (QV_URL_LOG)";
+        const char* log = std::getenv("QUORVANT_URL_LOG");
+        if (!log) GTEST_SKIP() << "needs the test rig's browser stand-in (QUORVANT_URL_LOG)";
         logFile_ = L"Z:" + ReplaceAll(Utf8ToWide(log), L"/", L"\\");
         saved_ = Lang;
     }
@@ -40,25 +40,25 @@ protected:
 TEST_F(WebLinksWin, PagesAndTheOnlineTimerReachTheBrowserAsWritten) {
     Lang = TKxLang();
     Lang.SetText(1001, L"$07");
-    const std::wstring product = qv::BuiltWebSites().product;
-    qv::OpenWebPage(qv::WebPage::Donate);
+    const std::wstring product = quorvant::BuiltWebSites().product;
+    quorvant::OpenWebPage(quorvant::WebPage::Donate);
     EXPECT_TRUE(Opened(product + L"donate/?hlang=07"));
 
     // A unique base address, so an earlier run's log line cannot answer.
     const std::wstring base = L"https://timers.test/" + std::to_wstring(GetTickCount()) + L"/";
     Lang.SetText(163, base);
-    qv::OnlineTimerInput in;
+    quorvant::OnlineTimerInput in;
     in.length = 5400;
     in.label = L"Tea";
-    qv::OpenOnlineTimer(in);
+    quorvant::OpenOnlineTimer(in);
     EXPECT_TRUE(Opened(base + L"timer/#countdown=01:30:00&enabled=0&seconds=5400&title=Tea&theme=0"));
 }
 
 TEST_F(WebLinksWin, NoOnlineTimerWithoutItsAddress) {
     Lang = TKxLang();
-    EXPECT_FALSE(qv::OnlineTimerAvailable());
+    EXPECT_FALSE(quorvant::OnlineTimerAvailable());
     Lang.SetText(163, L"https://timers.test/");
-    EXPECT_TRUE(qv::OnlineTimerAvailable());
+    EXPECT_TRUE(quorvant::OnlineTimerAvailable());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show) 
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"QvBareWindow";
+    wc.lpszClassName = L"QuorvantBareWindow";
     RegisterClassW(&wc);
     RECT r{0, 0, 634, 541};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);

@@ -287,7 +287,7 @@ int DialogOpening(int runs, const std::wstring& program, const std::vector<std::
 int Refresh(const std::wstring& mode, const std::wstring& folder, int n, int runs) {
     std::string what = Narrow(mode) + " " + std::to_string(n);
     Store store(mode, folder);
-    EngineRuntime runtime(L"QvBench alarm", L"QvBench wake");
+    EngineRuntime runtime(L"QuorvantBench alarm", L"QuorvantBench wake");
     NullEngineHost host;
     ManualIntervalTimer timeChange;
     TimerEngine engine(store.list, runtime, host, timeChange);
@@ -428,7 +428,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("RESULT %s FAILED an error of the settings store\n", a.empty() ? "driver" : Narrow(a[0]).c_str());
         return 1;
     }
-    std::fprintf(stderr, "usage: qv_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
+    std::fprintf(stderr, "usage: quorvant_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
                          "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS] |\n"
                          "       dialog RUNS PROGRAM [ARGS]\n");
     return 2;

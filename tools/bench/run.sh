@@ -10,14 +10,14 @@
 # fails or times out says so in its cell. Takes about 8 minutes; the rig is removed at the end.
 #
 #   tools/bench/run.sh
-#   QV_BENCH_SECONDS   length of the idle CPU sample (default 20; wake-ups: half of it)
-#   QV_BENCH_SIZES     timer counts of the scaling table (default "100 1000 10000 100000")
-#   QV_JOBS            parallel build jobs (default 6)
+#   QUORVANT_BENCH_SECONDS   length of the idle CPU sample (default 20; wake-ups: half of it)
+#   QUORVANT_BENCH_SIZES     timer counts of the scaling table (default "100 1000 10000 100000")
+#   QUORVANT_JOBS            parallel build jobs (default 6)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-seconds=${QV_BENCH_SECONDS:-20}
-sizes=${QV_BENCH_SIZES:-100 1000 10000 100000}
+seconds=${QUORVANT_BENCH_SECONDS:-20}
+sizes=${QUORVANT_BENCH_SIZES:-100 1000 10000 100000}
 started=$(date +%s)
 
 # What it needs: the build's packages, and strace for the wake-ups.
@@ -32,15 +32,15 @@ if ! command -v strace >/dev/null; then
 fi
 
 cmake --preset win >/dev/null
-cmake --build --preset win -j "${QV_JOBS:-6}" --target quorvant_bundle qv_bare_window qv_bench_driver >/dev/null
+cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bundle quorvant_bare_window quorvant_bench_driver >/dev/null
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qv-bench.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-bench.XXXXXX")
 rig="$work/rig"
 # CPU time: as root, cgroups (cpuacct) count every thread of a process, also one that ended during a
 # sample; otherwise the live threads' schedstat.
 cg=""
-if [ -w /sys/fs/cgroup/cpuacct ] && mkdir -p /sys/fs/cgroup/cpuacct/qv-bench-$$/{program,server,others} 2>/dev/null; then
-    cg=/sys/fs/cgroup/cpuacct/qv-bench-$$
+if [ -w /sys/fs/cgroup/cpuacct ] && mkdir -p /sys/fs/cgroup/cpuacct/quorvant-bench-$$/{program,server,others} 2>/dev/null; then
+    cg=/sys/fs/cgroup/cpuacct/quorvant-bench-$$
 fi
 cleanup() {
     tools/rig/stop.sh "$rig" || true
@@ -55,22 +55,22 @@ tools/rig/start.sh "$rig" >"$work/rig-start.log" 2>&1 || { cat "$work/rig-start.
 . "$rig/env"
 # shellcheck source=tools/rig/pids.sh
 . tools/rig/pids.sh
-unset QV_TICK_LOG QV_ALARM_LOG
+unset QUORVANT_TICK_LOG QUORVANT_ALARM_LOG
 server=$(cat "$rig/wineserver.pid")
 
 # The program folder of both modes (INI mode keeps Data.ini beside the program).
 cp -r build/win/bin "$work/program"
 quorvant="$work/program/Quorvant.exe"
-bare="$root/build/win/tools/bench/qv_bare_window.exe"
+bare="$root/build/win/tools/bench/quorvant_bare_window.exe"
 folder=$(winepath -w "$work/program")
-driver_exe="$root/build/win/tools/bench/qv_bench_driver.exe"
+driver_exe="$root/build/win/tools/bench/quorvant_bench_driver.exe"
 
 # Ends what a timed-out step left running: programs of this rig's prefix other than Wine's own
 # services (which the next step needs).
 end_programs() {
     local p
     for p in $(rig_wine_pids "$WINEPREFIX"); do
-        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qiE 'Quorvant\.exe|qv_bench|qv_bare' && kill -KILL "$p" 2>/dev/null
+        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qiE 'Quorvant\.exe|quorvant_bench|quorvant_bare' && kill -KILL "$p" 2>/dev/null
     done
     sleep 0.5
 }
@@ -232,12 +232,12 @@ wine "$quorvant" -close >/dev/null 2>&1 || true
 wait_end "$pid" 60
 
 echo
-echo "== Ticks: distance after the second boundary (QV_TICK_LOG), 100 timers, window hidden, 15 s"
+echo "== Ticks: distance after the second boundary (QUORVANT_TICK_LOG), 100 timers, window hidden, 15 s"
 tick_log="$work/ticks.txt"
-export QV_TICK_LOG
-QV_TICK_LOG=$(winepath -w "$tick_log")
+export QUORVANT_TICK_LOG
+QUORVANT_TICK_LOG=$(winepath -w "$tick_log")
 pid=$(launch "$quorvant")
-unset QV_TICK_LOG
+unset QUORVANT_TICK_LOG
 sleep 16
 wine "$quorvant" -close >/dev/null 2>&1 || true
 wait_end "$pid" 60
@@ -298,8 +298,8 @@ echo
 echo "== Start-up to a painted window, 100 timers, registry mode (5 runs)"
 step 120 seed seed reg "$folder" 100 visible
 step 300 "startup Quorvant.exe" startup 5 "$folder\\Quorvant.exe"
-step 300 "startup qv_bare_window.exe" startup 5 "$(winepath -w "$bare")"
-echo "Quorvant.exe $(cell "startup Quorvant.exe") ms, bare $(cell "startup qv_bare_window.exe") ms"
+step 300 "startup quorvant_bare_window.exe" startup 5 "$(winepath -w "$bare")"
+echo "Quorvant.exe $(cell "startup Quorvant.exe") ms, bare $(cell "startup quorvant_bare_window.exe") ms"
 
 echo
 echo "== Add command to the painted edit dialog, 1,000 timers, registry mode (5 runs)"
@@ -320,7 +320,7 @@ echo "== Goals"
 awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work/idle-bare.txt" 2>/dev/null)" -v ticks="$ticks" \
     -v rr="$(cell "refresh reg 10000")" -v ri="$(cell "refresh ini 10000")" \
     -v sr="$(cell "save reg 10000")" -v si="$(cell "save ini 10000")" \
-    -v q="$(cell "startup Quorvant.exe")" -v b="$(cell "startup qv_bare_window.exe")" \
+    -v q="$(cell "startup Quorvant.exe")" -v b="$(cell "startup quorvant_bare_window.exe")" \
     -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
     -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }

@@ -25,7 +25,7 @@ LISTS = (
     ("ILPLAY", "play", 12, (10, 16, 24, 32)),
 )
 ICONS = (("MAINICON", (16, 20, 24, 32, 48, 256)), ("ZTRAYSTOP", (16, 20, 24, 32, 48)))
-RSVG = os.environ.get("QV_RSVG_CONVERT", "rsvg-convert")
+RSVG = os.environ.get("QUORVANT_RSVG_CONVERT", "rsvg-convert")
 
 
 def render(svg, size):

@@ -2,7 +2,7 @@
 # audiocheck.sh CAPTURE: total and non-silent seconds and the peak level over CAPTURE, CAPTURE.0001, ...
 files=$(ls "$1" "$1".[0-9]* 2>/dev/null || true)
 [ -n "$files" ] || { echo "files=0 total_s=0 nonsilent_s=0 peak_dBFS=-inf"; exit 0; }
-all="${TMPDIR:-/tmp}/qv-capture-all.$$.raw"
+all="${TMPDIR:-/tmp}/quorvant-capture-all.$$.raw"
 # shellcheck disable=SC2086
 cat $files > "$all"
 R="-t raw -r 48000 -e signed -b 16 -c 2"

@@ -46,23 +46,23 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys,wineusb.sys=d"
 export DISPLAY="$display"
-export QV_AUDIO_CAPTURE="$scratch/cap/out.raw"
-export QV_URL_LOG="$scratch/urls.log"
-export QV_RIG="$scratch"
+export QUORVANT_AUDIO_CAPTURE="$scratch/cap/out.raw"
+export QUORVANT_URL_LOG="$scratch/urls.log"
+export QUORVANT_RIG="$scratch"
 ENV
 # shellcheck disable=SC1091
 . "$scratch/env"
 
 # Everything played through ALSA lands in raw S16LE 48 kHz stereo files, one per stream.
 cat > "$HOME/.asoundrc" <<'ASR'
-pcm.!default { type plug slave { pcm "qvcap" format S16_LE rate 48000 channels 2 } }
-pcm.qvcap { type file slave.pcm "null" format "raw" truncate false
-  file { @func getenv vars [ QV_AUDIO_CAPTURE ] default "/tmp/qv-audio.raw" } }
+pcm.!default { type plug slave { pcm "quorvantcap" format S16_LE rate 48000 channels 2 } }
+pcm.quorvantcap { type file slave.pcm "null" format "raw" truncate false
+  file { @func getenv vars [ QUORVANT_AUDIO_CAPTURE ] default "/tmp/quorvant-audio.raw" } }
 ASR
 
 cat > "$scratch/fakebrowser.sh" <<'FB'
 #!/bin/sh
-echo "$*" >> "${QV_URL_LOG:-/tmp/qv-opened-urls.log}"
+echo "$*" >> "${QUORVANT_URL_LOG:-/tmp/quorvant-opened-urls.log}"
 FB
 chmod +x "$scratch/fakebrowser.sh"
 
@@ -72,8 +72,8 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not answer on $display" >&2; exit 1
 # Boot the prefix before any kept-alive server exists: the other order stalls COM for 10 s.
 wineboot -i >/dev/null 2>&1
 reg() { wine reg add "$@" /f >/dev/null 2>&1; }
-reg 'HKCU\Software\Wine\Explorer' /v Desktop /d QV
-reg 'HKCU\Software\Wine\Explorer\Desktops' /v QV /d 1024x768
+reg 'HKCU\Software\Wine\Explorer' /v Desktop /d Quorvant
+reg 'HKCU\Software\Wine\Explorer\Desktops' /v Quorvant /d 1024x768
 reg 'HKCU\Software\Wine\Drivers' /v Audio /d alsa
 reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$scratch/fakebrowser.sh"
 reg 'HKCU\Software\Wine' /v Version /d win10
