@@ -2,13 +2,14 @@
 
 #include "support/Encoding.h"
 #include "support/FileIo.h"
+#include "support/Sites.h"
 
 #include <limits>
 
 namespace {
 
 // The sibling product's web site; the menu command appends a page path to it.
-constexpr std::wstring_view kSiblingProductSite = L"https://nightjar.marrowick.com/";
+constexpr std::wstring_view kSiblingProductSite = QV_SIBLING_SITE;
 constexpr std::wstring_view kProductName = L"Quorvant";
 
 struct UnitState {

@@ -9,7 +9,7 @@ PACKAGES=(
     wine64 wine xvfb x11-utils xdotool imagemagick
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
     libasound2 libasound2-plugins alsa-utils sox libsox-fmt-mp3 lame ffmpeg
-    python3-fontforge clang libclang-rt-14-dev
+    python3-fontforge librsvg2-bin clang libclang-rt-14-dev
     nsis osslsigncode zip unzip openssl
 )
 
