@@ -1,6 +1,6 @@
-// The main window TMainForm: the timer list, the commands' actions, the menus and the tray icon.
-// It shows what the program object (QuorvantProgram) owns and hands every request to it. For now
-// the list is one plain row per timer; the list view, tool bar and menus hang on the hooks below.
+// The main window TMainForm: the owner-drawn timer list, the commands' actions, the tool bar, the
+// menus and the tray icon. It shows what the program object (QuorvantProgram) owns and hands every
+// request to it.
 #pragma once
 
 #include "core/DateTime.h"
@@ -12,14 +12,22 @@
 #include "framework/Gdi_win.h"
 #include "framework/Menu_win.h"
 #include "framework/Timer_win.h"
+#include "framework/ImageList_win.h"
+#include "framework/ToolBar_win.h"
 #include "framework/TrayIcon_win.h"
+#include "ui/TimerListLayout.h"
+#include "settings/Backup.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes_win.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+class TimerListStore;
 
 using TMainFormBase = TKxForm;
 
@@ -42,12 +50,16 @@ public:
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
     virtual void SystemTimeChanged() = 0;
     virtual void PowerBroadcast(uintptr_t event) = 0;
+    // The options the program keeps (each already written to its setting by the window).
+    virtual void SetSnoozeTime(int /*seconds*/) {}
+    virtual void SetPlaySoundDuration(int /*duration*/) {}
+    // Re-sorts and refreshes the list.
+    virtual void SetArrangeBy(int /*arrangement*/) {}
+    // The store behind List(), for loading a backup; null when there is none.
+    virtual TimerListStore* Store() { return nullptr; }
+    // After a backup was loaded into the list.
+    virtual void RefreshTimers() {}
 };
-
-// One plain row of the timer list: label on the left, time left or elapsed on the right. The
-// list view replaces it.
-void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
-                        const fw::DrawItemState& state);
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
 public:
@@ -79,22 +91,58 @@ public:
     void ApplyTheme();
     // ThemeHost
     void UseStyleListBackground(const std::wstring& style) override;
-    void LayoutTimerList() override { lbAlarmView.Invalidate(); }
+    void LayoutTimerList() override;
+    void SetListFrameColor(fw::Color color) override;
+    void SetMainPictures(int size) override;
+    void ShowNightModeState(bool night) override;
+    void EnterHighContrastMode() override;
+    void RefreshTrayIcon() override;
+    void SetToolBarBorderWidth(int pixels) override;
+    void LayoutToolBar() override;
 
-    // Hooks the later windows fill in place.
-    void ApplySingleLineView() {}
-    void LayoutToolBar() {}
-    void BuildLanguageMenu() {}
-    void ApplyStayOnTop(bool) {}
-    void ApplyPackagedAppCommands() {}
-    void RunHelpCommand() {}
+    // The list view.
+    void RedrawTimerItem(int index);
+    bool InToggleZone(const fw::Rect& item) const;
+    bool InResetZone(const fw::Rect& item) const;
+    std::wstring ScheduleText(int index) const;
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    const qv::TimerListLayout& ListLayout() const { return layout_; }
+    int HotIndex = -1;
+    bool SingleLine = false;
 
+    // Start-up steps the program runs.
+    void ApplySingleLineView();
+    void BuildLanguageMenu();
+    void ApplyStayOnTop(bool on) { SetStayOnTopOption(on); }
+    void SetStayOnTopOption(bool on);
+    bool StayOnTopOption() const { return stayOnTop_; }
+    void ApplyPackagedAppCommands();
+    void RunHelpCommand() { actHelp.Execute(); }
+    // The toolbar's text buttons by the client width.
+    void ApplyToolBarWidth(int clientWidth);
+    int T1 = 400, T2 = 450, T3 = 500;
+    // Relabels every timer for a switch to the language with that code.
+    void SwitchLanguage(const std::wstring& code);
+
+    fw::ToolBar tbrMain;
+    fw::Shape shpFrame, shpLine;
     fw::ListBox lbAlarmView;
     fw::Timer tmrSavePlacement{3000};
     fw::TrayIcon trayMain;
-    fw::PopupMenu pmTray;
-    fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actCancelSnooze, actAutostart, actExit;
+    fw::MainMenu mmMain;
+    fw::PopupMenu pmMain, pmTray;
+    fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actOpenWebsite, actCancelSnooze,
+        actChangeTheme, actAutostart, actHomePage, actNightjar, actHelp, actDonate, actRate, actExit,
+        actCreateScreenshots;
     fw::ActionList alMain;
+    fw::MenuItem *miFile = nullptr, *miLoad = nullptr, *miSave = nullptr, *miTimer = nullptr, *miOptions = nullptr,
+                 *miSnooze = nullptr, *miCancelSnoozeSep = nullptr, *miPlaySound = nullptr, *miSingleLine = nullptr,
+                 *miArrangeBy = nullptr, *miStayOnTop = nullptr, *miLanguage = nullptr, *miHelpMenu = nullptr,
+                 *pmitOpen = nullptr;
+    fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr, *tbClone = nullptr, *tbDelete = nullptr, *tbSepr1 = nullptr,
+                   *tbCancelSnooze = nullptr, *tbOpenWebsite = nullptr, *tbSepr2 = nullptr, *tbChangeTheme = nullptr,
+                   *tbSepr3 = nullptr, *tbHomePage = nullptr, *tbRate = nullptr, *tbDonate = nullptr,
+                   *tbHelp = nullptr, *tbSeprNightjar = nullptr, *tbNightjar = nullptr;
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -103,12 +151,29 @@ private:
     static fw::FormOptions Options();
     void WireList();
     void WireActions();
+    void WireMenus();
+    void WireToolBar();
     void WireTray();
     void ShowTrayMenu(fw::Point screen);
     void LayoutControls();
+    void TranslateSubmenus();
+    void SaveToFile();
+    void LoadFromFile();
+    void CreateScreenshots();
+    void OnListMouseMove();
+    void OnListMouseDown();
+
+    fw::OffscreenBitmap itemBitmap_;
+    qv::TimerListLayout layout_;
+    std::optional<fw::ImageList> ilChecks_, ilMain_, ilMenu_;
+    bool stayOnTop_ = false;
+    bool toolBarReady_ = false;
+    std::wstring backupFilter_;
+    qv::BackupFolders backupFolders_;
 
     MainWindowHost& host_;
     fw::Icon mainIcon_, stoppedIcon_;
     bool stayOnTopBeforeDialog_ = false;
+    std::vector<fw::MenuItem*> snoozeItems_, durationItems_, arrangeItems_;
     bool placementRestored_ = false;
 };
