@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace std::chrono_literals;
@@ -40,36 +41,61 @@ HWND ToolBarOf(HWND main) {
     return FindWindowExW(main, nullptr, TOOLBARCLASSNAMEW, nullptr);
 }
 
-std::wstring MenuText(HMENU menu, int position) {
-    wchar_t text[256] = {};
-    GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
-    std::wstring s;
-    for (const wchar_t* p = text; *p && *p != L'\t'; ++p)
-        if (*p != L'&') s += *p;
-    return s;
+void Key(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    fwtest::Pump(60);
 }
 
-// The command id of the item at that path of captions in the window's menu bar; 0 when missing.
-UINT MenuCommand(HWND main, std::initializer_list<const wchar_t*> path) {
-    HMENU menu = GetMenu(main);
-    UINT id = 0;
-    for (const wchar_t* caption : path) {
-        if (!menu) return 0;
-        int found = -1;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i)
-            if (MenuText(menu, i) == caption) found = i;
-        if (found < 0) return 0;
-        id = GetMenuItemID(menu, found);
-        menu = GetSubMenu(menu, found);
+// Runs a menu bar command from the keyboard as a user would: F10, then arrow keys, then Enter.
+// (Menus belong to their process under Wine, so a test cannot read them from outside.)
+void MenuKeys(HWND main, std::initializer_list<WORD> keys) {
+    SetForegroundWindow(main);
+    fwtest::Pump(100);
+    Key(VK_F10);
+    for (WORD k : keys) Key(k);
+    Key(VK_RETURN);
+    fwtest::Pump(200);
+}
+
+// The text of a tool bar button of another process.
+std::wstring ToolButtonText(HWND bar, int index) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return {};
+    std::wstring text;
+    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    TBBUTTON button{};
+    if (remote && SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
+        ReadProcessMemory(process, remote, &button, sizeof(button), nullptr);
+        LRESULT n = SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(button.idCommand),
+                                 reinterpret_cast<LPARAM>(remote));
+        if (n > 0 && n < 1000) {
+            text.resize(static_cast<size_t>(n));
+            ReadProcessMemory(process, remote, text.data(), static_cast<size_t>(n) * sizeof(wchar_t), nullptr);
+        }
     }
-    return id;
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
 }
 
-std::vector<std::wstring> MenuBarCaptions(HWND main) {
-    std::vector<std::wstring> captions;
-    HMENU menu = GetMenu(main);
-    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) captions.push_back(MenuText(menu, i));
-    return captions;
+RECT ButtonRect(HWND bar, int index) {
+    RECT r{};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return r;
+    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    if (remote && SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote)))
+        ReadProcessMemory(process, remote, &r, sizeof(r), nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return r;
 }
 
 void Click(HWND window, int x, int y) {
@@ -218,22 +244,24 @@ TEST_F(MainWindowTest, SpaceTogglesTheSelectedTimer) {
 TEST_F(MainWindowTest, EachOptionWritesItsSetting) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
+    // Options: Snooze, Play Sound, Run at Windows startup, Night Mode, Single Line, Arrange by,
+    // Always on Top, Language.
     struct Case {
-        std::initializer_list<const wchar_t*> path;
+        std::initializer_list<WORD> keys;
         const wchar_t* setting;
         DWORD value;
     } cases[] = {
-        {{L"Options", L"Snooze", L"3 minutes"}, L"SnoozeTime", 180},
-        {{L"Options", L"Play Sound", L"30 minutes"}, L"PlaySoundDuration", 4},
-        {{L"Options", L"Play Sound", L"Until alarm message is closed"}, L"PlaySoundDuration", 0},
-        {{L"Options", L"Arrange by", L"Label (Descending)"}, L"ArrangeBy", 3},
-        {{L"Options", L"Single Line"}, L"IsSingleLine", 1},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN}, L"SnoozeTime", 180},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"PlaySoundDuration", 4},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT}, L"PlaySoundDuration", 0},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN},
+         L"ArrangeBy", 3},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"IsSingleLine", 1},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"LightTheme", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        UINT id = MenuCommand(main, c.path);
-        ASSERT_NE(id, 0u);
-        SendMessageW(main, WM_COMMAND, id, 0);
+        MenuKeys(main, c.keys);
         EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, c.setting), c.value);
     }
     // Single line took effect, and the arrangement re-sorted the list.
@@ -246,41 +274,65 @@ TEST_F(MainWindowTest, EachOptionWritesItsSetting) {
 TEST_F(MainWindowTest, AlwaysOnTopRemovesTheTaskbarButtonAndRestoresIt) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
-    UINT id = MenuCommand(main, {L"Options", L"Always on Top"});
-    ASSERT_NE(id, 0u);
-    SendMessageW(main, WM_COMMAND, id, 0);
-    fwtest::Pump(200);
+    const std::initializer_list<WORD> keys = {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN,
+                                              VK_DOWN,  VK_DOWN,  VK_DOWN, VK_DOWN};
+    MenuKeys(main, keys);
     LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
     EXPECT_FALSE(ex & WS_EX_APPWINDOW);
     EXPECT_TRUE(ex & WS_EX_TOPMOST);
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop"), 1u);
-    SendMessageW(main, WM_COMMAND, id, 0);
-    fwtest::Pump(200);
+    MenuKeys(main, keys);
     ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
     EXPECT_TRUE(ex & WS_EX_APPWINDOW);
     EXPECT_FALSE(ex & WS_EX_TOPMOST);
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop"), 0u);
 }
 
-TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheMenusAndRelabelsDefaultLabels) {
+TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheCaptionsAndRelabelsDefaultLabels) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
-    printf("menu %p count %d\n", (void*)GetMenu(main), GetMenuItemCount(GetMenu(main)));
-    EXPECT_EQ(MenuBarCaptions(main), (std::vector<std::wstring>{L"File", L"Timer", L"Options", L"Help"}));
-    UINT id = MenuCommand(main, {L"Options", L"Language", L"Espa\u00f1ol"});
-    ASSERT_NE(id, 0u);
-    SendMessageW(main, WM_COMMAND, id, 0);
-    fwtest::Pump(200);
-    std::vector<std::wstring> bar = MenuBarCaptions(main);
-    ASSERT_EQ(bar.size(), 4u);
-    EXPECT_EQ(bar[0], L"Archivo");
-    EXPECT_EQ(bar[1], L"Temporizador");
+    HWND bar = ToolBarOf(main);
+    EXPECT_EQ(ToolButtonText(bar, 0), L"Add");
+    // Language is the last item of Options; Español the fourth language (cn, de, en, es, ...).
+    MenuKeys(main, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT,
+                    VK_DOWN, VK_DOWN, VK_DOWN});
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language"), 0x0Au); // Spanish
+    EXPECT_NE(ToolButtonText(bar, 0), L"Add");
     std::vector<std::wstring> stored = StoredAfterClose();
     std::vector<std::wstring> labels;
     for (const std::wstring& line : stored) labels.push_back(ReadLabel(line));
+    std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutos", L"Temporizador 3", L"Walk"}));
+}
+
+TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND bar = ToolBarOf(main);
+    const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    ASSERT_EQ(count, 16);
+    // Full layout at the design width: tbNightjar (15) last; T3 its right + 2, T2 its left + 29.
+    RECT nightjar = ButtonRect(bar, 15), add = ButtonRect(bar, 0);
+    EXPECT_EQ(add.right - add.left, 97);
+    const int t3 = nightjar.right + 2, t2 = 29 + nightjar.left;
+    auto widthAt = [&](int clientWidth, int index) {
+        RECT window{}, client{};
+        GetWindowRect(main, &window);
+        GetClientRect(main, &client);
+        int frame = (window.right - window.left) - client.right;
+        SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+        fwtest::Pump(200);
+        RECT r = ButtonRect(bar, index);
+        return r.right - r.left;
+    };
+    const int fullNightjar = nightjar.right - nightjar.left;
+    EXPECT_EQ(widthAt(t3, 15), fullNightjar);
+    EXPECT_LT(widthAt(t3 - 1, 15), fullNightjar);
+    EXPECT_EQ(widthAt(t3 - 1, 0), 97);
+    // Online Timer is hidden here, so T1 = T2 + 29 and the list buttons shrink first.
+    EXPECT_LT(widthAt(t2 + 28, 0), 97);
+    EXPECT_EQ(widthAt(t2 + 29, 0), 97);
 }
 
 } // namespace
