@@ -5,6 +5,7 @@
 #include "core/TimerRecord.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
+#include "ui/TimerListLayout.h"
 
 std::wstring TimeColumnText(DateTime b, DateTime now, std::wstring_view separator) {
     int64_t ms = b.MillisecondsSince(now);
@@ -63,12 +64,24 @@ std::wstring RelabelTimer(const std::wstring& label, const RelabelTexts& from, c
         long long number = 0;
         bool isNumber = !digits.empty() && digits.size() < 10;
         for (wchar_t c : digits) {
-            if (c < L'0' || c > L'9') isNumber = false;
-            else number = number * 10 + (c - L'0');
+            if (c < L'0' || c > L'9')
+                isNumber = false;
+            else
+                number = number * 10 + (c - L'0');
         }
         if (isNumber && number > 0) return to.timer + L" " + std::to_wstring(number);
     }
     if (EndsWith(label, from.seconds)) return label.substr(0, label.size() - from.seconds.size()) + to.seconds;
     if (EndsWith(label, from.minutes)) return label.substr(0, label.size() - from.minutes.size()) + to.minutes;
     return label;
+}
+
+std::wstring AccessibleItemName(std::wstring_view line, DateTime tickMoment) {
+    qv::TimerListLayout oneLine;
+    oneLine.singleLine = true; // days and time on one line
+    std::wstring name = qv::LabelDisplayText(ReadLabel(line));
+    qv::TimeColumn time = qv::TimeColumnFor(oneLine, 0, line, tickMoment);
+    if (time.shown) name += L", " + time.text;
+    name += L", " + ScheduleText(line);
+    return name;
 }

@@ -24,3 +24,7 @@ struct RelabelTexts {
 RelabelTexts TakeRelabelTexts(const TKxLang& lang);
 // A default label of the old language in the new one; any other label unchanged.
 std::wstring RelabelTimer(const std::wstring& label, const RelabelTexts& from, const RelabelTexts& to);
+
+// What a screen reader says for an item: the label, the time the list shows (none for a stopped
+// date-time timer) and the schedule, separated by commas.
+std::wstring AccessibleItemName(std::wstring_view line, DateTime tickMoment);

@@ -14,6 +14,7 @@
 #include "support/AppError.h"
 #include "support/AppPaths.h"
 #include "ui/BackupCommands_win.h"
+#include "ui/ListAccessible_win.h"
 #include "ui/MainRows.h"
 #include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
@@ -61,8 +62,7 @@ fw::FormOptions TMainForm::Options() {
 
 TMainForm::TMainForm(MainWindowHost& host)
     : TMainFormBase(Options()), tbrMain(*this, {.bounds = {0, 0, 634, 30}, .buttonWidth = 97}),
-      shpFrame(*this, {.bounds = {3, 34, 628, 504}, .brushClear = true}),
-      shpLine(*this, {.bounds = {0, 30, 634, 1}}),
+      shpFrame(*this, {.bounds = {3, 34, 628, 504}, .brushClear = true}), shpLine(*this, {.bounds = {0, 30, 634, 1}}),
       lbAlarmView(*this, {.bounds = {4, 35, 626, 502}, .itemHeight = 55, .noData = true, .border = false}),
       host_(host) {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
@@ -96,6 +96,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     };
     LayoutControls();
     LayoutTimerList();
+    qv::ServeTimerListAccessible(lbAlarmView.Handle(), [this](int i) { return AccessibleName(i); });
 }
 
 TMainForm::~TMainForm() {
@@ -138,6 +139,16 @@ void TMainForm::AttachList() {
     WireList();
 }
 
+std::wstring TMainForm::AccessibleName(int index) const {
+    TimerList& list = host_.List();
+    if (index < 0 || index >= list.Count()) return {};
+    return AccessibleItemName(list.Line(index), host_.TickMoment());
+}
+
+IAccessible* TMainForm::CreateListAccessible() {
+    return qv::CreateTimerListAccessible(lbAlarmView.Handle(), [this](int i) { return AccessibleName(i); });
+}
+
 // ---- The list view
 
 void TMainForm::LayoutTimerList() {
@@ -157,7 +168,8 @@ void TMainForm::LayoutTimerList() {
         sizes.rowHeight = canvas.TextHeight(L"Wq");
     }
     qv::TimerListLayout next = qv::LayoutTimerList(dpi, SingleLine, lbAlarmView.ClientWidth(), sizes);
-    if (!ilChecks_ || ilChecks_->Size() != next.pictureSize) ilChecks_ = qv::LoadPictureList(L"ilChecks", next.pictureSize);
+    if (!ilChecks_ || ilChecks_->Size() != next.pictureSize)
+        ilChecks_ = qv::LoadPictureList(L"ilChecks", next.pictureSize);
     layout_ = next;
     if (lbAlarmView.ItemHeight() != layout_.itemHeight) lbAlarmView.SetItemHeight(layout_.itemHeight);
     lbAlarmView.Invalidate();
@@ -276,7 +288,8 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
 
         if (ilChecks_) {
             fw::Rect item = rect;
-            qv::ItemPictures pictures = qv::ItemPicturesFor(layout_, height, line, InToggleZone(item), InResetZone(item));
+            qv::ItemPictures pictures =
+                qv::ItemPicturesFor(layout_, height, line, InToggleZone(item), InResetZone(item));
             canvas.Draw(*ilChecks_, pictures.toggleIndex, pictures.toggleX, pictures.y);
             if (pictures.hasReset) canvas.Draw(*ilChecks_, pictures.resetIndex, pictures.resetX, pictures.y);
         }
@@ -358,11 +371,20 @@ void TMainForm::WireList() {
     lbAlarmView.OnKeyDown = [this](fw::KeyEvent& e) {
         if (e.shift.Any()) return;
         switch (e.key) {
-        case VK_RETURN: actEdit.Execute(); break;
-        case VK_SPACE: actEnable.Execute(); break;
-        case VK_INSERT: actAdd.Execute(); break;
-        case VK_DELETE: actDelete.Execute(); break;
-        default: return;
+        case VK_RETURN:
+            actEdit.Execute();
+            break;
+        case VK_SPACE:
+            actEnable.Execute();
+            break;
+        case VK_INSERT:
+            actAdd.Execute();
+            break;
+        case VK_DELETE:
+            actDelete.Execute();
+            break;
+        default:
+            return;
         }
         e.handled = true;
     };
@@ -446,6 +468,9 @@ void TMainForm::WireActions() {
     fw::Shortcut f1;
     f1.key = VK_F1;
     actHelp.SetShortcut(f1);
+    actNightjarButton.SetCaption(L"Nightjar");
+    actNightjarButton.SetImageIndex(16);
+    actNightjarButton.OnExecute = [this](fw::Action&) { actNightjar.Execute(); };
     actRate.SetVisible(false);
 
     actOpenWebsite.SetName(L"actOpenWebsite");
@@ -631,7 +656,7 @@ void TMainForm::WireToolBar() {
     tbDonate = &tbrMain.AddButton(actDonate, false, L"tbDonate");
     tbHelp = &tbrMain.AddButton(actHelp, false, L"tbHelp");
     tbSeprNightjar = &tbrMain.AddSeparator(L"tbSeprNightjar");
-    tbNightjar = &tbrMain.AddButton(actNightjar, true, L"tbNightjar");
+    tbNightjar = &tbrMain.AddButton(actNightjarButton, true, L"tbNightjar");
     tbSepr1->SetVisible(false); // follows actOpenWebsite
     // In the light theme a plain white bar whose hot buttons are highlighted.
     tbrMain.OnCustomDraw = [](NMTBCUSTOMDRAW& draw, LRESULT& result) {
@@ -801,7 +826,8 @@ void TMainForm::TranslateSubmenus() {
     durationItems_[0]->SetCaption(Lang.GetText(131, L"Until alarm message is closed"));
     const int minutes[] = {1, 5, 10, 30};
     for (int i = 0; i < 4; ++i)
-        durationItems_[static_cast<size_t>(i) + 1]->SetCaption(Lang.CountText(minutes[i], Lang.MinuteWord, Lang.MinutesWord));
+        durationItems_[static_cast<size_t>(i) + 1]->SetCaption(
+            Lang.CountText(minutes[i], Lang.MinuteWord, Lang.MinutesWord));
     durationItems_[5]->SetCaption(Lang.CountText(1, Lang.HourWord, Lang.HoursWord));
     const std::wstring ascending = Lang.GetText(181, L"%1 (Ascending)");
     const std::wstring descending = Lang.GetText(182, L"%1 (Descending)");
@@ -817,9 +843,9 @@ void TMainForm::ApplyLanguage() {
     // Every command's caption comes from its text number; a number the language lacks keeps the
     // English caption.
     const std::pair<fw::Action*, int> texts[] = {
-        {&actAdd, 1},     {&actEdit, 2},   {&actDelete, 3},         {&actClone, 6},        {&actEnable, 10},
-        {&actReset, 67},  {&actOpenWebsite, 176}, {&actCancelSnooze, 130}, {&actChangeTheme, 125},
-        {&actDonate, 116}, {&actRate, 186}, {&actExit, 9},
+        {&actAdd, 1},           {&actEdit, 2},     {&actDelete, 3},        {&actClone, 6},
+        {&actEnable, 10},       {&actReset, 67},   {&actOpenWebsite, 176}, {&actCancelSnooze, 130},
+        {&actChangeTheme, 125}, {&actDonate, 116}, {&actRate, 186},        {&actExit, 9},
     };
     for (const auto& [action, number] : texts) {
         Lang.TranslateAction(*action, number);
@@ -830,6 +856,7 @@ void TMainForm::ApplyLanguage() {
     actHomePage.SetHint(actHomePage.Caption());
     actNightjar.SetCaption(ReplaceAll(homePage, L"%1", L"Nightjar"));
     actNightjar.SetHint(actNightjar.Caption());
+    actNightjarButton.SetHint(actNightjar.Caption());
     const std::wstring help = Lang.GetText(12, L"Help");
     actHelp.SetCaption(help + L": Quorvant " + GetFileVersionText());
     actHelp.SetHint(help);
@@ -837,9 +864,9 @@ void TMainForm::ApplyLanguage() {
     actAutostart.SetHint(actAutostart.Caption());
 
     const std::pair<fw::MenuItem*, int> items[] = {
-        {miFile, 13},    {miLoad, 103},      {miSave, 101},       {miTimer, 58},         {miOptions, 104},
-        {miSnooze, 34},  {miPlaySound, 133}, {miSingleLine, 122}, {miArrangeBy, 180},    {miStayOnTop, 59},
-        {miLanguage, 105}, {miHelpMenu, 12},
+        {miFile, 13},       {miLoad, 103},     {miSave, 101},      {miTimer, 58},
+        {miOptions, 104},   {miSnooze, 34},    {miPlaySound, 133}, {miSingleLine, 122},
+        {miArrangeBy, 180}, {miStayOnTop, 59}, {miLanguage, 105},  {miHelpMenu, 12},
     };
     for (const auto& [item, number] : items) Lang.TranslateMenuItem(*item, number);
     pmitOpen->SetCaption(L"Quorvant " + GetFileVersionText());
@@ -888,7 +915,11 @@ void TMainForm::CreateScreenshots() {
     for (const wchar_t* code : codes) {
         SwitchLanguage(code);
         std::wstring c = code;
-        std::wstring suffix = c == L"en" ? L"" : c == L"du" ? L"-nl" : c == L"pt" ? L"-br" : c == L"ko" ? L"-kr" : L"-" + c;
+        std::wstring suffix = c == L"en"   ? L""
+                              : c == L"du" ? L"-nl"
+                              : c == L"pt" ? L"-br"
+                              : c == L"ko" ? L"-kr"
+                                           : L"-" + c;
         SetCaption(L"Quorvant");
         SaveScreenshot(Handle(), folder + L"main" + suffix + L".png");
         Themes().SetLightTheme(false);

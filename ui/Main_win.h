@@ -22,6 +22,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,6 +108,10 @@ public:
     bool InResetZone(const fw::Rect& item) const;
     std::wstring ScheduleText(int index) const;
     void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    // What a screen reader hears of an item, and the list's accessible object (the caller
+    // releases it; null when Windows has none).
+    std::wstring AccessibleName(int index) const;
+    IAccessible* CreateListAccessible();
     const qv::TimerListLayout& ListLayout() const { return layout_; }
     int HotIndex = -1;
     bool SingleLine = false;
@@ -134,6 +140,8 @@ public:
     fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actOpenWebsite, actCancelSnooze,
         actChangeTheme, actAutostart, actHomePage, actNightjar, actHelp, actDonate, actRate, actExit,
         actCreateScreenshots;
+    // The tool bar's button for the sibling product shows its name alone, never translated.
+    fw::Action actNightjarButton;
     fw::ActionList alMain;
     fw::MenuItem *miFile = nullptr, *miLoad = nullptr, *miSave = nullptr, *miTimer = nullptr, *miOptions = nullptr,
                  *miSnooze = nullptr, *miCancelSnoozeSep = nullptr, *miPlaySound = nullptr, *miSingleLine = nullptr,
@@ -141,8 +149,8 @@ public:
                  *pmitOpen = nullptr;
     fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr, *tbClone = nullptr, *tbDelete = nullptr, *tbSepr1 = nullptr,
                    *tbCancelSnooze = nullptr, *tbOpenWebsite = nullptr, *tbSepr2 = nullptr, *tbChangeTheme = nullptr,
-                   *tbSepr3 = nullptr, *tbHomePage = nullptr, *tbRate = nullptr, *tbDonate = nullptr,
-                   *tbHelp = nullptr, *tbSeprNightjar = nullptr, *tbNightjar = nullptr;
+                   *tbSepr3 = nullptr, *tbHomePage = nullptr, *tbRate = nullptr, *tbDonate = nullptr, *tbHelp = nullptr,
+                   *tbSeprNightjar = nullptr, *tbNightjar = nullptr;
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;

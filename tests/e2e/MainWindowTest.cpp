@@ -123,8 +123,8 @@ protected:
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"ArrangeBy", 2); // label ascending
         lines = {
             FormatTimerLine(Countdown(L"Tea 10 minutes", 600, true, 600)),
-            FormatTimerLine(Countdown(L"Timer 3", 300, false, 300)),   // never started
-            FormatTimerLine(Countdown(L"Walk", 3600, false, 1200)),    // stopped part way
+            FormatTimerLine(Countdown(L"Timer 3", 300, false, 300)), // never started
+            FormatTimerLine(Countdown(L"Walk", 3600, false, 1200)),  // stopped part way
         };
         e2e::WriteRegistryList(L"Alarms", lines);
     }
@@ -179,6 +179,7 @@ TEST_F(MainWindowTest, ItemsArePaintedWithTheLayoutsGeometryInBothThemes) {
             },
             3s);
         shot.SaveBmp(ShotPath(c.name));
+        fwtest::CaptureWindow(main).SaveBmp(ShotPath(std::wstring(c.name) + L"-window"));
         const int h = c.itemHeight;
         // The selected first item, the second in the normal colours; the text column is clear.
         EXPECT_EQ(shot.At(shot.Width() - 10, 2), c.selected);
@@ -195,6 +196,30 @@ TEST_F(MainWindowTest, ItemsArePaintedWithTheLayoutsGeometryInBothThemes) {
         EXPECT_EQ(shot.Count(leftOfToggle, c.normal), (margin - 1) * (h - 3));
         EXPECT_TRUE(e2e::CloseProgram(process));
     }
+}
+
+TEST_F(MainWindowTest, At144DpiTheItemsAndPicturesAreScaled) {
+    e2e::WriteDword(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", 144);
+    HWND main = Start();
+    e2e::DeleteValue(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    HDC dc = GetDC(list);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(list, dc);
+    if (dpi != 144) GTEST_SKIP() << "this Wine keeps " << dpi << " dpi";
+    // Scaled 55 is 82.5, rounded to even; or three rows of the size-10 font when taller.
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_GE(h, 82);
+    fwtest::ScreenPixels shot = fwtest::CaptureClient(list);
+    shot.SaveBmp(ShotPath(L"main-144"));
+    fwtest::CaptureWindow(main).SaveBmp(ShotPath(L"main-144-window"));
+    // 32-pixel pictures at ItemMargin 30 (scaled 20).
+    RECT leftOfToggle{0, h + 1, 29, 2 * h - 2};
+    COLORREF normal = RGB(255, 255, 255);
+    EXPECT_EQ(shot.Count(leftOfToggle, normal), 29 * (h - 3));
+    RECT toggle{30, h + (h - 32) / 2, 62, h + (h + 32) / 2};
+    EXPECT_LT(shot.Count(toggle, normal), 32 * 32);
 }
 
 TEST_F(MainWindowTest, TheTogglePictureEnablesAndTheResetPictureResetsOnlyAStartedCountdown) {
@@ -254,8 +279,10 @@ TEST_F(MainWindowTest, EachOptionWritesItsSetting) {
         {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN}, L"SnoozeTime", 180},
         {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"PlaySoundDuration", 4},
         {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT}, L"PlaySoundDuration", 0},
-        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN},
-         L"ArrangeBy", 3},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN,
+          VK_DOWN},
+         L"ArrangeBy",
+         3},
         {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"IsSingleLine", 1},
         {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"LightTheme", 0},
     };
@@ -295,8 +322,8 @@ TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheCaptionsAndRelabelsDefaultLab
     HWND bar = ToolBarOf(main);
     EXPECT_EQ(ToolButtonText(bar, 0), L"Add");
     // Language is the last item of Options; Español the fourth language (cn, de, en, es, ...).
-    MenuKeys(main, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT,
-                    VK_DOWN, VK_DOWN, VK_DOWN});
+    MenuKeys(main, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN,
+                    VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN});
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language"), 0x0Au); // Spanish
     EXPECT_NE(ToolButtonText(bar, 0), L"Add");
     std::vector<std::wstring> stored = StoredAfterClose();

@@ -2,6 +2,7 @@
 #include "ui/Main_win.h"
 
 #include "framework/Application_win.h"
+#include "core/TimerRecord.h"
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "tests/framework/WinTestUtil.h"
@@ -65,18 +66,24 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
         fw::Action& action;
         const wchar_t* german;
     } cases[] = {
-        {form->actAdd, L"Hinzuf\u00fcgen"},     {form->actEdit, L"Bearbeiten"},     {form->actDelete, L"L\u00f6schen"},
-        {form->actClone, L"Kopie"},             {form->actEnable, L"Aktiviert"},    {form->actReset, L"Zur\u00fccksetzen"},
-        {form->actCancelSnooze, L"Schlummern abbrechen"}, {form->actExit, L"Beenden"},
+        {form->actAdd, L"Hinzuf\u00fcgen"},
+        {form->actEdit, L"Bearbeiten"},
+        {form->actDelete, L"L\u00f6schen"},
+        {form->actClone, L"Kopie"},
+        {form->actEnable, L"Aktiviert"},
+        {form->actReset, L"Zur\u00fccksetzen"},
+        {form->actCancelSnooze, L"Schlummern abbrechen"},
+        {form->actExit, L"Beenden"},
         {form->actAutostart, L"Mit Windows starten"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);
     // The tray menu shows the actions' captions.
     std::vector<std::wstring> tray;
     for (int i = 0; i < form->pmTray.Items().Count(); ++i) tray.push_back(form->pmTray.Items().Item(i).Caption());
-    ASSERT_EQ(tray.size(), 5u);
+    ASSERT_EQ(tray.size(), 10u);
     EXPECT_EQ(tray[2], L"Mit Windows starten");
-    EXPECT_EQ(tray[4], L"Beenden");
+    EXPECT_EQ(tray[4], L"Hinzuf\u00fcgen");
+    EXPECT_EQ(tray[9], L"Beenden");
 }
 
 TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
@@ -100,6 +107,53 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
     m.message = WM_APP + 77; // not a command message: the window's own business
     DispatchMessageW(&m);
     EXPECT_EQ(program.instanceMessages, std::vector<UINT>{InstanceMessage::Exit});
+}
+
+TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->AttachList();
+    auto countdown = [](const wchar_t* label, bool enabled, int seconds, int remaining) {
+        TTimerRecord r;
+        r.Label = label;
+        r.Enabled = enabled;
+        r.CountdownSeconds = seconds;
+        r.RemainingSeconds = remaining;
+        r.AlarmTime = DateTime().AddSeconds(remaining);
+        return FormatTimerLine(r);
+    };
+    program.list.Add(countdown(L"Tea", true, 600, 300));
+    program.list.Add(countdown(L"Two\r\nlines", false, 3600, 3600));
+    TTimerRecord stopped; // a stopped date-time timer has no time column
+    stopped.Label = L"Meeting";
+    stopped.CountdownSeconds = kDateTimeTimer;
+    stopped.AlarmTime = DateTime();
+    program.list.Add(FormatTimerLine(stopped));
+    IAccessible* acc = form->CreateListAccessible();
+    ASSERT_NE(acc, nullptr);
+    long count = 0;
+    EXPECT_EQ(acc->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    auto name = [&](long child) {
+        VARIANT v;
+        v.vt = VT_I4;
+        v.lVal = child;
+        BSTR text = nullptr;
+        std::wstring result = acc->get_accName(v, &text) == S_OK && text ? std::wstring(text) : L"<none>";
+        SysFreeString(text);
+        return result;
+    };
+    EXPECT_EQ(name(1), L"Tea, 05:00, 0:10:00");
+    EXPECT_EQ(name(2), L"Two lines, 01:00:00, 1:00:00");
+    EXPECT_EQ(name(3).rfind(L"Meeting, ", 0), 0u);
+    EXPECT_EQ(name(3).find(L"00:00, "), std::wstring::npos);
+    // The list's own answers stay the standard list box's.
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    EXPECT_EQ(acc->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_LIST);
+    acc->Release();
 }
 
 } // namespace
