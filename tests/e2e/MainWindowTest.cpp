@@ -362,4 +362,122 @@ TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
     EXPECT_EQ(widthAt(t2 + 29, 0), 97);
 }
 
+// The file box of another process: the file name typed in, then OK.
+bool AnswerFileBox(DWORD processId, const std::wstring& path) {
+    HWND box = nullptr;
+    std::pair<DWORD, HWND> found{processId, nullptr};
+    e2e::WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND w, LPARAM data) {
+                    auto* f = reinterpret_cast<std::pair<DWORD, HWND>*>(data);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(w, &pid);
+                    wchar_t cls[64] = {};
+                    GetClassNameW(w, cls, 64);
+                    if (pid == f->first && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
+                        f->second = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&found));
+            return found.second != nullptr;
+        },
+        15s);
+    box = found.second;
+    if (!box) return false;
+    fwtest::Pump(300);
+    for (int id : {1148, 1152}) SetDlgItemTextW(box, id, path.c_str());
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return e2e::WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s);
+}
+
+TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
+    const char* dir = std::getenv("QV_BINARY_DIR");
+    ASSERT_NE(dir, nullptr);
+    std::string d = dir;
+    const std::wstring path = std::wstring(d.begin(), d.end()) + L"\\timers.tmr";
+    DeleteFileW(path.c_str());
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN, VK_DOWN}); // File: Load from File, Save to File
+    ASSERT_TRUE(AnswerFileBox(process.Id(), path));
+    fwtest::Pump(300);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    unsigned char bom[3] = {};
+    DWORD read = 0;
+    ReadFile(file, bom, 3, &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(read, 3u);
+    EXPECT_EQ(bom[0], 0xEF);
+    EXPECT_EQ(bom[1], 0xBB);
+    EXPECT_EQ(bom[2], 0xBF);
+    const std::vector<std::wstring> saved = StoredAfterClose();
+
+    // Another list, then the backup loaded over it.
+    e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(Countdown(L"Other", 60, false, 60))});
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), path));
+    fwtest::Pump(300);
+    EXPECT_EQ(SendMessageW(ListOf(main), LB_GETCOUNT, 0, 0), 3);
+    std::vector<std::wstring> loaded = StoredAfterClose();
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(ReadLabel(loaded[i]), ReadLabel(saved[i]));
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string UrlLog() {
+    const char* log = std::getenv("QV_URL_LOG");
+    if (!log) return {};
+    std::string path = std::string("Z:") + log;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(f);
+    return text;
+}
+
+TEST_F(MainWindowTest, TheHelpCommandsOpenTheirAddresses) {
+    if (!std::getenv("QV_URL_LOG")) GTEST_SKIP() << "needs the test rig's browser stand-in (QV_URL_LOG)";
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        std::initializer_list<WORD> keys; // after F10; empty: F1
+        const char* url;
+    } cases[] = {
+        {{}, "https://quorvant.example/countdownclock/"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN}, "https://quorvant.example/"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN}, "https://nightjar.example/advanced-timer/"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, "https://quorvant.example/donate/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string line = std::string(c.url) + "\n";
+        const size_t before = Occurrences(UrlLog(), line);
+        if (c.keys.size() == 0) {
+            SetForegroundWindow(main);
+            fwtest::Pump(100);
+            Key(VK_F1);
+        } else {
+            MenuKeys(main, c.keys);
+        }
+        EXPECT_TRUE(e2e::WaitUntil([&] { return Occurrences(UrlLog(), line) > before; }, 10s));
+    }
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -154,6 +156,53 @@ TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
     EXPECT_EQ(acc->get_accRole(self, &role), S_OK);
     EXPECT_EQ(role.lVal, ROLE_SYSTEM_LIST);
     acc->Release();
+}
+
+// Figures, not assertions: the main thread's cost of the per-second repaint of the visible list and
+// of a hot-tracking move.
+TEST_F(MainWindow, BenchmarkListRepaint) {
+    for (int count : {20, 200}) {
+        FakeProgram host;
+        for (int i = 0; i < count; ++i) {
+            TTimerRecord r;
+            r.Label = L"Timer " + std::to_wstring(i + 1);
+            r.Enabled = i % 2 == 0;
+            r.CountdownSeconds = 600 + i;
+            r.RemainingSeconds = 300 + i;
+            r.AlarmTime = DateTime().AddSeconds(300 + i * 7);
+            host.list.Add(FormatTimerLine(r));
+        }
+        auto form = fw::CreateForm<TMainForm>(host);
+        form->AttachList();
+        form->lbAlarmView.SetCount(count);
+        form->SetClientSize(634, 541);
+        form->Show();
+        fwtest::Pump(100);
+        HWND list = form->lbAlarmView.Handle();
+        constexpr int kRounds = 40;
+        LARGE_INTEGER f, a, b;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&a);
+        for (int k = 0; k < kRounds; ++k) {
+            form->RepaintTimerList();
+            UpdateWindow(list);
+        }
+        QueryPerformanceCounter(&b);
+        double repaint = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
+        // Hot tracking: the pointer moves from one item to the next.
+        const int h = form->lbAlarmView.ItemHeight();
+        QueryPerformanceCounter(&a);
+        for (int k = 0; k < kRounds; ++k) {
+            POINT p{40, (k % 5) * h + h / 2};
+            ClientToScreen(list, &p);
+            SetCursorPos(p.x, p.y);
+            SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(40, (k % 5) * h + h / 2));
+        }
+        QueryPerformanceCounter(&b);
+        double move = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
+        std::printf("[bench] list repaint, %d timers (%d visible): %.3f ms per second; hot-tracking move: %.3f ms\n",
+                    count, std::min(count, form->lbAlarmView.ClientHeight() / h + 1), repaint, move);
+    }
 }
 
 } // namespace
