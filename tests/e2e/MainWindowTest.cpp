@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -386,7 +387,9 @@ bool AnswerFileBox(DWORD processId, const std::wstring& path) {
         },
         15s);
     box = found.second;
-    if (!box) return false;
+    if (!box) {
+        return false;
+    }
     fwtest::Pump(300);
     for (int id : {1148, 1152}) SetDlgItemTextW(box, id, path.c_str());
     PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -396,8 +399,10 @@ bool AnswerFileBox(DWORD processId, const std::wstring& path) {
 TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     const char* dir = std::getenv("QV_BINARY_DIR");
     ASSERT_NE(dir, nullptr);
-    std::string d = dir;
-    const std::wstring path = std::wstring(d.begin(), d.end()) + L"\\timers.tmr";
+    std::wstring path(dir, dir + std::strlen(dir));
+    if (path.rfind(L"/", 0) == 0) path = L"Z:" + path;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    path += L"\\timers.tmr";
     DeleteFileW(path.c_str());
     HWND main = Start();
     ASSERT_NE(main, nullptr);
@@ -441,8 +446,8 @@ std::string UrlLog() {
     std::string path = std::string("Z:") + log;
     for (char& c : path)
         if (c == '/') c = '\\';
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE f =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return {};
     std::string text;
     char buffer[4096];

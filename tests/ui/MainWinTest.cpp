@@ -188,7 +188,8 @@ TEST_F(MainWindow, BenchmarkListRepaint) {
             UpdateWindow(list);
         }
         QueryPerformanceCounter(&b);
-        double repaint = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
+        double repaint =
+            1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
         // Hot tracking: the pointer moves from one item to the next.
         const int h = form->lbAlarmView.ItemHeight();
         QueryPerformanceCounter(&a);
