@@ -1,6 +1,7 @@
 #include "tests/TestUtil.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,26 @@ fs::path Native(const std::wstring& path) {
 }
 
 } // namespace
+
+std::wstring BuildFolder() {
+    const char* dir = std::getenv("QV_BINARY_DIR");
+#ifdef _WIN32
+    if (dir && *dir) {
+        // ctest gives a Linux path; Wine's Z: drive is the Linux root.
+        std::wstring path = *dir == '/' ? L"Z:" : L"";
+        for (const char* p = dir; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        return path;
+    }
+    wchar_t exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path(exe, n);
+    return path.substr(0, path.find_last_of(L"\\/"));
+#else
+    if (dir && *dir) return fs::path(dir).wstring();
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().wstring();
+#endif
+}
 
 ScratchFolder::ScratchFolder() {
 #ifdef _WIN32

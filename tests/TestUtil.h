@@ -3,6 +3,11 @@
 
 #include <string>
 
+// The build folder, where a test may leave files for a look (pictures, logs): QV_BINARY_DIR, which
+// ctest sets, or else the folder of the test executable, which lies in the build too; never the
+// working folder. In the form the product's file functions take (a Windows path under Wine).
+std::wstring BuildFolder();
+
 // A fresh empty folder for one test, removed with everything in it at the end of the scope.
 // Path() is in the form the product's file functions take (a Windows path under Wine).
 class ScratchFolder {

@@ -2,7 +2,7 @@
 # Builds Quorvant.exe and starts it under Wine. On a machine with a display it runs there, in the
 # prefix $WINEPREFIX (default ~/.wine-quorvant). Without a display it runs on a headless X server,
 # and after QV_RUN_SECONDS (default 10) saves a screenshot of the screen to build/screenshot.png,
-# then ends the program. Extra arguments are passed to Quorvant.exe.
+# then ends the program and removes its rig. Extra arguments are passed to Quorvant.exe.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,17 +18,19 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec wine "$exe" "$@"
 fi
 
-scratch="$root/build/run-rig"
+# A throwaway rig in a temporary folder: it, its prefix and every process it started go at the end.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-run.XXXXXX")
 shot="$root/build/screenshot.png"
-tools/rig/stop.sh "$scratch" >/dev/null 2>&1 || true
+cleanup() { tools/rig/stop.sh "$scratch" || true; rm -rf "$scratch"; }
+trap cleanup EXIT
 tools/rig/start.sh "$scratch"
-trap 'tools/rig/stop.sh "$scratch" >/dev/null 2>&1 || true' EXIT
 # shellcheck disable=SC1091
 . "$scratch/env"
 echo "No display: running on the headless X server $DISPLAY"
 wine "$exe" "$@" &
+program=$!
 sleep "${QV_RUN_SECONDS:-10}"
 import -window root "$shot"
 echo "Screenshot of the screen: $shot"
 wine "$exe" -close >/dev/null 2>&1 || true
-sleep 1
+for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done

@@ -15,7 +15,7 @@ tools/deps.sh
 
 # The rig boots while the builds run.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-rig.XXXXXX")
-cleanup() { tools/rig/stop.sh "$scratch" >/dev/null 2>&1 || true; rm -rf "$scratch"; }
+cleanup() { tools/rig/stop.sh "$scratch" || true; rm -rf "$scratch"; }
 trap cleanup EXIT
 tools/rig/start.sh "$scratch" >"$scratch/start.log" 2>&1 &
 rig_pid=$!
@@ -49,11 +49,18 @@ wait "$rig_pid" || { cat "$scratch/start.log" >&2; exit 1; }
 # shellcheck disable=SC1091
 . "$scratch/env"
 # A GUI test under Wine that fails once is run again (a busy virtual desktop can drop an input);
-# a fault that fails twice still fails the run.
-ctest --preset win --repeat until-pass:2
+# a fault that fails twice still fails the run. A crash fails it at once, even when the retry
+# passed: Wine's report in the output of any attempt names it.
+status=0
+ctest --preset win --repeat until-pass:2 2>&1 | tee "$scratch/ctest.txt" || status=$?
+if ! tools/rig/crashes.sh build/win/Testing/Temporary/LastTest.log "$scratch/ctest.txt"; then
+    echo "A Windows test crashed (the whole output: build/win/Testing/Temporary/LastTest.log)" >&2
+    status=1
+fi
 
 echo "== Release files"
 for f in build/win/bin/Quorvant.exe build/win/bin/KxBringWindow.exe build/win/release/QuorvantPortable.exe \
          build/win/release/Quorvant-*-setup.exe build/win/release/Quorvant-*-portable.zip; do
     printf '%10d bytes  %s\n' "$(stat -c %s "$f")" "${f#build/win/}"
 done
+exit "$status"

@@ -4,6 +4,7 @@
 #include "core/TimeMath.h"
 #include "framework/Application_win.h"
 #include "support/KxLib.h"
+#include "tests/NullEngineHost.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,12 @@ std::wstring TimerName(const wchar_t* which) {
     return L"QuorvantTest " + std::wstring(which) + L" " + std::to_wstring(GetCurrentProcessId());
 }
 
-class RecordingHost : public EngineHost {
+class RecordingHost : public NullEngineHost {
 public:
-    bool ApplicationEnding() override { return false; }
-    bool MainWindowVisible() override { return false; }
-    void SetMainCaption(const std::wstring&) override {}
-    void RepaintTimerList() override {}
-    std::vector<std::wstring> FloatingWindowIds() override { return {}; }
-    void ShowMoment(size_t, DateTime) override {}
-    bool AlarmWindowVisible() override { return false; }
-    void UpdateAlarmClock() override {}
-    void PlayMetronomeTick() override {}
     void ShowAlarm(const std::wstring& line) override {
         alarms.push_back(ReadLabel(line));
         firedAt.push_back(NowWithMilliseconds());
     }
-    void UpdateTray(bool, const std::wstring&) override {}
-    void RebuildFloatingWindows() override {}
-    void UpdateListActions() override {}
     std::vector<std::wstring> alarms;
     std::vector<DateTime> firedAt;
 };

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 using namespace fw;
 using namespace fwtest;
@@ -100,8 +98,7 @@ TEST(FileDialog, StyledBoxesTakeTheDarkStyle) {
         if (k.dark) {
             EXPECT_GT(shot.Count(RECT{0, 0, shot.Width(), shot.Height()}, ToColorRef(c.face)), 1000);
         }
-        if (const char* dir = std::getenv("QV_BINARY_DIR"))
-            shot.SaveBmp(std::wstring(dir, dir + strlen(dir)) + (k.dark ? L"\\box-open-dark.bmp" : L"\\box-open.bmp"));
+        shot.SaveBmp(BuildFolder() + (k.dark ? L"\\box-open-dark.bmp" : L"\\box-open.bmp")); // for a look
         if (label.right > label.left) {
             COLORREF back = shot.Dominant(label);
             EXPECT_GE(Contrast(shot.Ink(label, back), back), 4.5);

@@ -1,5 +1,6 @@
 // The demo window driven by messages, as Windows and the user would drive it.
 #include "tests/framework/DemoForm_win.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include "framework/Timer_win.h"
@@ -385,8 +386,7 @@ TEST_F(Demo, ScreenshotForReview) {
     SetForegroundWindow(form->Handle());
     form->edtName.SetFocus();
     Pump(300);
-    const char* dir = std::getenv("QV_BINARY_DIR");
-    std::wstring path = dir ? std::wstring(dir, dir + strlen(dir)) + L"/framework-demo.bmp" : L"framework-demo.bmp";
+    std::wstring path = BuildFolder() + L"\\framework-demo.bmp";
     EXPECT_TRUE(SaveWindowBitmap(form->Handle(), path));
 
     // The owner-drawn popup menu, open.

@@ -2,6 +2,7 @@
 // dark style and the plain system look under a high-contrast colour scheme. Sampled colours are
 // the look's, and every text stands out from its ground.
 #include "tests/framework/DemoForm_win.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include "framework/Look_win.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace fw;
 using namespace fwtest;
@@ -34,11 +34,7 @@ protected:
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         Pump(150);
         shot = CaptureClient(form->Handle());
-        if (const char* dir = std::getenv("QV_BINARY_DIR")) {
-            std::wstring name(look.begin(), look.end());
-            std::string path = std::string(dir) + "\\look-" + std::string(name.begin(), name.end()) + ".bmp";
-            shot.SaveBmp(std::wstring(path.begin(), path.end()));
-        }
+        shot.SaveBmp(BuildFolder() + L"\\look-" + std::wstring(look.begin(), look.end()) + L".bmp"); // for a look
     }
     RECT Of(const Window& w) const { return ChildRect(w.Handle(), form->Handle()); }
     static RECT Inset(RECT r, int dx, int dy) {

@@ -21,6 +21,7 @@ protected:
     std::vector<TimerList::Change> changes;
 
     void SetUp() override {
+        store.LoadTimerList(); // as at start-up: saves only go to the store the list came from
         store.List().Assign({L"old one", L"old two"});
         store.List().SetOnChange([this](const TimerList::Change& c) { changes.push_back(c); });
     }

@@ -8,6 +8,7 @@
 #include "settings/MemorySettings.h"
 #include "support/AppError.h"
 #include "support/KxLanguages.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -210,8 +211,7 @@ TEST_F(KxMessageBox, ShowsAtMostFourLinesAndTheDesignedCaptionsWithoutLanguageFi
 TEST_F(KxMessageBox, PicturesTheQuestionBox) {
     WhenShown([](TKxMessageForm& box) {
         fwtest::Pump(100);
-        const char* dir = std::getenv("QV_BINARY_DIR");
-        if (dir) fwtest::SaveWindowBitmap(box.Handle(), std::wstring(dir, dir + strlen(dir)) + L"/message-box.bmp");
+        fwtest::SaveWindowBitmap(box.Handle(), BuildFolder() + L"\\message-box.bmp");
         box.btnCancel.Click();
     });
     EXPECT_FALSE(AskOkCancel(L"Do you want to delete timer \u201c0:05:00 - Tea\u201d?", L"Delete rows"));

@@ -14,11 +14,11 @@
 #include "framework/Menu_win.h"
 #include "framework/Timer_win.h"
 #include "settings/MemorySettings.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 using namespace fwtest;
@@ -29,10 +29,9 @@ COLORREF C(fw::Color c) {
     return fw::ToColorRef(c);
 }
 
+// Pictures for a look are left in the build folder.
 std::wstring ShotPath(const std::string& name) {
-    const char* dir = std::getenv("QV_BINARY_DIR");
-    std::string path = std::string(dir ? dir : ".") + "\\" + name + ".bmp";
-    return std::wstring(path.begin(), path.end());
+    return BuildFolder() + L"\\" + std::wstring(name.begin(), name.end()) + L".bmp";
 }
 
 // Shows a popup menu, runs the steps one after the other while it is open (each after the menu

@@ -1,14 +1,23 @@
-// The Windows side of the benchmark (tools/bench/run.sh drives it under Wine):
-//   seed N hidden|visible [alarms]   the program's registry key with N enabled timers far ahead
-//                                    (alarms: N countdowns due one per second from 4 s on)
-//   startup RUNS PROGRAM             launch to a shown and painted window, in milliseconds
-//   refresh N                        RefreshTimers on N timers in INI mode, in milliseconds
-// Figures are printed; nothing is judged here.
+// The Windows side of the benchmark (tools/bench/run.sh drives it under Wine). MODE is reg (the
+// registry key, the default of the program) or ini (FOLDER\Data.ini, the program started with
+// -PORTABLE from FOLDER).
+//   seed MODE FOLDER N hidden|visible      the program's settings with N enabled timers far ahead
+//   startup RUNS PROGRAM [ARGS...]         launch to a shown and painted window, and -close to the
+//                                          end of the process, in milliseconds
+//   refresh MODE FOLDER N RUNS             RefreshTimers and the list's save on N timers, in process
+//   alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS...]
+//                                          N timers of which K countdowns are due LEAD s after the
+//                                          program is started and GAP s apart; the real program
+//                                          runs them and each firing is timed from its second to
+//                                          its end on the program's main thread
+// Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
+// nothing is judged here.
 #include "core/Engine_win.h"
 #include "core/TimerRecord.h"
 #include "settings/AppIni.h"
 #include "settings/AppIni_win.h"
-#include "settings/MemorySettings.h"
+#include "support/IntervalTimer.h"
+#include "tests/NullEngineHost.h"
 
 #include <windows.h>
 
@@ -19,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+// The engine's tolerance for a signal that comes before its second.
+constexpr int64_t kEarlyToleranceMs = 500;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER f;
@@ -32,18 +44,32 @@ LARGE_INTEGER Now() {
     return t;
 }
 
-void PrintFigures(const char* what, std::vector<double> values) {
-    if (values.empty()) return;
-    std::sort(values.begin(), values.end());
-    std::printf("%s: min %.1f  median %.1f  max %.1f ms (%zu runs)\n", what, values.front(), values[values.size() / 2],
-                values.back(), values.size());
+std::string Narrow(const std::wstring& s) {
+    return std::string(s.begin(), s.end());
 }
 
-std::wstring TimerLine(int i, DateTime alarm, bool countdown) {
+// "RESULT name min median max runs", or "RESULT name FAILED" when nothing was measured.
+void PrintFigures(const std::string& name, std::vector<double> values) {
+    if (values.empty()) {
+        std::printf("RESULT %s FAILED no run completed\n", name.c_str());
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    std::printf("RESULT %s %.1f %.1f %.1f %zu\n", name.c_str(), values.front(), values[values.size() / 2],
+                values.back(), values.size());
+    std::fflush(stdout);
+}
+
+void Fail(const std::string& name, const std::string& why) {
+    std::printf("RESULT %s FAILED %s\n", name.c_str(), why.c_str());
+    std::fflush(stdout);
+}
+
+std::wstring TimerLine(int i, DateTime alarm, bool countdown, const std::wstring& label = {}) {
     TTimerRecord r;
     r.Enabled = true;
     r.ShowMessage = true;
-    r.Label = L"Timer " + std::to_wstring(i + 1);
+    r.Label = label.empty() ? L"Timer " + std::to_wstring(i + 1) : label;
     r.Sound = L"Glow";
     r.AlarmTime = alarm;
     if (countdown) {
@@ -55,178 +81,312 @@ std::wstring TimerLine(int i, DateTime alarm, bool countdown) {
     return FormatTimerLine(r);
 }
 
-void WriteRegistryList(HKEY key, const std::vector<std::wstring>& lines) {
-    DWORD count = static_cast<DWORD>(lines.size());
-    RegSetValueExW(key, L"AlarmsListCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::wstring name = L"AlarmsList" + std::to_wstring(i);
-        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(lines[i].c_str()),
-                       static_cast<DWORD>((lines[i].size() + 1) * sizeof(wchar_t)));
-    }
+// n timers far ahead (none due while the benchmark runs), half countdowns, half date-time timers.
+std::vector<std::wstring> FarTimers(int n, DateTime now) {
+    std::vector<std::wstring> lines;
+    lines.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) lines.push_back(TimerLine(i, now.AddSeconds(7200 + (i * 7919) % 86400), i % 2 == 0));
+    return lines;
 }
 
-int Seed(int n, bool visible, bool alarms) {
+// The program's own store in one mode, emptied first (before the store opens its key).
+std::unique_ptr<TAppIni> EmptySettings(const std::wstring& mode, const std::wstring& folder) {
+    std::wstring file = folder + L"\\Data.ini";
+    DeleteFileW(file.c_str());
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKeyPath);
-    RegistryKey key = RegistryKey::Create(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_ALL_ACCESS);
-    if (!key) return 1;
-    DWORD one = 1, shown = visible ? 1 : 0;
-    RegSetValueExW(key.Get(), L"FirstStarted", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    RegSetValueExW(key.Get(), L"TMainFormVisible", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shown), sizeof shown);
-    std::vector<std::wstring> lines;
-    DateTime now = NowSeconds();
-    for (int i = 0; i < n; ++i)
-        lines.push_back(alarms ? TimerLine(i, now.AddSeconds(4 + i), true)
-                               : TimerLine(i, now.AddSeconds(3600 + 97 * i), i % 2 == 0));
-    WriteRegistryList(key.Get(), lines);
+    std::unique_ptr<TAppIni> settings = CreateAppIni();
+    if (mode == L"ini") settings->UseIniFile(file);
+    return settings;
+}
+
+struct Store {
+    Store(const std::wstring& mode, const std::wstring& folder)
+        : settings(EmptySettings(mode, folder)), list(lazySave, settings.get()) {}
+    ManualIntervalTimer lazySave;
+    std::unique_ptr<TAppIni> settings;
+    TimerListStore list;
+};
+
+void SeedSettings(const std::wstring& mode, const std::wstring& folder, std::vector<std::wstring> lines,
+                  bool visible) {
+    Store store(mode, folder);
+    store.settings->WriteBool(L"FirstStarted", true);
+    store.settings->WriteBool(L"TMainFormVisible", visible);
+    store.list.LoadTimerList(); // the store saves only a list it has loaded
+    store.list.List().Assign(std::move(lines));
+    store.list.SaveTimerList();
+}
+
+int Seed(const std::wstring& mode, const std::wstring& folder, int n, bool visible) {
+    SeedSettings(mode, folder, FarTimers(n, NowSeconds()), visible);
     return 0;
 }
 
 struct WindowSearch {
     DWORD pid;
+    bool visibleOnly;
     HWND found = nullptr;
 };
 
-HWND VisibleWindowOf(DWORD pid) {
-    WindowSearch s{pid};
+// The process's main window: visible and unowned, or (hidden programs) of the main form's class.
+HWND WindowOf(DWORD pid, bool visibleOnly) {
+    WindowSearch s{pid, visibleOnly};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<WindowSearch*>(p);
             DWORD owner = 0;
             GetWindowThreadProcessId(w, &owner);
-            if (owner == s->pid && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == nullptr) s->found = w;
+            if (owner != s->pid || GetWindow(w, GW_OWNER) != nullptr) return TRUE;
+            if (s->visibleOnly) {
+                if (IsWindowVisible(w)) s->found = w;
+            } else {
+                wchar_t name[64] = {};
+                GetClassNameW(w, name, 64);
+                if (std::wstring(name) == L"TMainForm") s->found = w;
+            }
             return s->found == nullptr;
         },
         reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
-int Startup(int runs, const std::wstring& program) {
-    bool quorvant = program.find(L"Quorvant") != std::wstring::npos;
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
+bool Answers(HWND window, UINT timeoutMs) {
+    DWORD_PTR ignored;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored) != 0;
+}
+
+class Process {
+public:
+    Process(const std::wstring& program, const std::vector<std::wstring>& args) {
         std::wstring commandLine = L"\"" + program + L"\"";
+        for (const std::wstring& a : args) commandLine += L" " + a;
         STARTUPINFOW si{};
         si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                           &pi_)) {
+            CloseHandle(pi_.hThread);
+            pi_.hThread = nullptr;
+        } else {
+            pi_ = {};
+        }
+    }
+    ~Process() {
+        if (pi_.hProcess) {
+            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
+            CloseHandle(pi_.hProcess);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    bool Started() const { return pi_.hProcess != nullptr; }
+    DWORD Id() const { return pi_.dwProcessId; }
+    bool WaitEnd(DWORD ms) const { return WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0; }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+// Quorvant.exe -close, then until the running program has ended: the exit save with the rest of
+// the shutdown. Negative when it did not end within the time.
+double CloseProgram(const std::wstring& program, const std::vector<std::wstring>& args, const Process& running) {
+    std::vector<std::wstring> closeArgs = args;
+    closeArgs.push_back(L"-close");
+    LARGE_INTEGER start = Now();
+    Process closer(program, closeArgs);
+    bool ended = running.WaitEnd(120000);
+    double ms = Milliseconds(start, Now());
+    closer.WaitEnd(20000);
+    return ended ? ms : -1;
+}
+
+int Startup(int runs, const std::wstring& program, const std::vector<std::wstring>& args) {
+    bool quorvant = program.find(L"Quorvant") != std::wstring::npos;
+    std::string name = Narrow(program.substr(program.find_last_of(L"\\/") + 1));
+    std::vector<double> times, closes;
+    std::string failure;
+    for (int run = 0; run < runs; ++run) {
         LARGE_INTEGER start = Now();
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                            &pi))
-            return 1;
-        WaitForInputIdle(pi.hProcess, 20000);
+        Process p(program, args);
+        if (!p.Started()) return Fail("startup " + name, "cannot start the program"), 1;
         HWND window = nullptr;
-        // Shown, answering messages, and nothing left to paint.
-        for (int i = 0; i < 4000; ++i) {
-            window = VisibleWindowOf(pi.dwProcessId);
-            DWORD_PTR ignored;
-            if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored) &&
-                !GetUpdateRect(window, nullptr, FALSE))
-                break;
+        // Shown, answering messages, and nothing left to paint (up to 120 s: 100,000 timers).
+        for (int i = 0; i < 120000 && !p.WaitEnd(0); ++i) {
+            window = WindowOf(p.Id(), true);
+            if (window && Answers(window, 1000) && !GetUpdateRect(window, nullptr, FALSE)) break;
             window = nullptr;
             Sleep(1);
         }
-        LARGE_INTEGER painted = Now();
-        if (window) times.push_back(Milliseconds(start, painted));
-        if (quorvant) {
-            std::wstring closeLine = L"\"" + program + L"\" -close";
-            PROCESS_INFORMATION closer{};
-            STARTUPINFOW csi{};
-            csi.cb = sizeof csi;
-            if (CreateProcessW(program.c_str(), closeLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &csi,
-                               &closer)) {
-                WaitForSingleObject(closer.hProcess, 20000);
-                CloseHandle(closer.hProcess);
-                CloseHandle(closer.hThread);
-            }
-        } else if (window) {
-            PostMessageW(window, WM_CLOSE, 0, 0);
+        if (!window) {
+            failure = p.WaitEnd(0) ? "the program ended before showing its window" : "no painted window in 120 s";
+            break;
         }
-        if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
+        times.push_back(Milliseconds(start, Now()));
+        if (quorvant) {
+            double ms = CloseProgram(program, args, p);
+            if (ms < 0) {
+                failure = "did not end within 120 s of -close";
+                break;
+            }
+            closes.push_back(ms);
+        } else {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            p.WaitEnd(20000);
+        }
         Sleep(300);
     }
-    std::string name(program.begin(), program.end());
-    name = name.substr(name.find_last_of("\\/") + 1);
-    PrintFigures(("start-up to a painted window, " + name).c_str(), times);
+    if (!failure.empty()) {
+        Fail("startup " + name, failure);
+        return 1;
+    }
+    PrintFigures("startup " + name, times);
+    if (quorvant) PrintFigures("close " + name, closes);
     return 0;
 }
 
-class NullHost : public EngineHost {
-public:
-    bool ApplicationEnding() override { return false; }
-    bool MainWindowVisible() override { return false; }
-    void SetMainCaption(const std::wstring&) override {}
-    void RepaintTimerList() override {}
-    std::vector<std::wstring> FloatingWindowIds() override { return {}; }
-    void ShowMoment(size_t, DateTime) override {}
-    bool AlarmWindowVisible() override { return false; }
-    void UpdateAlarmClock() override {}
-    void PlayMetronomeTick() override {}
-    void ShowAlarm(const std::wstring&) override {}
-    void UpdateTray(bool, const std::wstring&) override {}
-    void RebuildFloatingWindows() override {}
-    void UpdateListActions() override {}
-};
-
-int Refresh(int n) {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring iniFile = std::wstring(temp) + L"qv-bench-Data.ini";
-    DeleteFileW(iniFile.c_str());
-    TAppIni settings(std::make_unique<MemorySettingsBackend>());
-    settings.UseIniFile(iniFile);
-    ManualIntervalTimer lazySave, timeChange;
-    TimerListStore store(lazySave, &settings);
+int Refresh(const std::wstring& mode, const std::wstring& folder, int n, int runs) {
+    std::string what = Narrow(mode) + " " + std::to_string(n);
+    Store store(mode, folder);
     EngineRuntime runtime(L"QvBench alarm", L"QvBench wake");
-    NullHost host;
-    TimerEngine engine(store, runtime, host, timeChange);
+    NullEngineHost host;
+    ManualIntervalTimer timeChange;
+    TimerEngine engine(store.list, runtime, host, timeChange);
 
     DateTime now = NowSeconds();
-    std::vector<std::wstring> lines;
-    for (int i = 0; i < n; ++i) lines.push_back(TimerLine(i, now.AddSeconds(60 + (i * 7919) % 86400), i % 3 != 0));
-    store.List().Assign(lines);
+    store.list.LoadTimerList(); // the store saves only a list it has loaded
+    store.list.List().Assign(FarTimers(n, now));
     engine.SetTickMoment(now);
-    engine.RefreshTimers(); // the first sort of an unsorted list
+    engine.RefreshTimers(); // the first sort of an unsorted list, and the first full write
 
-    std::vector<double> times;
-    for (int run = 0; run < 20; ++run) {
+    std::vector<double> refreshes, saves;
+    for (int run = 0; run < runs; ++run) {
         // What a command does: one line changes, then the refresh sorts, saves and arms.
         int index = (run * 1237) % n;
-        TTimerRecord r = ParseTimerLine(store.List().Line(index));
+        TTimerRecord r = ParseTimerLine(store.list.List().Line(index));
         r.AlarmTime = r.AlarmTime.AddSeconds(3601);
-        store.List().SetLine(index, FormatTimerLine(r));
+        store.list.List().SetLine(index, FormatTimerLine(r));
         LARGE_INTEGER start = Now();
         engine.RefreshTimers();
-        times.push_back(Milliseconds(start, Now()));
+        refreshes.push_back(Milliseconds(start, Now()));
     }
-    PrintFigures(("RefreshTimers on " + std::to_string(n) + " timers, INI mode").c_str(), times);
+    // The exit save: the whole list written, one line changed since the last save.
+    for (int run = 0; run < runs; ++run) {
+        int index = (run * 7717) % n;
+        TTimerRecord r = ParseTimerLine(store.list.List().Line(index));
+        r.Label += L"'";
+        store.list.List().SetLine(index, FormatTimerLine(r));
+        LARGE_INTEGER start = Now();
+        store.list.SaveTimerList();
+        saves.push_back(Milliseconds(start, Now()));
+    }
+    PrintFigures("refresh " + what, refreshes);
+    PrintFigures("save " + what, saves);
+    return 0;
+}
 
-    // Its parts: the save to Data.ini and the next-alarm scan (the rest is the sort and the arming).
-    std::vector<double> saves, scans;
-    for (int run = 0; run < 10; ++run) {
-        LARGE_INTEGER a = Now();
-        store.SaveTimerList();
-        LARGE_INTEGER b = Now();
-        TimerScan scan = ScanTimers(store.List().Lines(), now);
-        LARGE_INTEGER c = Now();
-        if (scan.nextIndex < -1) return 1;
-        saves.push_back(Milliseconds(a, b));
-        scans.push_back(Milliseconds(b, c));
+// Each firing of the real program, seen from outside: the named alarm timer the program arms is
+// signalled at the due moment (both the program's alarm thread and this process wait on it); the
+// firing ends with RefreshTimers arming the next timer (the timer is no longer signalled) and the
+// main thread back in its message loop (a sent WM_NULL is answered). Nothing of the program is read
+// from another thread.
+int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, int lead, int gap,
+           const std::wstring& program, const std::vector<std::wstring>& args) {
+    std::string what = Narrow(mode) + " " + std::to_string(n);
+    DateTime now = NowSeconds();
+    DateTime first = now.AddSeconds(lead);
+    std::vector<std::wstring> lines = FarTimers(n - k, now);
+    std::vector<DateTime> due;
+    for (int j = 0; j < k; ++j) {
+        due.push_back(first.AddSeconds(int64_t(j) * gap));
+        lines.push_back(TimerLine(j, due.back(), true, L"Alarm " + std::to_wstring(j + 1)));
     }
-    PrintFigures("  of which SaveTimerList", saves);
-    PrintFigures("  of which the next-alarm scan", scans);
-    DeleteFileW(iniFile.c_str());
+    SeedSettings(mode, folder, std::move(lines), false);
+
+    Process p(program, args);
+    if (!p.Started()) return Fail("alarm " + what, "cannot start the program"), 1;
+    HWND window = nullptr;
+    HANDLE timer = nullptr;
+    while (NowWithMilliseconds() < first && !p.WaitEnd(0)) {
+        if (!window) window = WindowOf(p.Id(), false);
+        if (!timer) timer = OpenWaitableTimerW(SYNCHRONIZE | TIMER_QUERY_STATE, FALSE, kAlarmTimerName);
+        if (window && timer && Answers(window, 1000)) break;
+        Sleep(10);
+    }
+    DateTime ready = NowWithMilliseconds();
+    if (!window || !timer || ready >= first) {
+        Fail("alarm " + what, window && timer ? "the program was not ready before the first alarm's second"
+                                               : "the program's window or alarm timer did not appear");
+        if (timer) CloseHandle(timer);
+        return 1;
+    }
+
+    std::vector<double> ends, signals;
+    int early = 0;
+    std::string failure;
+    DateTime lastEnd;
+    for (int j = 0; j < k && failure.empty();) {
+        DateTime deadline = due[static_cast<size_t>(j)].AddSeconds(gap + 60);
+        int64_t wait = deadline.MillisecondsSince(NowWithMilliseconds());
+        if (wait <= 0 || WaitForSingleObject(timer, static_cast<DWORD>(wait)) != WAIT_OBJECT_0) {
+            failure = "alarm " + std::to_string(j + 1) + " did not fire within 60 s of its second";
+            if (j > 0 && lastEnd > due[static_cast<size_t>(j)])
+                failure += " (the firing before it ended " +
+                           std::to_string(lastEnd.MillisecondsSince(due[static_cast<size_t>(j)])) +
+                           " ms after that second)";
+            break;
+        }
+        DateTime signalled = NowWithMilliseconds();
+        while (WaitForSingleObject(timer, 0) == WAIT_OBJECT_0 && NowWithMilliseconds() < deadline) Sleep(1);
+        if (!Answers(window, 120000)) {
+            failure = "the main window stopped answering";
+            break;
+        }
+        DateTime end = NowWithMilliseconds();
+        int64_t late = end.MillisecondsSince(due[static_cast<size_t>(j)]);
+        if (late < -kEarlyToleranceMs) {
+            ++early; // re-armed for the same second: the real firing comes later
+            continue;
+        }
+        lastEnd = end;
+        ends.push_back(double(late));
+        signals.push_back(double(signalled.MillisecondsSince(due[static_cast<size_t>(j)])));
+        ++j;
+    }
+    CloseHandle(timer);
+    double close = CloseProgram(program, args, p);
+    if (!failure.empty()) {
+        Fail("alarm " + what, failure);
+        return 1;
+    }
+    PrintFigures("alarm " + what, ends);
+    PrintFigures("signal " + what, signals);
+    std::printf("RESULT early %s %d\n", what.c_str(), early);
+    if (close >= 0)
+        PrintFigures("alarmclose " + what, {close});
+    else
+        Fail("alarmclose " + what, "did not end within 120 s of -close");
     return 0;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    std::vector<std::wstring> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == L"seed")
-        return Seed(std::stoi(args[1]), args.size() >= 3 && args[2] == L"visible", args.size() >= 4);
-    if (args.size() == 3 && args[0] == L"startup") return Startup(std::stoi(args[1]), args[2]);
-    if (args.size() == 2 && args[0] == L"refresh") return Refresh(std::stoi(args[1]));
-    std::fprintf(stderr, "usage: qv_bench_driver seed N hidden|visible [alarms] | startup RUNS PROGRAM | refresh N\n");
+    std::vector<std::wstring> a(argv + 1, argv + argc);
+    auto rest = [&](size_t from) { return std::vector<std::wstring>(a.begin() + long(std::min(from, a.size())), a.end()); };
+    try {
+        if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
+        if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
+        if (a.size() == 5 && a[0] == L"refresh") return Refresh(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
+        if (a.size() >= 8 && a[0] == L"alarms")
+            return Alarms(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]), std::stoi(a[6]), a[7],
+                          rest(8));
+    } catch (const std::exception& e) {
+        std::printf("RESULT %s FAILED %s\n", a.empty() ? "driver" : Narrow(a[0]).c_str(), e.what());
+        return 1;
+    } catch (...) {
+        std::printf("RESULT %s FAILED an error of the settings store\n", a.empty() ? "driver" : Narrow(a[0]).c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: qv_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
+                         "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS]\n");
     return 2;
 }

@@ -1,122 +1,344 @@
 #!/usr/bin/env bash
-# Figures for the running program under Wine, against a bare Win32 program built the same way:
-# idle wake-ups and CPU with 100 enabled timers and the main window hidden, the ticks' distance
-# from the second boundary, alarm lateness, RefreshTimers on 10,000 timers in INI mode, start-up
-# to a painted window, and the stripped file sizes. Prints figures; judges nothing.
+# Figures for the real Quorvant.exe under Wine, against a bare Win32 program built the same way that
+# ticks once a second, measured in the same run in a rig of the benchmark's own (its own X server,
+# prefix and wineserver, so the server's work is the measured program's): idle wake-ups and CPU
+# with 100 enabled timers and the window hidden, the ticks' distance from the second boundary,
+# and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
+# a painted window, -close to the end of the process, and alarms from their second to the end of
+# their firing on the program's main thread; then the stripped sizes. Only processes it started
+# are measured, each by its PID. It prints tables and the design's goals beside them; a run that
+# fails or times out says so in its cell. Takes about 8 minutes; the rig is removed at the end.
 #
-#   tools/bench/run.sh [RIG_FOLDER]      (default /tmp/qv-bench-rig; a live rig is reused)
-#   QV_BENCH_SECONDS                     length of each idle sample (default 12)
+#   tools/bench/run.sh
+#   QV_BENCH_SECONDS   length of the idle CPU sample (default 20; wake-ups: half of it)
+#   QV_BENCH_SIZES     timer counts of the scaling table (default "100 1000 10000 100000")
+#   QV_JOBS            parallel build jobs (default 6)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-rig=${1:-/tmp/qv-bench-rig}
-seconds=${QV_BENCH_SECONDS:-12}
+seconds=${QV_BENCH_SECONDS:-20}
+sizes=${QV_BENCH_SIZES:-100 1000 10000 100000}
+started=$(date +%s)
+
+# What it needs: the build's packages, and strace for the wake-ups.
+tools/deps.sh
+if ! command -v strace >/dev/null; then
+    if [ "$(id -u)" -eq 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends strace >/dev/null
+    else
+        echo "The benchmark needs strace; install it as root: apt-get install strace" >&2
+        exit 1
+    fi
+fi
 
 cmake --preset win >/dev/null
-cmake --build --preset win --target quorvant_bundle qv_bare_window qv_bench_driver >/dev/null
-tools/rig/start.sh "$rig" >/dev/null
+cmake --build --preset win -j "${QV_JOBS:-6}" --target quorvant_bundle qv_bare_window qv_bench_driver >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qv-bench.XXXXXX")
+rig="$work/rig"
+# CPU time: as root, cgroups (cpuacct) count every thread of a process, also one that ended during a
+# sample; otherwise the live threads' schedstat.
+cg=""
+if [ -w /sys/fs/cgroup/cpuacct ] && mkdir -p /sys/fs/cgroup/cpuacct/qv-bench-$$/{program,server,others} 2>/dev/null; then
+    cg=/sys/fs/cgroup/cpuacct/qv-bench-$$
+fi
+cleanup() {
+    tools/rig/stop.sh "$rig" || true
+    rm -rf "$work"
+    if [ -n "$cg" ]; then
+        for _ in $(seq 20); do rmdir "$cg"/* "$cg" 2>/dev/null && break; sleep 0.2; done
+    fi
+}
+trap cleanup EXIT
+tools/rig/start.sh "$rig" >"$work/rig-start.log" 2>&1 || { cat "$work/rig-start.log" >&2; exit 1; }
 # shellcheck disable=SC1091
 . "$rig/env"
+# shellcheck source=tools/rig/pids.sh
+. tools/rig/pids.sh
+unset QV_TICK_LOG QV_ALARM_LOG
+server=$(cat "$rig/wineserver.pid")
 
-bin="$root/build/win/bin"
-bench="$root/build/win/tools/bench"
-quorvant="$bin/Quorvant.exe"
-bare="$bench/qv_bare_window.exe"
-work=$(mktemp -d "${TMPDIR:-/tmp}/qv-bench.XXXXXX")
-trap 'wine "$quorvant" -close >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-driver() { wine "$bench/qv_bench_driver.exe" "$@"; }
-winpath() { winepath -w "$1" 2>/dev/null; }
+# The program folder of both modes (INI mode keeps Data.ini beside the program).
+cp -r build/win/bin "$work/program"
+quorvant="$work/program/Quorvant.exe"
+bare="$root/build/win/tools/bench/qv_bare_window.exe"
+folder=$(winepath -w "$work/program")
+driver_exe="$root/build/win/tools/bench/qv_bench_driver.exe"
 
-# The newest Linux process whose command line names the program.
-linux_pid() {
-    local name=$1 pid=""
+# Ends what a timed-out step left running: programs of this rig's prefix other than Wine's own
+# services (which the next step needs).
+end_programs() {
+    local p
+    for p in $(rig_wine_pids "$WINEPREFIX"); do
+        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qiE 'Quorvant\.exe|qv_bench|qv_bare' && kill -KILL "$p" 2>/dev/null
+    done
+    sleep 0.5
+}
+
+# One run of the driver (ARGS) with a time limit; its RESULT lines go to $results, or a line saying
+# it failed or timed out.
+results="$work/results.txt"
+: >"$results"
+# With $rename set, its sed expression renames the step's lines.
+rename=""
+step() {
+    local limit=$1 name=$2 rc=0
+    shift 2
+    timeout "$limit" wine "$driver_exe" "$@" >"$work/step.txt" 2>/dev/null || rc=$?
+    tr -d '\r' <"$work/step.txt" >"$work/step.tmp" && mv "$work/step.tmp" "$work/step.txt"
+    grep '^RESULT ' "$work/step.txt" | sed -E "${rename:-s/^//}" >>"$results" || true
+    if [ "$rc" = 124 ]; then
+        echo "RESULT $name TIMEOUT after $limit s" >>"$results"
+        end_programs
+    elif [ "$rc" != 0 ] && ! grep -q "^RESULT .*FAILED" "$work/step.txt"; then
+        echo "RESULT $name FAILED exit code $rc" >>"$results"
+    fi
+    return 0
+}
+# A cell: "median (max)" of a RESULT line, or what went wrong.
+cell() {
+    awk -v n="$1" -v f="${2:-median}" '
+        index($0, "RESULT " n " ") == 1 {
+            rest = substr($0, length("RESULT " n " ") + 1); split(rest, v, " ");
+            if (v[1] == "FAILED" || v[1] == "TIMEOUT") { out = (v[1] == "TIMEOUT" ? "timeout" : "failed"); next }
+            if (f == "median") out = v[2]; else if (f == "max") out = v[3]; else if (f == "min") out = v[1]; else out = v[4]
+        }
+        END { print (out == "" ? "-" : out) }' "$results"
+}
+why() { grep -h "^RESULT $1 \(FAILED\|TIMEOUT\)" "$results" | head -n 1 | sed "s/^RESULT $1 /  $1: /"; }
+
+# ---- idle
+
+# CPU time in ns of every thread of the given processes (schedstat).
+cpu_ns() {
+    local total=0 p t
+    for p in "$@"; do
+        for t in /proc/"$p"/task/*/schedstat; do
+            [ -r "$t" ] && total=$((total + $(awk '{print $1}' "$t" 2>/dev/null || echo 0)))
+        done
+    done
+    echo "$total"
+}
+# The rig's Wine processes other than the program and the server: services, the desktop.
+others() { rig_wine_pids "$WINEPREFIX" | grep -vxF -e "$server" ${1:+-e "$1"} | tr '\n' ' '; }
+
+# Wake-ups per second from an strace -f -ttt -T log of all threads of one process: "threads",
+# system calls that slept 1 ms or more; "process", such wake-ups after 2 ms in which no thread of the
+# process made or ended a system call (the process as a whole was asleep).
+wakeups_of() {
+    awk '
+        match($0, /<[0-9.]+>$/) {
+            d = substr($0, RSTART + 1, RLENGTH - 2) + 0; ts = $2 + 0;
+            end = (index($0, "resumed>") ? ts : ts + d);
+            printf "%.6f 0\n%.6f %d\n", end - d, end, (d >= 0.001)
+        }' "$1" | sort -g | awk -v s="$2" '
+        # A point that ends a sleep of 1 ms or more is a thread wake-up; it is one of the process
+        # when the point before it, of any thread, is 2 ms or more earlier.
+        $2 == 1 { threads++; if (NR == 1 || $1 - last >= 0.002) proc++ }
+        { last = $1 }
+        END { printf "%.2f %.2f", proc / s, threads / s }'
+}
+
+# Idle figures of one process (PID, or "" for the prefix alone), sampled $seconds: CPU of the
+# program, the wineserver and the rest of the prefix; then wake-ups of the program and the server
+# over half as long under strace.
+idle_row() {
+    local label=$1 pid=$2 a b ws="" wp="" half=$((seconds / 2))
+    local o
+    o=$(others "$pid")
+    if [ -n "$cg" ]; then
+        # Each process into its group (a desktop the program started goes with the others).
+        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null
+        { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null
+        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null; done
+        usage() { echo "$(cat "$cg/program/cpuacct.usage") $(cat "$cg/server/cpuacct.usage") $(cat "$cg/others/cpuacct.usage")"; }
+        a=$(usage)
+        sleep "$seconds"
+        b=$(usage)
+    else
+        # shellcheck disable=SC2086
+        for p in $o; do echo "$p $(cpu_ns "$p")"; done >"$work/others-a.txt"
+        a="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") 0"
+        sleep "$seconds"
+        # shellcheck disable=SC2086
+        for p in $o; do [ -d "/proc/$p" ] && echo "$p $(cpu_ns "$p")"; done >"$work/others-b.txt"
+        # The rest of the prefix: processes there at both ends (one that ended took its count along).
+        b="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") $(awk 'NR == FNR { a[$1] = $2; next }
+            ($1 in a) { s += $2 - a[$1] } END { printf "%.0f", s }' "$work/others-a.txt" "$work/others-b.txt")"
+    fi
+    local args=(-p "$server")
+    timeout "$half" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-server.txt" 2>/dev/null &
+    local sserver=$!
+    if [ -n "$pid" ]; then
+        args=()
+        for t in /proc/"$pid"/task/*; do args+=(-p "${t##*/}"); done
+        timeout "$half" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-program.txt" 2>/dev/null || true
+        wp=$(wakeups_of "$work/strace-program.txt" "$half")
+    fi
+    wait "$sserver" 2>/dev/null || true
+    ws=$(wakeups_of "$work/strace-server.txt" "$half")
+    awk -v l="$label" -v s="$seconds" -v a="$a" -v b="$b" -v wp="$wp" -v ws="$ws" -v has="$pid" \
+        -v base="$(cat "$work/idle-base.txt" 2>/dev/null || echo 0)" 'BEGIN {
+        split(a, x, " "); split(b, y, " "); split(wp, p, " "); split(ws, q, " ");
+        prog = 100 * (y[1] - x[1]) / 1e9 / s; srv = 100 * (y[2] - x[2]) / 1e9 / s; oth = 100 * (y[3] - x[3]) / 1e9 / s;
+        extra = srv - base; if (extra < 0) extra = 0;
+        if (has == "") {
+            printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n", l, "-", "-", "-", sprintf("%.3f", srv), sprintf("%.3f", oth), "-", "-", q[1];
+            printf "%.3f\n", srv > "/dev/stderr"
+        } else {
+            printf "%-14s %8.2f %8.2f %8.3f %8.3f %8.3f %10.3f %10.3f %8s\n", l, p[1], p[2], prog, srv, oth, prog + srv, prog + extra, q[1];
+            printf "%s %.3f\n", p[1], prog + extra > "/dev/stderr"
+        } }' 2>"$work/idle-last.txt"
+}
+
+# Starts a Windows program in the background and gives its PID once the process runs it.
+launch() {
+    wine "$@" >/dev/null 2>&1 &
+    local pid=$! exe
+    exe=$(basename "$1")
     for _ in $(seq 100); do
-        pid=$(pgrep -n -f "$name" || true)
-        [ -n "$pid" ] && break
+        tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$exe" && break
         sleep 0.1
     done
     echo "$pid"
 }
+wait_end() { for _ in $(seq "$((${2:-20} * 10))"); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill -KILL "$1" 2>/dev/null || true; }
 
-# Context switches of every thread and their CPU time in nanoseconds (schedstat), of one process.
-sample() {
-    local pid=$1 switches=0 ns=0
-    for task in /proc/"$pid"/task/*; do
-        switches=$((switches + $(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}' "$task/status")))
-        ns=$((ns + $(awk '{print $1}' "$task/schedstat")))
-    done
-    echo "$switches $ns"
-}
+echo "Quorvant benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "== Idle: 100 enabled timers, window hidden, registry mode, logging off"
+echo "   CPU over ${seconds} s and wake-ups over $((seconds / 2)) s (strace), from 10 s after the start (past the"
+echo "   duplicate checks at 2 s and 7 s); CPU in % of one core ($([ -n "$cg" ] && echo "cgroup accounting" || echo "live threads")). The wineserver serves only this rig;"
+echo "   \"over alone\" counts only the server time above the prefix with nothing started; others: the"
+echo "   prefix's own Wine processes (services, the desktop with the tray)"
+printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "wake/s" "thread" "CPU" "CPU" "CPU" "CPU prog." "CPU prog." "server"
+printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "process" "wake/s" "program" "server" "others" "+ server" "+ server" "wake/s"
+printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "" "" "" "" "" "" "over alone" ""
+step 120 seed seed reg "$folder" 100 hidden
+sleep 3
+idle_row "prefix alone" ""
+cp "$work/idle-last.txt" "$work/idle-base.txt"
+pid=$(launch "$bare" hidden)
+sleep 10
+idle_row "bare, ticking" "$pid"
+cp "$work/idle-last.txt" "$work/idle-bare.txt"
+kill "$pid" 2>/dev/null || true
+wait_end "$pid"
+pid=$(launch "$quorvant")
+sleep 10
+idle_row "Quorvant.exe" "$pid"
+cp "$work/idle-last.txt" "$work/idle-quorvant.txt"
+wine "$quorvant" -close >/dev/null 2>&1 || true
+wait_end "$pid" 60
 
-# Under Wine every call into the wineserver is a context switch of its own, so the raw count says
-# little about wake-ups. A wake-up here is the end of a system call that slept 5 ms or more, in any
-# thread (strace -T over the same length of time).
-wakeups() {
-    local pid=$1 args=()
-    for task in /proc/"$pid"/task/*; do args+=(-p "$(basename "$task")"); done
-    timeout "$seconds" strace -f -T -qq "${args[@]}" -o "$work/strace.txt" 2>/dev/null || true
-    awk -v s="$seconds" '{ if (match($0, /<[0-9.]+>$/)) { t = substr($0, RSTART + 1, RLENGTH - 2); if (t >= 0.005) n++ } }
-        END { printf "%.2f", n / s }' "$work/strace.txt"
-}
-
-# Wake-ups per second and CPU share of one core over the sample.
-idle_figures() {
-    local label=$1 pid=$2 a b w
-    sleep 3 # past start-up
-    a=$(sample "$pid")
-    sleep "$seconds"
-    b=$(sample "$pid")
-    w=$(wakeups "$pid")
-    awk -v l="$label" -v s="$seconds" -v a="$a" -v b="$b" -v w="$w" 'BEGIN {
-        split(a, x, " "); split(b, y, " ");
-        printf "%s: %s wake-ups/s (context switches with the wineserver calls: %.1f/s), CPU %.4f %% of one core (%d s)\n",
-            l, w, (y[1] - x[1]) / s, 100 * (y[2] - x[2]) / 1e9 / s, s }'
-}
-
+echo
+echo "== Ticks: distance after the second boundary (QV_TICK_LOG), 100 timers, window hidden, 15 s"
 tick_log="$work/ticks.txt"
-alarm_log="$work/alarms.txt"
-
-echo "== idle, 100 enabled timers, main window hidden"
-driver seed 100 hidden
-QV_TICK_LOG=$(winpath "$tick_log") wine "$quorvant" >/dev/null 2>&1 &
-qpid=$(linux_pid 'Quorvant.exe')
-idle_figures "Quorvant.exe" "$qpid"
+export QV_TICK_LOG
+QV_TICK_LOG=$(winepath -w "$tick_log")
+pid=$(launch "$quorvant")
+unset QV_TICK_LOG
+sleep 16
 wine "$quorvant" -close >/dev/null 2>&1 || true
-wine "$bare" >/dev/null 2>&1 &
-bpid=$(linux_pid 'qv_bare_window.exe')
-idle_figures "bare window " "$bpid"
-kill "$bpid" 2>/dev/null || true
-wait 2>/dev/null || true
-
+wait_end "$pid" 60
+ticks="no tick log written"
 if [ -s "$tick_log" ]; then
-    # The first tick comes at once at start-up, not at a boundary.
-    tail -n +2 "$tick_log" | sort -n | awk '{v[NR] = $1; s += $1} END {
+    # The first ticks come at start-up, not at a boundary.
+    ticks=$(tail -n +4 "$tick_log" | tr -d '\r' | sort -n | awk '{v[NR] = $1} END {
+        if (NR == 0) { print "no ticks"; exit }
         p = int(NR * 0.95 + 0.5); if (p < 1) p = 1;
-        printf "ticks after the second boundary: %d ticks, mean %.1f, median %d, p95 %d, max %d ms\n",
-            NR, s / NR, v[int((NR + 1) / 2)], v[p], v[NR] }'
+        printf "%d ticks: median %d, p95 %d, max %d ms", NR, v[int((NR + 1) / 2)], v[p], v[NR] }')
 fi
+echo "$ticks"
 
-echo "== alarms: 10 countdowns due one a second"
-driver seed 10 hidden alarms
-QV_ALARM_LOG=$(winpath "$alarm_log") wine "$quorvant" >/dev/null 2>&1 &
-sleep 17
-wine "$quorvant" -close >/dev/null 2>&1 || true
-wait 2>/dev/null || true
-if [ -s "$alarm_log" ]; then
-    sort -n "$alarm_log" | awk '{v[NR] = $1; s += $1} END {
-        printf "alarm lateness against its second: %d alarms, mean %.1f, median %d, max %d ms\n", NR, s / NR, v[int((NR + 1) / 2)], v[NR] }'
-fi
+echo
+echo "== Scaling: registry and INI mode (medians in ms; max in brackets)"
+echo "   refresh: RefreshTimers after one line changed (sort, save, arm), in the driver's process with the"
+echo "   program's store; save: the list's save after one line changed (the exit save); start-up: launch to"
+echo "   a painted window; close: -close to the end of the process; alarm: from its second to the end of its"
+echo "   firing on the main thread (3 alarms); signal: the alarm timer's signal after the second"
+printf "%-5s %7s %16s %16s %10s %7s %9s %16s %7s\n" mode timers refresh save start-up ratio close alarm signal
+for mode in reg ini; do
+    args=()
+    [ "$mode" = ini ] && args=(-PORTABLE)
+    for n in $sizes; do
+        runs=10
+        [ "$n" -ge 10000 ] && runs=5
+        [ "$n" -ge 100000 ] && runs=2
+        step 300 "refresh $mode $n" refresh "$mode" "$folder" "$n" "$runs"
+        starts=3
+        [ "$n" -ge 100000 ] && starts=1
+        step 120 "seed $mode $n" seed "$mode" "$folder" "$n" visible
+        # The driver names its lines by program; these go by mode and size.
+        rename="s/^RESULT (startup|close) Quorvant.exe /RESULT \\1 $mode $n /"
+        step 300 "startup $mode $n" startup "$starts" "$folder\\Quorvant.exe" "${args[@]}"
+        rename=""
+        # Alarms after the program is up, and apart by more than a firing takes.
+        up=$(cell "startup $mode $n")
+        refresh=$(cell "refresh $mode $n")
+        case "$up" in -|failed|timeout) up=30000 ;; esac
+        case "$refresh" in -|failed|timeout) refresh=2000 ;; esac
+        lead=$(awk -v u="$up" 'BEGIN { printf "%d", u / 1000 * 1.5 + 5 }')
+        gap=$(awk -v r="$refresh" 'BEGIN { print int(r / 1000 * 3) + 2 }')
+        step $((lead + 3 * gap + 240)) "alarm $mode $n" alarms "$mode" "$folder" "$n" 3 "$lead" "$gap" "$folder\\Quorvant.exe" "${args[@]}"
+        ratio=$(awk -v a="$(cell "startup $mode $n")" -v b="$(cell "startup $mode 100")" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }')
+        printf "%-5s %7s %16s %16s %10s %7s %9s %16s %7s\n" "$mode" "$n" \
+            "$(cell "refresh $mode $n") ($(cell "refresh $mode $n" max))" \
+            "$(cell "save $mode $n") ($(cell "save $mode $n" max))" \
+            "$(cell "startup $mode $n")" "$ratio" "$(cell "close $mode $n")" \
+            "$(cell "alarm $mode $n") ($(cell "alarm $mode $n" max))" "$(cell "signal $mode $n" min)"
+    done
+done
+failures=$(grep -E '^RESULT .* (FAILED|TIMEOUT)' "$results" | sed 's/^RESULT /  /' || true)
+[ -n "$failures" ] && { echo "Failed or timed out:"; echo "$failures"; }
+early=$(awk '/^RESULT early / && $5 > 0 { printf "  %s %s: %s early signals re-armed\n", $3, $4, $5 }' "$results")
+[ -n "$early" ] && echo "$early"
 
-echo "== RefreshTimers"
-driver refresh 10000
+echo
+echo "== Start-up to a painted window, 100 timers, registry mode (5 runs)"
+step 120 seed seed reg "$folder" 100 visible
+step 300 "startup Quorvant.exe" startup 5 "$folder\\Quorvant.exe"
+step 300 "startup qv_bare_window.exe" startup 5 "$(winepath -w "$bare")"
+echo "Quorvant.exe $(cell "startup Quorvant.exe") ms, bare $(cell "startup qv_bare_window.exe") ms"
 
-echo "== start-up"
-driver seed 100 visible
-driver startup 5 "$(winpath "$bare")"
-driver startup 5 "$(winpath "$quorvant")"
-
-echo "== size (stripped)"
+echo
+echo "== Size (stripped)"
 for f in "$quorvant" "$bare"; do
     x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$f"
-    printf "%s: %d bytes\n" "$(basename "$f")" "$(stat -c %s "$work/stripped.exe")"
+    printf "%-20s %8d bytes\n" "$(basename "$f")" "$(stat -c %s "$work/stripped.exe")"
 done
+qsize=$(x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$quorvant" && stat -c %s "$work/stripped.exe")
+
+echo
+echo "== Goals"
+awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work/idle-bare.txt" 2>/dev/null)" -v ticks="$ticks" \
+    -v rr="$(cell "refresh reg 10000")" -v ri="$(cell "refresh ini 10000")" \
+    -v sr="$(cell "save reg 10000")" -v si="$(cell "save ini 10000")" \
+    -v q="$(cell "startup Quorvant.exe")" -v b="$(cell "startup qv_bare_window.exe")" \
+    -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
+    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" '
+    function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
+    function ratio(a, b) { return (num(a) && num(b) && b > 0) ? sprintf("%.2f", a / b) : "-" }
+    function verdict(v, limit) { if (!num(v)) return "not measured";
+        return (v + 0 <= limit ? "met" : sprintf("missed by %.0f %%", 100 * (v - limit) / limit)) }
+    function row(goal, v, limit, unit) { printf "%-58s %12s %s  %s\n", goal, v, unit, verdict(v, limit) }
+    BEGIN {
+        split(idle, f, " "); split(bare, g, " ");
+        row("idle wake-ups of the process, at most 2/s (aim 1)", f[1], 2, "/s");
+        printf "%-58s %12s /s\n", "  the bare program", g[1];
+        row("idle CPU, program + its wineserver time, under 0.1 %", f[2], 0.1, "%");
+        printf "%-58s %12s %%\n", "  the bare program", g[2];
+        m = ticks; sub(/.*max /, "", m); sub(/ ms.*/, "", m); if (ticks !~ /max/) m = "";
+        row("ticks within 10 ms after the boundary (max)", m, 10, "ms");
+        row("RefreshTimers, 10,000 timers, registry mode, under 50 ms", rr, 50, "ms");
+        row("RefreshTimers, 10,000 timers, INI mode, under 50 ms", ri, 50, "ms");
+        row("exit save, 10,000 timers, registry mode, under 200 ms", sr, 200, "ms");
+        row("exit save, 10,000 timers, INI mode, under 200 ms", si, 200, "ms");
+        row("start-up within 1.5x the bare program (aim 1.3x)", ratio(q, b), 1.5, "x");
+        printf "%-58s %12s ms, bare %s ms\n", "  Quorvant.exe, 100 timers", q, b;
+        row("start-up, 10,000 timers, at most 1.5x 100 timers, registry", ratio(u10k, u100), 1.5, "x");
+        row("start-up, 10,000 timers, at most 1.5x 100 timers, INI", ratio(i10k, i100), 1.5, "x");
+        row("Quorvant.exe stripped, at most 1.2 MB (limit 2 MB)", sprintf("%.2f", size / 1048576), 1.2, "MB");
+    }'
+echo
+echo "Benchmark took $(( $(date +%s) - started )) s"

@@ -6,22 +6,28 @@
 #
 #   tools/rig/start.sh SCRATCH      then   source SCRATCH/env
 #
-# Starting again on a live rig in the same folder reuses it.
+# Starting again on a live rig in the same folder reuses it. The PIDs of its X server and its
+# wineserver are kept in SCRATCH for stop.sh.
+#
+# A program that crashes prints Wine's "Unhandled page fault ..." line and a backtrace and ends at
+# once: the crash debugger runs without its dialog, which on a headless display would wait forever.
 set -euo pipefail
 
 scratch=$(mkdir -p "$1" && cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tools/rig/pids.sh
+. "$here/pids.sh"
 
 if [ -f "$scratch/env" ]; then
-    # shellcheck disable=SC1091
-    . "$scratch/env"
-    if xdpyinfo >/dev/null 2>&1 && pgrep -u "$(id -u)" -f "wineserver" >/dev/null &&
-        [ -f "$scratch/wineserver.ok" ]; then
+    if [ -f "$scratch/wineserver.ok" ] && rig_pid_is "$(cat "$scratch/xvfb.pid" 2>/dev/null)" Xvfb &&
+        rig_pid_is "$(cat "$scratch/wineserver.pid" 2>/dev/null)" wineserver; then
         exit 0
     fi
     "$here/stop.sh" "$scratch" || true
 fi
 
+# A start that fails half-way leaves nothing running.
+trap 'rc=$?; [ "$rc" = 0 ] || "$here/stop.sh" "$scratch" >/dev/null 2>&1; exit "$rc"' EXIT
 mkdir -p "$scratch/home" "$scratch/cap"
 
 # Xvfb picks a free display itself and tells which (no race between rigs started together).
@@ -31,12 +37,14 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 display=":$(cat "$scratch/display" 2>/dev/null)"
 [ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
+# No HID or USB bus drivers (winebus.sys, wineusb.sys): nothing here uses them, and their polling
+# costs 2 % of a core in every rig (and noise in the benchmark's idle figures).
 cat > "$scratch/env" <<ENV
 export HOME="$scratch/home"
 export WINEPREFIX="$scratch/pfx"
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys,wineusb.sys=d"
 export DISPLAY="$display"
 export QV_AUDIO_CAPTURE="$scratch/cap/out.raw"
 export QV_URL_LOG="$scratch/urls.log"
@@ -69,10 +77,15 @@ reg 'HKCU\Software\Wine\Explorer\Desktops' /v QV /d 1024x768
 reg 'HKCU\Software\Wine\Drivers' /v Audio /d alsa
 reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$scratch/fakebrowser.sh"
 reg 'HKCU\Software\Wine' /v Version /d win10
+reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 wineserver -w
 # Only now is the prefix complete (wineboot goes on in the background): Wine's own fonts, so that
 # symbol glyphs such as the caption buttons render.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 || true
+server=""
+for p in $(rig_wine_pids "$WINEPREFIX"); do rig_pid_is "$p" wineserver && server=$p; done
+[ -n "$server" ] || { echo "the wineserver of $WINEPREFIX did not stay up" >&2; exit 1; }
+echo "$server" > "$scratch/wineserver.pid"
 touch "$scratch/wineserver.ok"
