@@ -905,7 +905,7 @@ void TMainForm::LoadFromFile() {
 // ---- Developer screenshots
 
 void TMainForm::CreateScreenshots() {
-    const std::wstring folder = ProgramFolder() + L"Screenshots\\";
+    const std::wstring folder = JoinPath(ProgramFolder(), L"Screenshots");
     DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     Beep(600, 500);
@@ -921,11 +921,11 @@ void TMainForm::CreateScreenshots() {
                               : c == L"ko" ? L"-kr"
                                            : L"-" + c;
         SetCaption(L"Quorvant");
-        SaveScreenshot(Handle(), folder + L"main" + suffix + L".png");
+        SaveScreenshot(Handle(), JoinPath(folder, L"main" + suffix + L".png"));
         Themes().SetLightTheme(false);
         WaitProcessingMessages(500);
         SetCaption(L"Quorvant");
-        SaveScreenshot(Handle(), folder + L"main" + suffix + L"-dark.png");
+        SaveScreenshot(Handle(), JoinPath(folder, L"main" + suffix + L"-dark.png"));
         Themes().SetLightTheme(true);
         WaitProcessingMessages(500);
     }
