@@ -100,6 +100,7 @@ TMainForm::TMainForm(MainWindowHost& host)
 }
 
 TMainForm::~TMainForm() {
+    actCancelSnooze.RemoveObserver(cancelSnoozeSeparator_);
     tmrSavePlacement.SetEnabled(false);
     trayMain.SetActive(false);
     if (Themes().Host() == this) {
@@ -555,7 +556,9 @@ void TMainForm::WireMenus() {
     miSnooze->SetName(L"miSnooze");
     miSnooze->Add(actCancelSnooze);
     miCancelSnoozeSep = &miSnooze->AddSeparator();
-    miCancelSnoozeSep->SetVisible(false);
+    miCancelSnoozeSep->SetVisible(actCancelSnooze.Visible());
+    cancelSnoozeSeparator_.separator = miCancelSnoozeSep;
+    actCancelSnooze.AddObserver(cancelSnoozeSeparator_);
     const int snoozeMinutes = ReadIntegerSetting(L"SnoozeTime", 540) / 60;
     for (int n = 1; n <= 10; ++n) {
         fw::MenuItem& item = miSnooze->Add(std::to_wstring(n));

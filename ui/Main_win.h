@@ -171,6 +171,14 @@ private:
     void OnListMouseMove();
     void OnListMouseDown();
 
+    // The separator under "Cancel Snooze" shows only with it.
+    struct SeparatorFollower : fw::ActionObserver {
+        fw::MenuItem* separator = nullptr;
+        void ActionChanged(const fw::Action& action) override {
+            if (separator) separator->SetVisible(action.Visible());
+        }
+        void ActionDestroyed(const fw::Action&) override { separator = nullptr; }
+    } cancelSnoozeSeparator_;
     fw::OffscreenBitmap itemBitmap_;
     qv::TimerListLayout layout_;
     std::optional<fw::ImageList> ilChecks_, ilMain_, ilMenu_;

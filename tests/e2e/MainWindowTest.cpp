@@ -487,4 +487,58 @@ TEST_F(MainWindowTest, TheHelpCommandsOpenTheirAddresses) {
     }
 }
 
+// The rig's only tray icon sits at the right end of the taskbar.
+RECT TrayIconArea() {
+    RECT bar{};
+    GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &bar);
+    return RECT{bar.right - 24, bar.top + 2, bar.right - 2, bar.bottom - 2};
+}
+
+void ClickScreen(POINT p) {
+    SetCursorPos(p.x, p.y);
+    fwtest::Pump(100);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    fwtest::Pump(300);
+}
+
+TEST_F(MainWindowTest, TheTrayIconFollowsTheListAndALeftClickHidesAndShowsTheWindow) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    if (!FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "no taskbar";
+    const RECT area = TrayIconArea();
+    auto picture = [&] {
+        fwtest::ScreenPixels shot(area);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x) pixels.push_back(shot.At(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> running = picture();
+    // Tea, the only enabled timer, stopped: the stopped picture.
+    HWND list = ListOf(main);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    std::vector<COLORREF> stopped;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            stopped = picture();
+            return stopped != running;
+        },
+        3s));
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return picture() == running; }, 3s));
+
+    const POINT icon{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    ClickScreen(icon);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(main); }, 3s));
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible"), 0u);
+    ClickScreen(icon);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 3s));
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible"), 1u);
+}
+
 } // namespace
