@@ -256,16 +256,43 @@ TEST_F(MainWindowTest, TheResetPictureOfACountdownNeverStartedDoesNothing) {
     EXPECT_EQ(stored[1], lines[1]);
 }
 
-TEST_F(MainWindowTest, SpaceTogglesTheSelectedTimer) {
+// A visible window of that class belonging to the process.
+HWND ProcessWindow(DWORD processId, const wchar_t* className) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w; w = FindWindowExW(nullptr, w, className, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == processId && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, TheListsKeysActOnTheSelectedTimer) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     HWND list = ListOf(main);
-    SendMessageW(list, LB_SETCURSEL, 1, 0);
-    SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
-    fwtest::Pump(200);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    SetForegroundWindow(main);
+    Click(list, 300, h + h / 2); // Timer 3, on its text: selected and focused
+    Key(VK_SPACE);               // enabled
+    // The context-menu key opens the list's menu; Escape closes it.
+    Key(VK_APPS);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") != nullptr; }, 3s));
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") == nullptr; }, 3s));
+    Click(list, 300, 2 * h + h / 2); // Walk
+    Key(VK_DELETE);                  // asks first
+    HWND box = nullptr;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (box = ProcessWindow(process.Id(), L"TKxMessageForm")) != nullptr; }, 5s));
+    if (box) {
+        SetForegroundWindow(box);
+        fwtest::Pump(200);
+        Key(VK_RETURN);
+        e2e::WaitUntil([&] { return !IsWindowVisible(box); }, 3s);
+    }
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }, 3s));
     std::vector<std::wstring> stored = StoredAfterClose();
-    ASSERT_EQ(stored.size(), 3u);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(ReadLabel(stored[1]), L"Timer 3");
     EXPECT_TRUE(ReadEnabled(stored[1]));
 }
 
