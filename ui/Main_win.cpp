@@ -960,6 +960,11 @@ void TMainForm::EnterHighContrastMode() {
 
 void TMainForm::SetToolBarBorderWidth(int) {}
 
+void TMainForm::SetToolBarStyled(bool styled) {
+    // Unstyled (the light theme): a plain white bar.
+    tbrMain.SetColor(styled ? std::nullopt : std::optional<fw::Color>(fw::colors::White));
+}
+
 void TMainForm::BeforeDialog() {
     stayOnTopBeforeDialog_ = StayOnTop();
     if (stayOnTopBeforeDialog_) SetStayOnTop(false);

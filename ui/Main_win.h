@@ -100,6 +100,7 @@ public:
     void EnterHighContrastMode() override;
     void RefreshTrayIcon() override;
     void SetToolBarBorderWidth(int pixels) override;
+    void SetToolBarStyled(bool styled) override;
     void LayoutToolBar() override;
 
     // The list view.

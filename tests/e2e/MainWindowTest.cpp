@@ -461,6 +461,27 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     std::vector<std::wstring> loaded = StoredAfterClose();
     ASSERT_EQ(loaded.size(), saved.size());
     for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(ReadLabel(loaded[i]), ReadLabel(saved[i]));
+
+    // A backup of the first line format (fixed columns, "||" for a line break) loads converted.
+    auto pad = [](std::string text, size_t width) { return text.append(width - text.size(), ' '); };
+    const std::string legacy = pad("1900000000", 10) + pad("300", 6) + "110111 80010" + "    " +
+                               pad("Tea||time", 300) + pad("Phone", 500) + pad("", 100) + "\r\n";
+    const std::wstring legacyPath = path.substr(0, path.size() - 10) + L"legacy.tmr";
+    HANDLE out = CreateFileW(legacyPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, legacy.data(), static_cast<DWORD>(legacy.size()), &written, nullptr);
+    CloseHandle(out);
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), legacyPath));
+    fwtest::Pump(300);
+    std::vector<std::wstring> converted = StoredAfterClose();
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(ReadLabel(converted[0]), L"Tea\r\ntime");
+    EXPECT_EQ(ReadCountdownSeconds(converted[0]), 300);
+    EXPECT_EQ(ReadSound(converted[0]), L"PhoneCall");
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
