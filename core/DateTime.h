@@ -2,17 +2,12 @@
 // The clock (NowSeconds, NowWithMilliseconds) is process-wide and can be replaced by tests.
 #pragma once
 
+#include "support/DateTimePicture.h" // DateTimeParts
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
-
-struct DateTimeParts {
-    int year = 1899;
-    int month = 12, day = 30;
-    int hour = 0, minute = 0, second = 0, millisecond = 0;
-    bool operator==(const DateTimeParts&) const = default;
-};
 
 class DateTime {
 public:

@@ -26,10 +26,6 @@ void RefreshLocaleFormats();
 void OverrideLocaleFormats(const LocaleFormatSet& formats);
 void ClearLocaleFormatsOverride();
 
-// A moment through a picture with English day and month names: the native build's formatter and
-// the fallback for moments the system cannot format (before 1601).
-std::wstring FormatPicture(DateTime moment, std::wstring_view picture);
-
 // Platform side (LocaleFormats_win.cpp, LocaleFormats_host.cpp).
 LocaleFormatSet SystemLocaleFormats();
 std::wstring FormatDateWithPicture(DateTime moment, const std::wstring& picture);

@@ -6,8 +6,8 @@ LocaleFormatSet SystemLocaleFormats() {
 }
 
 std::wstring FormatDateWithPicture(DateTime moment, const std::wstring& picture) {
-    return FormatPicture(moment, picture);
+    return FormatPicture(moment.Parts(), picture);
 }
 std::wstring FormatTimeWithPicture(DateTime moment, const std::wstring& picture) {
-    return FormatPicture(moment, picture);
+    return FormatPicture(moment.Parts(), picture);
 }

@@ -15,10 +15,10 @@ std::wstring LocaleText(LCTYPE type, const wchar_t* fallback) {
 template <typename Format> std::wstring Formatted(DateTime moment, const std::wstring& picture, Format format) {
     // SYSTEMTIME covers the years from 1601; earlier moments go through the portable formatter.
     auto st = ToSystemTime(moment);
-    if (!st) return FormatPicture(moment, picture);
+    if (!st) return FormatPicture(moment.Parts(), picture);
     wchar_t text[256];
     int n = format(&*st, picture.c_str(), text, 256);
-    return n > 1 ? std::wstring(text, static_cast<size_t>(n - 1)) : FormatPicture(moment, picture);
+    return n > 1 ? std::wstring(text, static_cast<size_t>(n - 1)) : FormatPicture(moment.Parts(), picture);
 }
 
 } // namespace

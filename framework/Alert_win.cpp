@@ -25,6 +25,7 @@ int Pad() {
 
 AlertWindow::AlertWindow(AlertManager& manager, const std::wstring& caption, const std::wstring& text, int imageIndex)
     : manager_(manager), caption_(caption), text_(text), imageIndex_(imageIndex) {
+    selfPainted_ = true;
     CreateOwn(L"QvAlertWindow", CS_DROPSHADOW, WS_POPUP | WS_BORDER,
               WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, caption, 0, 0, 10, 10,
               App().Handle(), nullptr);
@@ -32,7 +33,9 @@ AlertWindow::AlertWindow(AlertManager& manager, const std::wstring& caption, con
     Layout();
 }
 
-AlertWindow::~AlertWindow() = default;
+AlertWindow::~AlertWindow() {
+    DestroyHandle(); // painting reads the texts, which go before the base's destructor runs
+}
 
 void AlertWindow::Layout() {
     const AlertOptions& o = manager_.options_;
@@ -134,17 +137,12 @@ void AlertWindow::Close(bool fireEvents) {
     manager_.Closed(*this, fireEvents);
 }
 
-LRESULT AlertWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool AlertWindow::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    result = 0;
     switch (msg) {
     case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintDC pdc(Handle());
-        Paint(pdc.Get());
-        return 0;
-    }
+        result = MA_NOACTIVATE;
+        return true;
     case WM_TIMER:
         if (wp == kFadeTimer) {
             alpha_ =
@@ -154,7 +152,7 @@ LRESULT AlertWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         } else if (wp == kDisplayTimer) {
             Close(true);
         }
-        return 0;
+        return true;
     case WM_MOUSEMOVE: {
         bool hot = CloseButtonRect().Contains(Point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         if (hot != closeHot_) {
@@ -173,18 +171,19 @@ LRESULT AlertWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Point p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         if (CloseButtonRect().Contains(p)) {
             Close(true);
-            return 0;
+            return true;
         }
         if (ClientRect().Contains(p)) {
+            LiveCheck alive(this); // the program's handler may close and delete the alert
             if (manager_.OnClick) manager_.OnClick(*this);
-            if (manager_.options_.closeOnClick && !closing_) Close(true);
+            if (!alive.Deleted() && manager_.options_.closeOnClick && !closing_) Close(true);
         }
-        return 0;
+        return true;
     }
     default:
         break;
     }
-    return Window::WndProc(msg, wp, lp);
+    return Window::Behaviour(msg, wp, lp, result);
 }
 
 AlertManager::~AlertManager() {

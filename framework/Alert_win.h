@@ -40,12 +40,12 @@ public:
     void Close(bool fireEvents);
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     friend class AlertManager;
     void Layout();
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
     AlertManager& manager_;
     std::wstring caption_, text_;
     int imageIndex_;

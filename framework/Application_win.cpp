@@ -32,11 +32,8 @@ class Application::AppWindow : public Window {
 public:
     AppWindow() { CreateOwn(L"QvApplication", 0, WS_POPUP, WS_EX_TOOLWINDOW, L"", 0, 0, 0, 0, nullptr, nullptr); }
 
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        bool handled = false;
-        LRESULT r = App().AppWndProc(msg, wp, lp, handled);
-        return handled ? r : Window::WndProc(msg, wp, lp);
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        return App().HandleAppMessage(msg, wp, lp, result);
     }
 };
 
@@ -168,15 +165,9 @@ void Application::TrackHint(const MSG& m) {
     case WM_NCLBUTTONDOWN:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case WM_MOUSEWHEEL: {
-        // Hide, but keep the target: the hint returns only after the mouse moves to another one.
-        HWND keepWindow = hintWindow_;
-        std::wstring keepText = hintText_;
-        CancelHint();
-        hintWindow_ = keepWindow;
-        hintText_ = keepText;
+    case WM_MOUSEWHEEL:
+        HideHint();
         return;
-    }
     default:
         return;
     }
@@ -195,6 +186,15 @@ void Application::ShowPendingHint() {
     hintPoint_ = at;
     SetTimer(Handle(), kHintCheckTimer, 200, nullptr);
     if (hintHidePause_) SetTimer(Handle(), kHintHideTimer, hintHidePause_, nullptr);
+}
+
+void Application::HideHint() {
+    // The target stays: the hint returns only after the mouse moves to another one.
+    HWND keepWindow = hintWindow_;
+    std::wstring keepText = hintText_;
+    CancelHint();
+    hintWindow_ = keepWindow;
+    hintText_ = keepText;
 }
 
 void Application::CancelHint() {
@@ -239,9 +239,11 @@ void Application::ReleaseAdopted(Form* form) {
 bool Application::RunOnMainThread(const std::function<void()>& fn) {
     if (terminated_ || !fn) return false;
     if (IsMainThread()) {
+        // The same rule as for a call from another thread: the exception handler hears of it.
         try {
             fn();
         } catch (...) {
+            HandleCurrentException();
         }
         return true;
     }
@@ -306,24 +308,22 @@ void Application::RemoveTray(TrayIcon* tray) {
     trays_.erase(std::remove(trays_.begin(), trays_.end(), tray), trays_.end());
 }
 
-LRESULT Application::AppWndProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
-    handled = true;
+bool Application::HandleAppMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    result = 0;
     switch (msg) {
     case msg::SyncCall: {
         auto* call = reinterpret_cast<SyncCall*>(wp);
-        if (terminated_) return 0; // the application is ending: the caller goes on without it
+        if (terminated_) return true; // the application is ending: the caller goes on without it
         call->ran = true;
-        try {
-            (*call->fn)();
-        } catch (...) {
-            // The worker never sees it, and a failed tick or firing must not stop the program.
-        }
-        return 1;
+        result = 1;
+        // Exceptions go to the handler, as from a posted call; the waiting thread never sees them.
+        (*call->fn)();
+        return true;
     }
     case msg::PostedCall: {
         std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lp));
         if (fn && *fn) (*fn)(); // exceptions: the window procedure hands them to the handler
-        return 0;
+        return true;
     }
     case WM_TIMER: {
         UINT_PTR id = wp;
@@ -332,11 +332,7 @@ LRESULT Application::AppWndProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             ShowPendingHint();
         } else if (id == kHintHideTimer) {
             KillTimer(Handle(), id);
-            HWND keepWindow = hintWindow_;
-            std::wstring keepText = hintText_;
-            CancelHint();
-            hintWindow_ = keepWindow;
-            hintText_ = keepText;
+            HideHint();
         } else if (id == kHintCheckTimer) {
             if (!CursorOver(hintWindow_)) CancelHint();
         } else if (auto t = timers_.find(id); t != timers_.end()) {
@@ -349,7 +345,7 @@ LRESULT Application::AppWndProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         } else {
             KillTimer(Handle(), id);
         }
-        return 0;
+        return true;
     }
     case msg::TrayCallback:
         for (TrayIcon* t : std::vector<TrayIcon*>(trays_))
@@ -357,22 +353,21 @@ LRESULT Application::AppWndProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
                 t->Callback(lp);
                 break;
             }
-        return 0;
+        return true;
     case WM_ACTIVATEAPP:
         NotifyActivateApp(wp != 0);
-        return 0;
+        return true;
     case WM_SETTINGCHANGE:
         if (OnSettingChange) OnSettingChange(wp, lp);
-        return 0;
+        return true;
     case WM_CLOSE:
-        return 0; // the application window lives as long as the application
+        return true; // the application window lives as long as the application
     default:
         if (msg == taskbarCreated_ && taskbarCreated_) {
             for (TrayIcon* t : std::vector<TrayIcon*>(trays_)) t->Readd();
-            return 0;
+            return true;
         }
-        handled = false;
-        return 0;
+        return false;
     }
 }
 

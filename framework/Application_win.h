@@ -75,7 +75,8 @@ public:
     void SetHintPause(unsigned ms) { hintPause_ = ms; }
     unsigned HintPause() const { return hintPause_; }
     void SetHintHidePause(unsigned ms) { hintHidePause_ = ms; }
-    void CancelHint();
+    void CancelHint(); // hides the hint and forgets its target
+    void HideHint();   // hides the hint; it shows again only for another target
     TrackingTooltip& HintWindow() { return hintTip_; }
 
     // A table of cursors by number, as forms refer to them ("cursor 6").
@@ -101,7 +102,7 @@ private:
     void Dispatch(MSG& m);
     void TrackHint(const MSG& m);
     void ShowPendingHint();
-    LRESULT AppWndProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+    bool HandleAppMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
     std::unique_ptr<AppWindow> window_;
     DWORD mainThreadId_ = 0;

@@ -68,22 +68,27 @@ void Control::CreateControl(const wchar_t* className, DWORD style, DWORD exStyle
 void Control::CreateOwnControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
                                const Bounds& b, bool visible) {
     currentFont_ = FontHandle();
+    selfPainted_ = true; // every control of our own classes paints all of itself
     CreateOwn(className, CS_DBLCLKS, style | WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | (visible ? WS_VISIBLE : 0),
               exStyle | WS_EX_NOPARENTNOTIFY, text, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),
               parent_->Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)));
 }
 
-LRESULT Control::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool Control::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     // Own-class controls keep their font themselves; standard controls do it in their own procedure.
     if (ownClicks_) {
         if (msg == WM_SETFONT) {
             currentFont_ = reinterpret_cast<HFONT>(wp);
             if (LOWORD(lp)) Invalidate();
-            return 0;
+            result = 0;
+            return true;
         }
-        if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(currentFont_);
+        if (msg == WM_GETFONT) {
+            result = reinterpret_cast<LRESULT>(currentFont_);
+            return true;
+        }
     }
-    return Window::WndProc(msg, wp, lp);
+    return Window::Behaviour(msg, wp, lp, result);
 }
 
 HBRUSH Control::ChildBackgroundBrush(HDC dc) {
@@ -273,30 +278,19 @@ void Label::Paint(HDC target) {
     });
 }
 
-LRESULT Label::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool Label::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintDC pdc(Handle());
-        Paint(pdc.Get());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wp));
-        return 0;
     case WM_ENABLE:
         Invalidate();
         break;
-    case WM_SETFONT: {
-        LRESULT r = Control::WndProc(msg, wp, lp);
+    case WM_SETFONT:
+        Control::Behaviour(msg, wp, lp, result);
         AdjustSize(); // an own font or the form's new one: the text's size changed
-        return r;
-    }
+        return true;
     default:
         break;
     }
-    return Control::WndProc(msg, wp, lp);
+    return Control::Behaviour(msg, wp, lp, result);
 }
 
 // ---- Button ----
@@ -405,25 +399,18 @@ void PictureButton::Paint(HDC target) {
     });
 }
 
-LRESULT PictureButton::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool PictureButton::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE; // a click must not take the focus or activate
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintDC pdc(Handle());
-        Paint(pdc.Get());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wp));
-        return 0;
+        result = MA_NOACTIVATE; // a click must not take the focus or activate
+        return true;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         pressed_ = true;
         Invalidate();
         break;
+    case WM_LBUTTONDBLCLK: // a double click is two clicks on a button
+        result = Dispatch(WM_LBUTTONDOWN, wp, lp);
+        return true;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
         pressed_ = false;
@@ -438,12 +425,7 @@ LRESULT PictureButton::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    // A double click is two clicks on a button.
-    if (msg == WM_LBUTTONDBLCLK) {
-        LRESULT r = Control::WndProc(WM_LBUTTONDOWN, wp, lp);
-        return r;
-    }
-    return Control::WndProc(msg, wp, lp);
+    return Control::Behaviour(msg, wp, lp, result);
 }
 
 // ---- CheckBox, RadioButton, GroupBox ----
@@ -516,15 +498,17 @@ void GroupBox::PaintBackground(HDC dc, const Rect&) {
     PaintParentBackground(dc);
 }
 
-LRESULT GroupBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool GroupBox::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_ERASEBKGND:
         PaintParentBackground(reinterpret_cast<HDC>(wp));
-        return 1;
+        result = 1;
+        return true;
     case WM_NCHITTEST:
-        return HTCLIENT; // the standard box lets clicks through to the form
+        result = HTCLIENT; // the standard box lets clicks through to the form
+        return true;
     default:
-        return Control::WndProc(msg, wp, lp);
+        return Control::Behaviour(msg, wp, lp, result);
     }
 }
 
@@ -560,29 +544,30 @@ Memo::Memo(Window& parent, const MemoParams& p) : Edit(parent) {
     if (!p.enabled) SetEnabled(false);
 }
 
-LRESULT Memo::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool Memo::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_GETDLGCODE: {
-        LRESULT code = Control::WndProc(msg, wp, lp);
+        result = DefaultProc(msg, wp, lp);
         auto* m = reinterpret_cast<MSG*>(lp);
         // Tab and Esc keep moving the focus and cancelling the dialog; Enter stays a new line.
         if (m && (m->message == WM_KEYDOWN || m->message == WM_CHAR) && (m->wParam == VK_TAB || m->wParam == VK_ESCAPE))
-            code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
-        return code;
+            result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+        return true;
     }
     case WM_KEYDOWN:
         if (wp == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
             SelectAll();
-            return 0;
+            result = 0;
+            return true;
         }
         break;
     case WM_CHAR:
-        if (wp == 1) return 0; // Ctrl+A: no beep, no character
+        if (wp == 1) return true; // Ctrl+A: no beep, no character
         break;
     default:
         break;
     }
-    return Edit::WndProc(msg, wp, lp);
+    return Edit::Behaviour(msg, wp, lp, result);
 }
 
 SpinEdit::SpinEdit(Window& parent, const SpinEditParams& p)
@@ -897,7 +882,7 @@ void ListBox::SetColor(Color color) {
     Invalidate();
 }
 
-LRESULT ListBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool ListBox::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (msg == WM_ERASEBKGND) {
         // Only below the last item: items paint their whole rectangle, so erasing them would flicker.
         Rect client = ClientRect();
@@ -907,9 +892,10 @@ LRESULT ListBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             RECT rc{0, std::max(below, 0), client.right, client.bottom};
             FillRect(reinterpret_cast<HDC>(wp), &rc, brush_.Get());
         }
-        return 1;
+        result = 1;
+        return true;
     }
-    return Control::WndProc(msg, wp, lp);
+    return Control::Behaviour(msg, wp, lp, result);
 }
 
 bool ListBox::ReflectCommand(HWND, WORD, WORD code, LRESULT& result) {
@@ -1050,23 +1036,6 @@ void Image::Paint(HDC target) {
     });
 }
 
-LRESULT Image::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintDC pdc(Handle());
-        Paint(pdc.Get());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wp));
-        return 0;
-    default:
-        return Control::WndProc(msg, wp, lp);
-    }
-}
-
 // ---- Shape ----
 
 Shape::Shape(Window& parent, const ShapeParams& p)
@@ -1108,41 +1077,31 @@ void Shape::SetBrushClear(bool clear) {
     Invalidate();
 }
 
-LRESULT Shape::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+void Shape::Paint(HDC target) {
+    PaintBuffered(Handle(), target, [&](HDC dc) {
+        if (brushClear_) PaintParentBackground(dc);
+        Canvas c(dc);
+        c.SetPenColor(pen_);
+        if (brushClear_)
+            c.SetBrushClear(true);
+        else
+            c.SetBrushColor(brush_);
+        c.Rectangle(ClientRect());
+    });
+}
+
+bool Shape::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PRINTCLIENT:
-    case WM_PAINT: {
-        auto paint = [&](HDC target) {
-            PaintBuffered(Handle(), target, [&](HDC dc) {
-                if (brushClear_) PaintParentBackground(dc);
-                Canvas c(dc);
-                c.SetPenColor(pen_);
-                if (brushClear_)
-                    c.SetBrushClear(true);
-                else
-                    c.SetBrushColor(brush_);
-                c.Rectangle(ClientRect());
-            });
-        };
-        if (msg == WM_PRINTCLIENT) {
-            paint(reinterpret_cast<HDC>(wp));
-        } else {
-            PaintDC pdc(Handle());
-            paint(pdc.Get());
-        }
-        return 0;
-    }
     case WM_NCHITTEST:
-        return HTTRANSPARENT;
+        result = HTTRANSPARENT;
+        return true;
     case WM_SIZE:
         UpdateRegion();
         break;
     default:
         break;
     }
-    return Control::WndProc(msg, wp, lp);
+    return Control::Behaviour(msg, wp, lp, result);
 }
 
 } // namespace fw

@@ -51,7 +51,7 @@ protected:
                        const Bounds& bounds, bool visible);
     void CreateOwnControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
                           const Bounds& bounds, bool visible);
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     HFONT currentFont_ = nullptr; // the font own-class controls paint with
 
 private:
@@ -101,10 +101,10 @@ public:
     UINT DrawFlags() const; // the DrawText flags its text is painted with
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
     bool autoSize_, wordWrap_, transparent_, showAccelChar_;
     TextAlign align_;
     TextLayout layout_;
@@ -172,10 +172,10 @@ public:
     int ImageIndex() const { return imageIndex_; }
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
     const ImageList* images_;
     int imageIndex_;
     bool pressed_ = false;
@@ -236,12 +236,12 @@ public:
     void PaintBackground(HDC dc, const Rect& area) override;
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
 struct EditParams {
     Bounds bounds;
-    std::wstring text;
+    std::wstring text{};
     bool visible = true, enabled = true;
     bool readOnly = false;
     int maxLength = 0;
@@ -273,7 +273,7 @@ public:
     Memo(Window& parent, const MemoParams& params);
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
 struct SpinEditParams {
@@ -401,7 +401,7 @@ public:
     // OnClick: the selection changed (keyboard or mouse). OnDblClick: double click.
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool ReflectCommand(HWND, WORD, WORD code, LRESULT& result) override;
     bool ReflectDrawItem(DRAWITEMSTRUCT& dis) override;
     HBRUSH ReflectCtlColor(UINT msg, HDC dc) override;
@@ -434,11 +434,8 @@ public:
     Size PictureSize() const;
     void SetStretch(bool stretch);
 
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
-
 private:
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
     void Fit();
     bool stretch_, center_, transparent_, autoSize_;
     HICON icon_ = nullptr;
@@ -465,9 +462,10 @@ public:
     Color PenColor() const { return pen_; }
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
+    void Paint(HDC dc) override;
     void UpdateRegion();
     Color pen_, brush_;
     bool brushClear_;

@@ -15,8 +15,8 @@ std::wstring LocaleText(LCTYPE type, const wchar_t* fallback) {
     return fallback;
 }
 
-DateTime FromSystemTime(const SYSTEMTIME& st) {
-    return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+DateTimeParts FromSystemTime(const SYSTEMTIME& st) {
+    return DateTimeParts{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
 constexpr int kNowId = 1, kTodayId = 2, kOkId = 3;
@@ -87,19 +87,20 @@ public:
     HWND Calendar() const { return calendar_; }
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        result = 0;
         switch (msg) {
         case WM_COMMAND:
             switch (LOWORD(wp)) {
             case kNowId:
                 Apply(DateTimeEdit::Now());
-                return 0;
+                return true;
             case kTodayId:
                 Apply(DateTimeEdit::Today());
-                return 0;
+                return true;
             case kOkId:
                 Apply(SelectedDay());
-                return 0;
+                return true;
             default:
                 break;
             }
@@ -108,7 +109,7 @@ protected:
             auto* nm = reinterpret_cast<NMHDR*>(lp);
             if (nm->hwndFrom == calendar_ && nm->code == MCN_SELECT) {
                 Apply(SelectedDay());
-                return 0;
+                return true;
             }
             break;
         }
@@ -118,7 +119,7 @@ protected:
         default:
             break;
         }
-        return Window::WndProc(msg, wp, lp);
+        return Window::Behaviour(msg, wp, lp, result);
     }
 
     LRESULT PartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp) override {
@@ -134,17 +135,17 @@ protected:
     }
 
 private:
-    DateTime SelectedDay() const {
+    DateTimeParts SelectedDay() const {
         SYSTEMTIME st{};
         SendMessageW(calendar_, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-        DateTime v = value_; // the day from the calendar, the time as it was
+        DateTimeParts v = value_; // the day from the calendar, the time as it was
         v.year = st.wYear;
         v.month = st.wMonth;
         v.day = st.wDay;
         return v;
     }
 
-    void Apply(const DateTime& value) {
+    void Apply(const DateTimeParts& value) {
         Close();
         edit_.SetValue(value);
         edit_.Window::SetFocus();
@@ -153,7 +154,7 @@ private:
     DateTimeEdit& edit_;
     HWND calendar_ = nullptr;
     HWND buttons_[3] = {};
-    DateTime value_;
+    DateTimeParts value_;
 };
 
 DateTimeEdit::DateTimeEdit(Window& parent, const DateTimeEditParams& p) : Edit(parent) {
@@ -183,14 +184,14 @@ void DateTimeEdit::SetBounds(int left, int top, int width, int height) {
     LayoutParts(left, top, width, height);
 }
 
-DateTime DateTimeEdit::Now() {
+DateTimeParts DateTimeEdit::Now() {
     SYSTEMTIME st;
     GetLocalTime(&st);
     return FromSystemTime(st);
 }
 
-DateTime DateTimeEdit::Today() {
-    DateTime t = Now();
+DateTimeParts DateTimeEdit::Today() {
+    DateTimeParts t = Now();
     t.hour = t.minute = t.second = 0;
     return t;
 }
@@ -202,13 +203,13 @@ void DateTimeEdit::RefreshFormats() {
     pm_ = LocaleText(LOCALE_S2359, L"PM");
 }
 
-DateTime DateTimeEdit::Value() const {
-    std::optional<DateTime> v = ParseDateTimeText(Text(), datePattern_, am_, pm_);
+DateTimeParts DateTimeEdit::Value() const {
+    std::optional<DateTimeParts> v = ParseDateTimeText(Text(), datePattern_, am_, pm_);
     return v ? *v : Today();
 }
 
-void DateTimeEdit::SetValue(const DateTime& value) {
-    DateTime v = IsValidDateTime(value) ? value : Today();
+void DateTimeEdit::SetValue(const DateTimeParts& value) {
+    DateTimeParts v = IsValidDateTime(value) ? value : Today();
     SetText(FormatDateTimeText(v, datePattern_, timePattern_, am_, pm_));
 }
 
@@ -266,17 +267,14 @@ bool DateTimeEdit::ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result
     return Edit::ReflectCommand(from, id, code, result);
 }
 
-LRESULT DateTimeEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool DateTimeEdit::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     // Alt+Down and F4 open the calendar, as on other drop-down boxes.
-    if (msg == WM_SYSKEYDOWN && wp == VK_DOWN) {
+    if ((msg == WM_SYSKEYDOWN && wp == VK_DOWN) || (msg == WM_KEYDOWN && wp == VK_F4)) {
         DropDown();
-        return 0;
+        result = 0;
+        return true;
     }
-    if (msg == WM_KEYDOWN && wp == VK_F4) {
-        DropDown();
-        return 0;
-    }
-    return Edit::WndProc(msg, wp, lp);
+    return Edit::Behaviour(msg, wp, lp, result);
 }
 
 } // namespace fw

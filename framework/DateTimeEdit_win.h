@@ -13,8 +13,8 @@ namespace fw {
 class CalendarPopup;
 
 struct DateTimeEditParams {
-    Bounds bounds;                 // the whole control, drop-down button included
-    std::optional<DateTime> value; // none: now
+    Bounds bounds;                        // the whole control, drop-down button included
+    std::optional<DateTimeParts> value{}; // none: now
     bool visible = true, enabled = true;
 };
 
@@ -23,13 +23,13 @@ public:
     DateTimeEdit(Window& parent, const DateTimeEditParams& params);
     ~DateTimeEdit() override;
 
-    DateTime Value() const; // what the text says; today at 00:00:00 when it is no valid date
-    void SetValue(const DateTime& value);
+    DateTimeParts Value() const; // what the text says; today at 00:00:00 when it is no valid date
+    void SetValue(const DateTimeParts& value);
     void CommitText(); // the text becomes what Value reads
     void SetNow() { SetValue(Now()); }
     void SetToday() { SetValue(Today()); }
-    static DateTime Now();
-    static DateTime Today();
+    static DateTimeParts Now();
+    static DateTimeParts Today();
 
     // The locale's formats are read again (after a change of the regional settings).
     void RefreshFormats();
@@ -47,7 +47,7 @@ public:
 protected:
     bool ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result) override;
     bool ReflectDrawItem(DRAWITEMSTRUCT& dis) override;
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     friend class CalendarPopup;

@@ -42,6 +42,8 @@ Form::Form(const FormOptions& o)
       dialogKeys_(o.dialogKeys), doubleBuffered_(o.doubleBuffered), scaled_(o.scaled),
       activateOnShow_(o.activateOnShow), ownerForm_(o.owner), closeAction_(o.closeAction), color_(o.color),
       font_(o.font), minWidth_(o.minWidth), minHeight_(o.minHeight) {
+    selfPainted_ = true;     // the colour, then OnPaint
+    overridesReady_ = false; // until AfterConstruction: the derived form's members do not exist yet
     brush_.Reset(CreateSolidBrush(ToColorRef(color_)));
     hfont_ = CreateFontFromSpec(font_, scaled_);
     DWORD style = StyleFor(border_) | WS_CLIPCHILDREN;
@@ -58,21 +60,23 @@ Form::Form(const FormOptions& o)
 }
 
 Form::~Form() {
+    DestroyHandle(); // before the brush and font below go; derived forms do it first for their members
     App().RemoveForm(this);
 }
 
 void Form::AfterConstruction() {
+    overridesReady_ = true;
     if (OnCreate) OnCreate();
 }
 
 void Form::Release() {
     if (releasing_) return;
     releasing_ = true;
-    HWND h = Handle();
     Form* self = this;
-    // Later, from the message loop: never inside this form's own window procedure.
-    App().Post([h, self] {
-        if (Window::FromHandle(h) != self) return; // already gone with its owner
+    // Later, from the message loop: never inside this form's own window procedure. A form whose
+    // window went with its owner meanwhile is still deleted when adopted.
+    App().Post([self, alive = LiveCheck(this)] {
+        if (alive.Deleted()) return;
         self->DestroyHandle();
         App().ReleaseAdopted(self);
     });
@@ -151,6 +155,7 @@ void Form::ApplyPosition() {
 
 void Form::SetVisible(bool visible) {
     if (!Handle()) return;
+    if (visible) overridesReady_ = true; // a form that is shown is whole
     if (!visible) {
         if (Visible()) ShowWindow(Handle(), SW_HIDE);
         if (App().ActiveForm() == this) App().SetActiveForm(nullptr);
@@ -230,6 +235,10 @@ struct DisabledWindows {
 
 ModalResult Form::ShowModal() {
     if (modal_ || !Handle()) return ModalResult::Cancel;
+    overridesReady_ = true; // a form that is shown is whole
+    // The loop runs every kind of handler: one of them may delete this form (a posted Release, a
+    // button's OnClick). Then the loop ends at once and touches nothing of it.
+    LiveCheck alive(this);
     modal_ = true;
     modalResult_ = ModalResult::None;
     HWND previous = GetActiveWindow();
@@ -240,21 +249,28 @@ ModalResult Form::ShowModal() {
         EnumThreadWindows(GetCurrentThreadId(), DisabledWindows::Collect, reinterpret_cast<LPARAM>(&disabled));
         struct ModalFlag {
             bool& flag;
-            ~ModalFlag() { flag = false; }
-        } flagGuard{modal_};
+            const LiveCheck& alive;
+            ~ModalFlag() {
+                if (!alive.Deleted()) flag = false;
+            }
+        } flagGuard{modal_, alive};
         Show();
         Application& app = App();
         for (;;) {
+            if (alive.Deleted()) return ModalResult::Cancel;
             if (app.Terminated() || !Handle()) {
                 if (modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
                 break;
             }
             app.HandleMessage();
+            if (alive.Deleted()) return ModalResult::Cancel;
             if (modalResult_ == ModalResult::None) continue;
             bool canClose = true;
             if (OnCloseQuery) OnCloseQuery(canClose);
+            if (alive.Deleted()) return ModalResult::Cancel;
             action = CloseAction::Hide;
             if (canClose && OnClose) OnClose(action);
+            if (alive.Deleted()) return ModalResult::Cancel;
             if (!canClose || action == CloseAction::None) {
                 modalResult_ = ModalResult::None;
                 continue;
@@ -266,7 +282,9 @@ ModalResult Form::ShowModal() {
     if (Handle())
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (alive.Deleted()) return ModalResult::Cancel; // hiding runs OnHide
     if (previous && previous != Handle() && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
+    if (alive.Deleted()) return ModalResult::Cancel;
     if (App().ActiveForm() == this) App().SetActiveForm(nullptr);
     ModalResult result = modalResult_;
     if (action == CloseAction::Free) Release();
@@ -393,10 +411,6 @@ void Form::SetMenu(MainMenu* menu) {
     SetClientSize(w, h); // the menu bar takes its room from the window, not from the client
 }
 
-bool Form::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
-    return false;
-}
-
 bool Form::HandleShortcut(const MSG& m) {
     unsigned key = static_cast<unsigned>(m.wParam);
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN || key == VK_RWIN) return false;
@@ -414,24 +428,15 @@ void Form::ClickButton(Button* button) {
     if (button && button->Visible() && button->Enabled()) button->Click();
 }
 
-void Form::Paint(HDC dc, bool buffered) {
+void Form::Paint(HDC dc) {
     Rect client = ClientRect();
-    if (buffered) {
+    if (doubleBuffered_ && OnPaint) {
         buffer_.SetSize(client.Width(), client.Height());
-        {
-            Canvas c(buffer_.DC());
-            c.FillRect(client, color_);
-            c.SetFont(font_);
-            c.SetBrushColor(color_);
-            OnPaint(c);
-        }
+        PaintBackground(buffer_.DC(), client);
         buffer_.CopyTo(dc, 0, 0);
         return;
     }
-    Canvas c(dc);
-    c.SetFont(font_);
-    c.SetBrushColor(color_);
-    OnPaint(c);
+    PaintBackground(dc, client);
 }
 
 void Form::PaintBackground(HDC dc, const Rect& area) {
@@ -450,33 +455,14 @@ HBRUSH Form::ChildBackgroundBrush(HDC dc) {
     return brush_.Get();
 }
 
-LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT result = 0;
-    if (HandleMessage(msg, wp, lp, result)) return result;
+// Events that leave the message to the default handling return false: the caller (Dispatch) looks
+// whether one of them deleted the form before it goes on.
+bool Form::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    result = 0;
     switch (msg) {
     case WM_CLOSE:
         Close();
-        return 0;
-    case WM_ERASEBKGND: {
-        if (OnPaint && doubleBuffered_) return 1;
-        RECT rc;
-        GetClientRect(Handle(), &rc);
-        FillRect(reinterpret_cast<HDC>(wp), &rc, brush_.Get());
-        return 1;
-    }
-    case WM_PAINT: {
-        if (!OnPaint) break;
-        PaintDC pdc(Handle());
-        Paint(pdc.Get(), doubleBuffered_);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT rc;
-        GetClientRect(Handle(), &rc);
-        FillRect(reinterpret_cast<HDC>(wp), &rc, brush_.Get());
-        if (OnPaint) Paint(reinterpret_cast<HDC>(wp), false);
-        return 0;
-    }
+        return true;
     case WM_SIZE:
         if (wp != SIZE_MINIMIZED && OnResize) OnResize();
         break;
@@ -487,7 +473,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
         if (minWidth_ > 0) mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, Scale(minWidth_));
         if (minHeight_ > 0) mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, Scale(minHeight_));
-        return 0;
+        return true;
     }
     case WM_SHOWWINDOW:
         if (lp == 0) {
@@ -500,10 +486,11 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             HWND f = GetFocus();
             if (f && IsChild(Handle(), f)) focus_ = f;
             if (OnDeactivate) OnDeactivate();
-            return 0;
+            return true;
         } else {
             App().SetActiveForm(this);
             LRESULT r = DefaultProc(msg, wp, lp);
+            result = r;
             if (!HIWORD(wp)) { // not minimized
                 if (focus_ && IsWindow(focus_) && IsChild(Handle(), focus_) && IsWindowVisible(focus_) &&
                     IsWindowEnabled(focus_))
@@ -512,7 +499,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
                     if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
             }
             if (OnActivate) OnActivate();
-            return r;
+            return true;
         }
     case WM_ACTIVATEAPP:
         App().NotifyActivateApp(wp != 0);
@@ -522,22 +509,22 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             WORD id = LOWORD(wp);
             if (id == IDCANCEL || (cancelButton_ && id == cancelButton_->Id())) {
                 ClickButton(cancelButton_);
-                return 0;
+                return true;
             }
             if (id == IDOK || (defaultButton_ && id == defaultButton_->Id())) {
                 ClickButton(defaultButton_);
-                return 0;
+                return true;
             }
         }
         break;
     case DM_GETDEFID:
         if (defaultButton_ && defaultButton_->Visible() && defaultButton_->Enabled())
-            return MAKELRESULT(defaultButton_->Id(), DC_HASDEFID);
-        return 0;
+            result = MAKELRESULT(defaultButton_->Id(), DC_HASDEFID);
+        return true;
     default:
         break;
     }
-    return Window::WndProc(msg, wp, lp);
+    return false;
 }
 
 bool Form::IsMaximized() const {
@@ -584,10 +571,7 @@ void Form::SetBounds(const PlacementRect& b) {
 
 void Form::UseDesignedPositionCentredInWorkArea() {
     position_ = FormPosition::Designed;
-    Rect r = BoundsRect();
-    Rect c =
-        CentredRect(WorkAreaOf(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST)), Size{r.Width(), r.Height()});
-    SetWindowPos(Handle(), nullptr, c.left, c.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterInWorkArea(Handle());
     positioned_ = true;
 }
 

@@ -123,10 +123,6 @@ public:
     std::function<void(CloseAction& action)> OnClose;
     std::function<void(Canvas& canvas)> OnPaint;
 
-    // The override point for any other message (power, session end, copy data, hit tests, ...);
-    // true when handled, with the result to return.
-    virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-
     // FormPlacement
     std::wstring PlacementClassName() const override { return className_; }
     bool IsMaximized() const override;
@@ -147,11 +143,11 @@ public:
     HBRUSH ChildBackgroundBrush(HDC dc) override;
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     void ApplyPosition();
-    void Paint(HDC dc, bool background);
+    void Paint(HDC dc) override;
     void ClickButton(Button* button);
     void ApplyFontToChildren();
     DWORD StyleFor(BorderStyle border) const;

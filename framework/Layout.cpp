@@ -6,15 +6,6 @@
 
 namespace fw {
 
-Rect CentredRect(const Rect& area, Size size) {
-    Rect r;
-    r.left = area.left + (area.Width() - size.width) / 2;
-    r.top = area.top + (area.Height() - size.height) / 2;
-    r.right = r.left + size.width;
-    r.bottom = r.top + size.height;
-    return r;
-}
-
 Point TooltipPosition(Point hint, Size text, const Rect& monitor) {
     Point p = hint;
     if (p.x + text.width > monitor.right) p.x = monitor.right - text.width;

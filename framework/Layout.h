@@ -8,10 +8,6 @@
 
 namespace fw {
 
-// A size centred in an area; the offsets truncate toward zero, so a size larger than the area gets
-// negative offsets.
-Rect CentredRect(const Rect& area, Size size);
-
 // Where a tracking tooltip of this text size goes for a hint at point on a monitor: at the point,
 // moved left to end at the monitor's right edge when it would cross it, and up to three text
 // heights above the monitor's bottom when it would cross that.

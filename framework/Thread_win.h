@@ -36,8 +36,9 @@ public:
     // The text of an exception that ended Execute (it never leaves the thread).
     const std::wstring& FatalError() const { return fatalError_; }
 
-    // Runs fn on the main thread and waits for it; exceptions stay there and are dropped. False
-    // when it did not run because the application is ending.
+    // Runs fn on the main thread and waits for it; an exception stays there and goes to the
+    // application's exception handler, as from a posted call. False when it did not run because the
+    // application is ending.
     static bool Synchronize(const std::function<void()>& fn);
 
 protected:

@@ -102,7 +102,9 @@ ToolBar::ToolBar(Window& parent, const ToolBarParams& p)
     SetImages(images_);
 }
 
-ToolBar::~ToolBar() = default;
+ToolBar::~ToolBar() {
+    DestroyHandle(); // hints and notifications read the buttons
+}
 
 ToolButton& ToolBar::AddButton(Action& action, bool showText, const std::wstring& name) {
     buttons_.push_back(std::make_unique<ToolButton>(*this, &action, showText, name));
@@ -160,7 +162,7 @@ std::wstring ToolBar::HintAt(Point p) const {
     return Hint();
 }
 
-LRESULT ToolBar::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+bool ToolBar::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (msg == WM_ERASEBKGND) {
         HDC dc = reinterpret_cast<HDC>(wp);
         if (color_) {
@@ -170,9 +172,10 @@ LRESULT ToolBar::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         } else {
             PaintParentBackground(dc);
         }
-        return 1;
+        result = 1;
+        return true;
     }
-    return Control::WndProc(msg, wp, lp);
+    return Control::Behaviour(msg, wp, lp, result);
 }
 
 bool ToolBar::ReflectCommand(HWND, WORD id, WORD, LRESULT& result) {

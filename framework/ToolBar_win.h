@@ -80,7 +80,7 @@ public:
     int IndexOf(int id) const; // position in the bar
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool ReflectCommand(HWND, WORD id, WORD code, LRESULT& result) override;
     bool ReflectNotify(NMHDR& header, LRESULT& result) override;
 

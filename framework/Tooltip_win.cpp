@@ -1,6 +1,7 @@
 #include "framework/Tooltip_win.h"
 
 #include "framework/Application_win.h"
+#include "framework/Gdi_win.h"
 #include "framework/Layout.h"
 #include "framework/Look_win.h"
 
@@ -60,12 +61,11 @@ void TrackingTooltip::Show(const std::wstring& text, Point screen, HWND owner) {
     // Measure the text with the tooltip's own font so the placement keeps it on the monitor.
     Size size;
     {
-        HDC dc = GetDC(tip_);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tip_, WM_GETFONT, 0, 0)));
+        WindowDC dc(tip_);
+        SelectGuard font(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(tip_, WM_GETFONT, 0, 0)));
         RECT r{0, 0, 600, 0};
-        DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
-        SelectObject(dc, old);
-        ReleaseDC(tip_, dc);
+        DrawTextW(dc.Get(), text_.c_str(), static_cast<int>(text_.size()), &r,
+                  DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
         size = Size{r.right - r.left, r.bottom - r.top};
     }
     MONITORINFO mi{};

@@ -1,34 +1,21 @@
 // Plain value types shared by the framework's portable and Win32 halves.
 #pragma once
 
+#include "support/Geometry.h"
+
 #include <cstdint>
 #include <string>
 
 namespace fw {
 
-struct Point {
-    int x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
+// Geometry after creation is in pixels (support/Geometry.h).
+using ::CentredRect;
+using ::Point;
+using ::Rect;
+using ::Size;
 
-struct Size {
-    int width = 0, height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-// Edges with right and bottom exclusive, as in Win32.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    bool Intersects(const Rect& r) const {
-        return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
-    }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// Position and size of a control or form at 96 dpi; scaled with ScaleValue when the window is made.
+// Position and size of a control or form at 96 dpi, for the controls' arguments and FormOptions;
+// scaled with ScaleValue when the window is made.
 struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
 };

@@ -10,17 +10,60 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace fw {
 
 namespace {
-const wchar_t kObjectProp[] = L"QvFwWindow";
-constexpr UINT_PTR kSubclassId = 1, kPartSubclassId = 2;
-
 Point LParamPoint(LPARAM lp) {
     return Point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
 }
+
+// The one record of which object a window belongs to (parts map to the control that owns them).
+// The framework's windows live on the main thread. Never destroyed: windows of static objects go at
+// the process's end, after every ordinary static.
+struct Binding {
+    Window* object;
+    uint64_t serial; // of the object, in LiveObjects
+};
+std::unordered_map<HWND, Binding>& Table() {
+    static auto* table = new std::unordered_map<HWND, Binding>;
+    return *table;
+}
+
+// What runs beneath our procedure: a standard control's own procedure, or the system default for our
+// classes. We subclass only windows we have just made, so the class's procedure is what we replaced;
+// a window whose object is gone keeps working through it.
+WNDPROC BaseProcOf(HWND hwnd) {
+    auto proc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    return proc ? proc : DefWindowProcW;
+}
 } // namespace
+
+namespace {
+// Every framework window object that exists, with its serial number: an object made later at the
+// same address has another. Kept apart from the stack, since Wine may abandon a window procedure's
+// stack (an exception it swallows) without running its destructors.
+std::unordered_map<const Window*, uint64_t>& LiveObjects() {
+    static auto* live = new std::unordered_map<const Window*, uint64_t>;
+    return *live;
+}
+uint64_t nextSerial = 0;
+} // namespace
+
+Window::LiveCheck::LiveCheck(const Window* window) : window_(window) {
+    auto it = LiveObjects().find(window);
+    serial_ = it == LiveObjects().end() ? 0 : it->second;
+}
+
+bool Window::LiveCheck::Deleted() const {
+    auto it = LiveObjects().find(window_);
+    return it == LiveObjects().end() || it->second != serial_;
+}
+
+Window::Window() {
+    LiveObjects()[this] = ++nextSerial;
+}
 
 ShiftState CurrentShiftState() {
     ShiftState s;
@@ -49,46 +92,58 @@ const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH ba
 }
 
 Window* Window::FromHandle(HWND hwnd) {
-    return hwnd ? static_cast<Window*>(GetPropW(hwnd, kObjectProp)) : nullptr;
+    if (!hwnd) return nullptr;
+    auto it = Table().find(hwnd);
+    if (it == Table().end()) return nullptr;
+    // Only the live object it was bound to answers: an entry that outlived its object (its window
+    // went without a WM_NCDESTROY we saw) goes, and the window answers through its own procedure.
+    auto live = LiveObjects().find(it->second.object);
+    if (live == LiveObjects().end() || live->second != it->second.serial) {
+        Table().erase(it);
+        return nullptr;
+    }
+    return it->second.object;
 }
 
 Window::~Window() {
+    // Code still running for this object further up the stack (a handler deleted it) stops there.
+    LiveObjects().erase(this);
     DestroyHandle();
 }
 
 void Window::DestroyHandle() {
-    for (HWND part : std::vector<HWND>(parts_)) {
-        RemoveWindowSubclass(part, PartSubclassProc, kPartSubclassId);
-        RemovePropW(part, kObjectProp);
-        DestroyWindow(part);
-    }
-    parts_.clear();
-    if (hwnd_) {
-        // Unbind first: the messages destruction sends must not reach a half-destroyed object.
-        HWND h = hwnd_;
-        Unbind();
-        DestroyWindow(h);
-    }
+    // Unbound first: the messages destruction sends reach the windows' own procedures, not this
+    // object, which may be half destroyed already.
+    std::vector<Part> parts;
+    parts.swap(parts_);
+    for (const Part& p : parts) Table().erase(p.hwnd);
+    HWND h = hwnd_;
+    Unbind();
+    for (const Part& p : parts) DestroyWindow(p.hwnd);
+    if (h) DestroyWindow(h);
 }
 
-void Window::Bind(HWND hwnd) {
+void Window::Bind(HWND hwnd, WNDPROC base) {
     hwnd_ = hwnd;
-    SetPropW(hwnd, kObjectProp, this);
+    baseProc_ = base;
+    Table()[hwnd] = Binding{this, LiveObjects()[this]};
 }
 
 void Window::Unbind() {
     if (!hwnd_) return;
-    RemovePropW(hwnd_, kObjectProp);
-    if (subclassed_)
-        RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    else
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    Table().erase(hwnd_);
     hwnd_ = nullptr;
 }
 
+namespace {
+WNDPROC Subclass(HWND hwnd, WNDPROC proc) {
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+} // namespace
+
 void Window::CreateOwn(const wchar_t* className, UINT classStyle, DWORD style, DWORD exStyle, const std::wstring& text,
                        int x, int y, int width, int height, HWND parent, HMENU menuOrId, HBRUSH background) {
-    const wchar_t* cls = RegisterFrameworkClass(className, classStyle, background, StaticProc);
+    const wchar_t* cls = RegisterFrameworkClass(className, classStyle, background, Procedure);
     ownClicks_ = true;
     HWND h = CreateWindowExW(exStyle, cls, text.c_str(), style, x, y, width, height, parent, menuOrId,
                              GetModuleHandleW(nullptr), this);
@@ -100,95 +155,107 @@ void Window::CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle
     HWND h = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (!h) throw std::runtime_error("CreateWindowEx failed");
-    Bind(h);
-    subclassed_ = true;
-    SetWindowSubclass(h, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    Bind(h, Subclass(h, Procedure));
 }
 
 void Window::AttachPart(HWND part) {
-    SetPropW(part, kObjectProp, this);
-    SetWindowSubclass(part, PartSubclassProc, kPartSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    parts_.push_back(part);
+    Table()[part] = Binding{this, LiveObjects()[this]};
+    parts_.push_back(Part{part, Subclass(part, Procedure)});
 }
 
 LRESULT Window::PartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp) {
-    return DefSubclassProc(part, msg, wp, lp);
+    return DefaultPartProc(part, msg, wp, lp);
 }
 
-LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT Window::DefaultPartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp) {
+    for (const Part& p : parts_)
+        if (p.hwnd == part) return CallWindowProcW(p.base, part, msg, wp, lp);
+    return CallWindowProcW(BaseProcOf(part), part, msg, wp, lp);
+}
+
+// The one entry from Win32 for every window of the framework: own classes, subclassed standard
+// controls and the parts of composite controls.
+LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* self = nullptr;
     if (msg == WM_NCCREATE) {
         self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        if (self) {
-            self->Bind(hwnd);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        }
+        if (self) self->Bind(hwnd, DefWindowProcW);
     } else {
-        self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        self = FromHandle(hwnd);
     }
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (!self) {
+        WNDPROC base = BaseProcOf(hwnd);
+        return CallWindowProcW(base == Procedure ? DefWindowProcW : base, hwnd, msg, wp, lp);
+    }
+    const bool part = hwnd != self->hwnd_;
     if (msg == WM_NCDESTROY) {
-        LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+        LRESULT r = part ? self->DefaultPartProc(hwnd, msg, wp, lp) : self->DefaultProc(msg, wp, lp);
+        if (part) {
+            Table().erase(hwnd);
+            auto& parts = self->parts_;
+            parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const Part& p) { return p.hwnd == hwnd; }),
+                        parts.end());
+            return r;
+        }
+        LiveCheck alive(self);
         try {
             self->Destroyed();
         } catch (...) {
             HandleCurrentException();
         }
-        self->Unbind();
+        if (!alive.Deleted()) self->Unbind();
         return r;
     }
     try {
-        return self->WndProc(msg, wp, lp);
+        return part ? self->PartProc(hwnd, msg, wp, lp) : self->Dispatch(msg, wp, lp);
     } catch (...) {
         HandleCurrentException();
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
-}
-
-LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<Window*>(data);
-    if (msg == WM_NCDESTROY) {
-        try {
-            self->Destroyed();
-        } catch (...) {
-            HandleCurrentException();
-        }
-        self->Unbind();
-        return DefSubclassProc(hwnd, msg, wp, lp);
-    }
-    try {
-        return self->WndProc(msg, wp, lp);
-    } catch (...) {
-        HandleCurrentException();
-        return DefSubclassProc(hwnd, msg, wp, lp);
-    }
-}
-
-LRESULT CALLBACK Window::PartSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<Window*>(data);
-    if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, PartSubclassProc, kPartSubclassId);
-        RemovePropW(hwnd, kObjectProp);
-        self->parts_.erase(std::remove(self->parts_.begin(), self->parts_.end(), hwnd), self->parts_.end());
-        return DefSubclassProc(hwnd, msg, wp, lp);
-    }
-    try {
-        return self->PartProc(hwnd, msg, wp, lp);
-    } catch (...) {
-        HandleCurrentException();
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        // The object may be gone with the exception: the window's own procedure answers.
+        if (Window* now = FromHandle(hwnd); now && now->hwnd_ == hwnd) return now->DefaultProc(msg, wp, lp);
+        WNDPROC base = BaseProcOf(hwnd);
+        return CallWindowProcW(base == Procedure ? DefWindowProcW : base, hwnd, msg, wp, lp);
     }
 }
 
 LRESULT Window::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    return subclassed_ ? DefSubclassProc(hwnd_, msg, wp, lp) : DefWindowProcW(hwnd_, msg, wp, lp);
+    return CallWindowProcW(baseProc_, hwnd_, msg, wp, lp);
 }
 
-LRESULT Window::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    LiveCheck alive(this);
     LRESULT result = 0;
-    if (Reflect(msg, wp, lp, result)) return result;
-    if (HandleInput(msg, wp, lp, result)) return result;
+    // A handler reached from here may delete this object: then nothing here touches it again.
+    // The program's override only once its object is whole: a form's members are still being made
+    // while its window already receives messages.
+    if (overridesReady_ && (HandleMessage(msg, wp, lp, result) || alive.Deleted())) return result;
+    if (Behaviour(msg, wp, lp, result) || alive.Deleted()) return result;
+    if (selfPainted_) {
+        switch (msg) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintDC pdc(hwnd_);
+            Paint(pdc.Get());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wp));
+            return 0;
+        default:
+            break;
+        }
+    }
+    if (Reflect(msg, wp, lp, result) || alive.Deleted()) return result;
+    if (HandleInput(msg, wp, lp, result) || alive.Deleted()) return result;
     return DefaultProc(msg, wp, lp);
+}
+
+bool Window::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+bool Window::Behaviour(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
 }
 
 HBRUSH Window::ChildBackgroundBrush(HDC) {
@@ -301,6 +368,8 @@ bool Window::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 }
 
 bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // Each event may delete this object; true ("handled") then ends the message here.
+    LiveCheck alive(this);
     switch (msg) {
     case WM_NCHITTEST:
         if (!mouseTransparent_) return false;
@@ -319,15 +388,16 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         if (!mouseInside_) {
             mouseInside_ = true;
             if (OnMouseEnter) OnMouseEnter();
+            if (alive.Deleted()) return true;
         }
         if (OnMouseMove) OnMouseMove(CurrentShiftState(), LParamPoint(lp));
-        return false;
+        return alive.Deleted();
     }
     case WM_MOUSELEAVE:
         tracking_ = false;
         mouseInside_ = false;
         if (OnMouseLeave) OnMouseLeave();
-        return false;
+        return alive.Deleted();
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -338,9 +408,11 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
                              : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) ? MouseButton::Right
                                                                                   : MouseButton::Middle;
         if (OnMouseDown) OnMouseDown(button, CurrentShiftState(), LParamPoint(lp));
+        if (alive.Deleted()) return true;
         if (ownClicks_ && button == MouseButton::Left) {
             if (msg == WM_LBUTTONDBLCLK) {
                 if (OnDblClick) OnDblClick();
+                return alive.Deleted();
             } else {
                 clickPending_ = true;
                 SetCapture(hwnd_);
@@ -359,9 +431,10 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             clickPending_ = false;
             if (GetCapture() == hwnd_) ReleaseCapture();
             if (ClientRect().Contains(p) && OnClick) OnClick();
+            if (alive.Deleted()) return true;
         }
         if (OnMouseUp) OnMouseUp(button, CurrentShiftState(), p);
-        return false;
+        return alive.Deleted();
     }
     case WM_CAPTURECHANGED:
         clickPending_ = false;
@@ -371,6 +444,7 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         if (!OnKeyDown) return false;
         KeyEvent e{static_cast<unsigned>(wp), CurrentShiftState(), false};
         OnKeyDown(e);
+        if (alive.Deleted()) return true;
         if (!e.handled) return false;
         result = 0;
         return true;
@@ -381,6 +455,7 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         Point screen = LParamPoint(lp);
         ContextPopupEvent e{keyboard ? Point{-1, -1} : ScreenToClient(screen), false};
         if (OnContextPopup) OnContextPopup(e);
+        if (alive.Deleted()) return true;
         if (!e.handled && popup_) {
             if (keyboard) screen = ClientToScreen(Point{0, 0});
             popup_->Popup(screen, GetAncestor(hwnd_, GA_ROOT));
@@ -450,7 +525,7 @@ bool Window::Visible() const {
 
 void Window::SetVisible(bool visible) {
     if (hwnd_ && visible != Visible()) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-    for (HWND part : parts_) ShowWindow(part, visible ? SW_SHOWNA : SW_HIDE);
+    for (const Part& p : parts_) ShowWindow(p.hwnd, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 bool Window::Enabled() const {
@@ -460,7 +535,7 @@ bool Window::Enabled() const {
 void Window::SetEnabled(bool enabled) {
     if (!hwnd_) return;
     EnableWindow(hwnd_, enabled);
-    for (HWND part : parts_) EnableWindow(part, enabled);
+    for (const Part& p : parts_) EnableWindow(p.hwnd, enabled);
 }
 
 void Window::Invalidate() {

@@ -94,8 +94,13 @@ public:
     // The form this window belongs to (itself for a form); null for windows outside forms.
     virtual Form* OwnerForm() const { return nullptr; }
 
+    // The program's override point for any message (power, session end, copy data, hit tests, ...):
+    // it sees every message first; true when handled, with the result to return. An override need
+    // not call the base: what it leaves goes on through the framework's own handling.
+    virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
 protected:
-    Window() = default;
+    Window();
 
     // Creates a window of one of the framework's own classes (registered on first use).
     void CreateOwn(const wchar_t* className, UINT classStyle, DWORD style, DWORD exStyle, const std::wstring& text,
@@ -104,12 +109,23 @@ protected:
     void CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text, int x, int y,
                         int width, int height, HWND parent, UINT id);
     // Binds another window (a part of a composite control) to this object: its notifications reach
-    // this object's Reflect* and its messages PartProc.
+    // this object's Reflect* and its messages PartProc. Parts are destroyed with the object.
     void AttachPart(HWND part);
     virtual LRESULT PartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT DefaultPartProc(HWND part, UINT msg, WPARAM wp, LPARAM lp);
 
-    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+    // The framework's own handling of a message by a class (a control's keys, a form's closing):
+    // true when handled. Overrides call their base class's for the rest.
+    virtual bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
+    // The one path of every message: HandleMessage, Behaviour, painting, the notifications of child
+    // controls (Reflect*), mouse and key events (On*), then the window's default procedure.
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+
+    // A window that paints all of itself sets selfPainted_: erasing is skipped (no flicker) and
+    // WM_PAINT and WM_PRINTCLIENT both come to Paint.
+    virtual void Paint(HDC) {}
+    bool selfPainted_ = false;
 
     // Notifications the parent reflects to the control that sent them; true when handled.
     virtual bool ReflectCommand(HWND, WORD /*id*/, WORD /*code*/, LRESULT&) { return false; }
@@ -129,9 +145,24 @@ public:
     void PaintParentBackground(HDC dc);
 
 protected:
-    // Unbinds and destroys the window now (a derived destructor may call it first, so that no
-    // message reaches members already gone).
+    // Unbinds and destroys the window and its parts now. A derived class whose handlers use its own
+    // members calls it first in its destructor, so that no message reaches members already gone.
     void DestroyHandle();
+
+    // Tells code that runs user handlers whether one of them deleted the object meanwhile.
+    class LiveCheck {
+    public:
+        explicit LiveCheck(const Window* window);
+        bool Deleted() const;
+
+    private:
+        const Window* window_;
+        uint64_t serial_;
+    };
+    // Off while a form's constructors run: HandleMessage overrides see messages once the object is
+    // whole (Form::AfterConstruction).
+    bool overridesReady_ = true;
+
     // Called once the window is gone (WM_NCDESTROY), before the object is unbound.
     virtual void Destroyed() {}
     // Own-class windows (forms, labels, images) make clicks from the mouse; standard controls from
@@ -139,22 +170,24 @@ protected:
     bool ownClicks_ = false;
 
 private:
-    static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
-    static LRESULT CALLBACK PartSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    struct Part {
+        HWND hwnd;
+        WNDPROC base;
+    };
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-    void Bind(HWND hwnd);
+    void Bind(HWND hwnd, WNDPROC base);
     void Unbind();
 
     HWND hwnd_ = nullptr;
-    bool subclassed_ = false;
+    WNDPROC baseProc_ = DefWindowProcW;
     bool mouseTransparent_ = false;
     bool tracking_ = false, mouseInside_ = false, clickPending_ = false;
     HCURSOR cursor_ = nullptr;
     PopupMenu* popup_ = nullptr;
     std::wstring hint_;
-    std::vector<HWND> parts_;
+    std::vector<Part> parts_;
 };
 
 ShiftState CurrentShiftState();

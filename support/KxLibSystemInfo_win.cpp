@@ -1,6 +1,7 @@
 // The system information lines at the head of the debug log.
 #include "support/KxLib_win.h"
 
+#include "support/Handles_win.h"
 #include "support/KxLib.h"
 
 #ifdef _MSC_VER
@@ -13,40 +14,6 @@
 #include <optional>
 
 namespace {
-
-class RegistryKey {
-public:
-    RegistryKey(HKEY root, const wchar_t* path) {
-        if (RegOpenKeyExW(root, path, 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
-    }
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-
-    std::optional<DWORD> Number(const wchar_t* name) const {
-        DWORD value = 0, size = sizeof(value), type = 0;
-        if (!key_ ||
-            RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-            type != REG_DWORD)
-            return std::nullopt;
-        return value;
-    }
-    std::wstring Text(const wchar_t* name) const {
-        wchar_t buffer[256];
-        DWORD size = sizeof(buffer) - sizeof(wchar_t), type = 0;
-        if (!key_ ||
-            RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-            (type != REG_SZ && type != REG_EXPAND_SZ))
-            return {};
-        buffer[size / sizeof(wchar_t)] = L'\0';
-        return buffer;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 const wchar_t kProcessorKey[] = L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
@@ -81,13 +48,13 @@ std::optional<std::wstring> OsLine() {
     version.server = info.wProductType != VER_NT_WORKSTATION;
     version.servicePack = info.wServicePackMajor;
     // The edition word the system keeps ("Professional", "Core", "ServerStandard").
-    std::wstring productType = RegistryKey(HKEY_LOCAL_MACHINE, kCurrentVersionKey).Text(L"EditionID");
+    std::wstring productType = win::RegistryKey(HKEY_LOCAL_MACHINE, kCurrentVersionKey).Text(L"EditionID");
     if (productType.empty()) productType = version.server ? L"Server" : L"Workstation";
     return OsLogLine(version, productType, NativeIs64BitWindows());
 }
 
 std::optional<std::wstring> CpuLine() {
-    RegistryKey processor(HKEY_LOCAL_MACHINE, kProcessorKey);
+    win::RegistryKey processor(HKEY_LOCAL_MACHINE, kProcessorKey);
     std::wstring brand = Trim(CpuBrand());
     if (brand.empty()) brand = Trim(processor.Text(L"ProcessorNameString"));
     auto megahertz = processor.Number(L"~MHz");

@@ -16,25 +16,19 @@ int ScaleValueAt(int n, int dpi) {
     return static_cast<int>(std::nearbyint(ScaleFactorAt(dpi) * n));
 }
 
-FormBounds KeptInWorkArea(FormBounds form, const WorkArea& work) {
+Rect KeptInWorkArea(Rect form, const Rect& work) {
     // Right and bottom first, then left and top, so the top-left corner wins for a large form.
-    if (form.left + form.width > work.right) form.left = work.right - form.width;
-    if (form.top + form.height > work.bottom) form.top = work.bottom - form.height;
-    if (form.left < work.left) form.left = work.left;
-    if (form.top < work.top) form.top = work.top;
-    return form;
+    int left = form.left, top = form.top;
+    if (left + form.Width() > work.right) left = work.right - form.Width();
+    if (top + form.Height() > work.bottom) top = work.bottom - form.Height();
+    if (left < work.left) left = work.left;
+    if (top < work.top) top = work.top;
+    return form.MovedTo(left, top);
 }
 
-FormBounds FittedToWorkArea(FormBounds form, const WorkArea& work) {
-    if (work.Height() < form.height) form.height = work.Height();
-    if (work.Width() < form.width) form.width = work.Width();
-    return form;
-}
-
-FormBounds CenteredInWorkArea(FormBounds form, const WorkArea& work) {
-    // Integer division truncates toward zero, also for the negative gap of a large form.
-    form.top = work.top + (work.Height() - form.height) / 2;
-    form.left = work.left + (work.Width() - form.width) / 2;
+Rect FittedToWorkArea(Rect form, const Rect& work) {
+    if (work.Height() < form.Height()) form.bottom = form.top + work.Height();
+    if (work.Width() < form.Width()) form.right = form.left + work.Width();
     return form;
 }
 

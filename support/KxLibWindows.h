@@ -2,6 +2,8 @@
 // Win32 functions of KxLibWindows_win.h, with plain inputs.
 #pragma once
 
+#include "support/Geometry.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,25 +15,13 @@ double ScaleFactorAt(int dpi);
 // n at 96 dpi scaled to dpi, rounded to the nearest integer with halves to the even neighbour.
 int ScaleValueAt(int n, int dpi);
 
-// ---- Placing forms in the work area of their monitor
-
-struct FormBounds {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const FormBounds&) const = default;
-};
-struct WorkArea {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+// ---- Placing forms in the work area of their monitor (pixels; centring: CentredRect)
 
 // Moved so the right and bottom edges lie inside, then the left and top edges: a form larger
 // than the work area ends at its top-left corner.
-FormBounds KeptInWorkArea(FormBounds form, const WorkArea& work);
+Rect KeptInWorkArea(Rect form, const Rect& work);
 // Height, then width, reduced to the work area's where the form is larger.
-FormBounds FittedToWorkArea(FormBounds form, const WorkArea& work);
-// Centred; a form larger than the work area gets offsets before its top-left corner.
-FormBounds CenteredInWorkArea(FormBounds form, const WorkArea& work);
+Rect FittedToWorkArea(Rect form, const Rect& work);
 
 // ---- Colours: Windows colour values 0x00BBGGRR; a value with the top byte 0xFF names the system
 // colour whose index is in the low byte.

@@ -3,6 +3,7 @@
 #include "support/AppPaths.h"
 #include "support/FileIo.h"
 #include "support/KxLib.h"
+#include "support/Handles_win.h"
 #include "support/KxLibWindows.h"
 
 #include <psapi.h>
@@ -16,63 +17,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// ---- Small owners for the handles used here
-
-struct WindowDc {
-    HWND window;
-    HDC dc;
-    explicit WindowDc(HWND w) : window(w), dc(GetWindowDC(w)) {}
-    ~WindowDc() {
-        if (dc) ReleaseDC(window, dc);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-};
-
-struct MemoryDc {
-    HDC dc;
-    explicit MemoryDc(HDC compatible) : dc(CreateCompatibleDC(compatible)) {}
-    ~MemoryDc() {
-        if (dc) DeleteDC(dc);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-};
-
-struct Bitmap {
-    HBITMAP handle;
-    explicit Bitmap(HBITMAP h) : handle(h) {}
-    ~Bitmap() {
-        if (handle) DeleteObject(handle);
-    }
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
-};
-
-class SelectGuard {
-public:
-    SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~SelectGuard() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    SelectGuard(const SelectGuard&) = delete;
-    SelectGuard& operator=(const SelectGuard&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-struct ProcessHandle {
-    HANDLE handle;
-    explicit ProcessHandle(HANDLE h) : handle(h) {}
-    ~ProcessHandle() {
-        if (handle) CloseHandle(handle);
-    }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-};
-
+// COM for the calling thread while the scope lasts.
 class ComScope {
 public:
     ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
@@ -100,23 +45,23 @@ WindowHandle ToHandle(HWND window) {
 
 // ---- Placement
 
-FormBounds BoundsOf(HWND window) {
+Rect BoundsOf(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return {r.left, r.top, r.right, r.bottom};
 }
 
-WorkArea AreaOf(HWND window) {
+Rect AreaOf(HWND window) {
     RECT r = WorkAreaOf(window);
     return {r.left, r.top, r.right, r.bottom};
 }
 
-void ApplyBounds(HWND window, const FormBounds& before, const FormBounds& after) {
+void ApplyBounds(HWND window, const Rect& before, const Rect& after) {
     if (after == before) return;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    if (after.width == before.width && after.height == before.height) flags |= SWP_NOSIZE;
+    if (after.Width() == before.Width() && after.Height() == before.Height()) flags |= SWP_NOSIZE;
     if (after.left == before.left && after.top == before.top) flags |= SWP_NOMOVE;
-    SetWindowPos(window, nullptr, after.left, after.top, after.width, after.height, flags);
+    SetWindowPos(window, nullptr, after.left, after.top, after.Width(), after.Height(), flags);
 }
 
 // ---- Stay-on-top
@@ -187,10 +132,8 @@ std::function<void()> messageProcessor;
 
 int ScreenDpi() {
     static const int dpi = [] {
-        HDC dc = GetDC(nullptr);
-        int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        if (dc) ReleaseDC(nullptr, dc);
-        return value;
+        win::WindowDC screen(nullptr);
+        return screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     }();
     return dpi;
 }
@@ -215,20 +158,20 @@ RECT WorkAreaOf(HWND window) {
 
 void KeepInWorkArea(HWND window) {
     if (!window || IsIconic(window) || IsZoomed(window)) return;
-    FormBounds bounds = BoundsOf(window);
+    Rect bounds = BoundsOf(window);
     ApplyBounds(window, bounds, KeptInWorkArea(bounds, AreaOf(window)));
 }
 
 void FitToWorkArea(HWND window) {
     if (!window) return;
-    FormBounds bounds = BoundsOf(window);
+    Rect bounds = BoundsOf(window);
     ApplyBounds(window, bounds, FittedToWorkArea(bounds, AreaOf(window)));
 }
 
 void CenterInWorkArea(HWND window) {
     if (!window) return;
-    FormBounds bounds = BoundsOf(window);
-    ApplyBounds(window, bounds, CenteredInWorkArea(bounds, AreaOf(window)));
+    Rect bounds = BoundsOf(window);
+    ApplyBounds(window, bounds, CentredRect(AreaOf(window), Size{bounds.Width(), bounds.Height()}));
 }
 
 // ---- Stay-on-top and the system error box
@@ -279,16 +222,9 @@ void BringWindowToFront(HWND window) {
 
 bool IsLightSystemTheme() {
     if (!IsWin10OrLater()) return true;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
-        return true;
-    DWORD value = 0, size = sizeof(value), type = 0;
-    const bool found = RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                        &size) == ERROR_SUCCESS &&
-                       type == REG_DWORD;
-    RegCloseKey(key);
-    return IsLightThemeFrom(true, found ? std::optional<uint32_t>(value) : std::nullopt);
+    win::RegistryKey key(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize");
+    std::optional<DWORD> value = key.Number(L"AppsUseLightTheme");
+    return IsLightThemeFrom(true, value ? std::optional<uint32_t>(*value) : std::nullopt);
 }
 
 COLORREF ResolveColor(COLORREF color) {
@@ -305,13 +241,11 @@ COLORREF AlertTextColor(COLORREF background) {
 // ---- Fonts
 
 bool ScreenFontExists(const std::wstring& fullName) {
-    HDC dc = GetDC(nullptr);
-    if (!dc) return false;
+    win::WindowDC screen(nullptr);
+    if (!screen.Get()) return false;
     LOGFONTW all{};
     all.lfCharSet = DEFAULT_CHARSET; // every character set; an empty face name lists every family
-    const bool found = EnumFontFamiliesExW(dc, &all, FindFullName, reinterpret_cast<LPARAM>(&fullName), 0) == 0;
-    ReleaseDC(nullptr, dc);
-    return found;
+    return EnumFontFamiliesExW(screen.Get(), &all, FindFullName, reinterpret_cast<LPARAM>(&fullName), 0) == 0;
 }
 
 void DetectUiFont() {
@@ -331,10 +265,10 @@ std::wstring GetWindowClassText(HWND window) {
 std::wstring GetWindowProcessPath(HWND window) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    ProcessHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
-    if (!process.handle) return {};
+    win::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process) return {};
     wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameExW(process.handle, nullptr, path, MAX_PATH);
+    DWORD n = GetModuleFileNameExW(process.Get(), nullptr, path, MAX_PATH);
     return std::wstring(path, n);
 }
 
@@ -382,15 +316,15 @@ bool SaveScreenshot(HWND window, const std::wstring& fileName) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return false;
 
-    Bitmap bitmap(nullptr);
+    win::Bitmap bitmap;
     {
-        WindowDc source(window);
-        if (!source.dc) return false;
-        MemoryDc memory(source.dc);
-        bitmap.handle = CreateCompatibleBitmap(source.dc, width, height);
-        if (!memory.dc || !bitmap.handle) return false;
-        SelectGuard select(memory.dc, bitmap.handle);
-        if (!BitBlt(memory.dc, 0, 0, width, height, source.dc, 0, 0, SRCCOPY)) return false;
+        win::WindowDC source(window, true);
+        if (!source.Get()) return false;
+        win::MemoryDC memory(source.Get());
+        bitmap.Reset(CreateCompatibleBitmap(source.Get(), width, height));
+        if (!memory.Get() || !bitmap) return false;
+        win::SelectGuard select(memory.Get(), bitmap.Get());
+        if (!BitBlt(memory.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY)) return false;
     }
 
     ComScope com;
@@ -400,7 +334,7 @@ bool SaveScreenshot(HWND window, const std::wstring& fileName) {
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> frame;
     if (FAILED(CoCreateInstance(kWicImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
-        FAILED(factory->CreateBitmapFromHBITMAP(bitmap.handle, nullptr, WICBitmapIgnoreAlpha, &image)) ||
+        FAILED(factory->CreateBitmapFromHBITMAP(bitmap.Get(), nullptr, WICBitmapIgnoreAlpha, &image)) ||
         FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) ||
         FAILED(factory->CreateEncoder(kPngContainer, nullptr, &encoder)) ||
         FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) ||

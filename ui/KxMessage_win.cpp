@@ -149,8 +149,8 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
 
     bool ownerWasOnTop = false;
     if (owner && owner != this) {
-        SetBounds(owner->Left() + (owner->Width() - Width()) / 2, owner->Top() + (owner->Height() - Height()) / 2,
-                  Width(), Height());
+        fw::Rect over = fw::CentredRect(owner->BoundsRect(), fw::Size{Width(), Height()});
+        SetBounds(over.left, over.top, Width(), Height());
         if (owner->StayOnTop()) {
             owner->SetStayOnTop(false);
             ownerWasOnTop = true;

@@ -27,13 +27,6 @@ TEST_F(LocaleFormatsTest, TextsFollowTheFormatPictures) {
     EXPECT_EQ(ShortDateText(At(1200, 12, 24)), L"24/12/1200");
 }
 
-TEST_F(LocaleFormatsTest, PicturesHandleQuotesAndShortForms) {
-    DateTime t = At(2009, 1, 4, 9, 5, 3);
-    EXPECT_EQ(FormatPicture(t, L"d/M/yy ddd MMM"), L"4/1/09 Sun Jan");
-    EXPECT_EQ(FormatPicture(t, L"'Day' d 'o''clock' H"), L"Day 4 o'clock 9");
-    EXPECT_EQ(FormatPicture(t, L"hh:mm:ss t"), L"09:05:03 A");
-}
-
 TEST_F(LocaleFormatsTest, SystemFormatsAreReadAndRefreshed) {
     RefreshLocaleFormats();
     const LocaleFormatSet& formats = CurrentLocaleFormats();

@@ -124,7 +124,7 @@ TEST_F(ApplicationTest, CancelAllModalFormsEndsNestedDialogs) {
     EXPECT_EQ(innerResult, ModalResult::Cancel);
 }
 
-TEST_F(ApplicationTest, SynchronizeRunsOnTheMainThreadInsideAModalLoop_AndKeepsExceptionsThere) {
+TEST_F(ApplicationTest, SynchronizeRunsOnTheMainThreadInsideAModalLoop_AndReportsExceptionsThere) {
     auto dialog = CreateForm<TestDialog>();
     std::atomic<bool> first{false}, second{false};
     DWORD ranOn = 0;
@@ -141,8 +141,14 @@ TEST_F(ApplicationTest, SynchronizeRunsOnTheMainThreadInsideAModalLoop_AndKeepsE
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
     EXPECT_EQ(ranOn, GetCurrentThreadId());
-    EXPECT_TRUE(worker.FatalError().empty()); // the worker never saw the exception
-    EXPECT_EQ(ExceptionCount(), 0);           // and it was dropped, not shown
+    EXPECT_TRUE(worker.FatalError().empty()); // the worker never saw the exception...
+    EXPECT_EQ(ExceptionCount(), 1);           // ...the exception handler did, as with a posted call
+    EXPECT_EQ(LastException(), L"inside the call");
+
+    // Called on the main thread itself: the same rule.
+    EXPECT_TRUE(Thread::Synchronize([] { throw std::runtime_error("on the main thread"); }));
+    EXPECT_EQ(ExceptionCount(), 2);
+    EXPECT_EQ(LastException(), L"on the main thread");
 }
 
 TEST_F(ApplicationTest, SynchronizeDoesNotDeadlockWithAMainThreadWaitingForTheWorker) {

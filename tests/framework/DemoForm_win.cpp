@@ -53,7 +53,7 @@ DemoForm::DemoForm()
                       .sorted = true,
                       .items = {L"Guitar", L"(None)", L"Christmas"},
                       .dropDownCount = 20}),
-      edtWhen(*this, {.bounds = {8, 376, 170, 21}, .value = DateTime{2025, 3, 1, 10, 0, 0}}),
+      edtWhen(*this, {.bounds = {8, 376, 170, 21}, .value = DateTimeParts{2025, 3, 1, 10, 0, 0}}),
       shpFrame(*this, {.bounds = {279, 37, 272, 202}, .pen = RgbHex(0x7DA2CE), .brushClear = true}),
       lbTimers(*this, {.bounds = {280, 38, 270, 200}, .itemHeight = 36, .border = false}),
       shpLine(*this, {.bounds = {280, 246, 270, 1}, .pen = RgbHex(0x7DA2CE), .brush = RgbHex(0x7DA2CE)}),

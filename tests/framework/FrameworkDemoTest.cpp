@@ -170,11 +170,11 @@ TEST_F(Demo, TextControlsReportChangesAndKeepTheirValues) {
 
 TEST_F(Demo, DateTimeEditShowsTheLocaleFormat_ReadsTypingAndFallsBackToToday) {
     DateTimeEdit& when = form->edtWhen;
-    EXPECT_EQ(when.Value(), (DateTime{2025, 3, 1, 10, 0, 0}));
+    EXPECT_EQ(when.Value(), (DateTimeParts{2025, 3, 1, 10, 0, 0}));
     EXPECT_EQ(when.Text(), FormatDateTimeText({2025, 3, 1, 10, 0, 0}, when.DatePattern(), when.TimePattern()));
 
     when.SetText(FormatDateTimeText({2031, 12, 24, 18, 30, 5}, when.DatePattern(), L"HH:mm:ss"));
-    EXPECT_EQ(when.Value(), (DateTime{2031, 12, 24, 18, 30, 5}));
+    EXPECT_EQ(when.Value(), (DateTimeParts{2031, 12, 24, 18, 30, 5}));
 
     when.SetText(L"not a date");
     EXPECT_EQ(when.Value(), DateTimeEdit::Today());

@@ -14,11 +14,6 @@ TEST(Layout, TooltipsStayOnTheMonitor) {
     EXPECT_EQ(TooltipPosition({1000, 760}, text, Rect{1024, 0, 2048, 768}), (Point{1000, 720}));
 }
 
-TEST(Layout, CentringTruncatesAndGoesNegativeForLargeSizes) {
-    EXPECT_EQ(CentredRect(Rect{0, 0, 1024, 738}, Size{301, 200}), (Rect{361, 269, 662, 469}));
-    EXPECT_EQ(CentredRect(Rect{10, 20, 110, 120}, Size{301, 201}), (Rect{-90, -30, 211, 171}));
-}
-
 TEST(Layout, AlertsStackUpFromTheCornerAndStartOverWhenFull) {
     const Rect work{0, 0, 1024, 738};
     EXPECT_EQ(AlertBounds(work, Size{300, 100}, 0, 8), (Rect{716, 630, 1016, 730}));

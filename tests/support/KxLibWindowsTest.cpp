@@ -16,34 +16,41 @@ TEST(KxLibWindows, ScaleValueRoundsHalvesToEven) {
 }
 
 // A work area with a taskbar at the top, on a second monitor right of the first.
-constexpr WorkArea kWork{1920, 40, 1920 + 1280, 1024};
+constexpr Rect kWork{1920, 40, 1920 + 1280, 1024};
+
+// Cases read as left, top, width, height.
+constexpr Rect At(int left, int top, int width, int height) {
+    return Rect{left, top, left + width, top + height};
+}
 
 TEST(KxLibWindows, KeepInWorkAreaMovesRightAndBottomEdgesFirst) {
     struct Case {
-        FormBounds form, expected;
+        Rect form, expected;
     } cases[] = {
-        {{2000, 100, 400, 300}, {2000, 100, 400, 300}},   // inside: unchanged
-        {{3000, 100, 400, 300}, {2800, 100, 400, 300}},   // beyond the right edge
-        {{2000, 900, 400, 300}, {2000, 724, 400, 300}},   // below the bottom
-        {{1800, 0, 400, 300}, {1920, 40, 400, 300}},      // left of and above the work area
-        {{3000, 500, 1500, 300}, {1920, 500, 1500, 300}}, // wider: left edge on the work area's left
-        {{0, 0, 1500, 1200}, {1920, 40, 1500, 1200}},     // larger both ways: the top-left corner
+        {At(2000, 100, 400, 300), At(2000, 100, 400, 300)},   // inside: unchanged
+        {At(3000, 100, 400, 300), At(2800, 100, 400, 300)},   // beyond the right edge
+        {At(2000, 900, 400, 300), At(2000, 724, 400, 300)},   // below the bottom
+        {At(1800, 0, 400, 300), At(1920, 40, 400, 300)},      // left of and above the work area
+        {At(3000, 500, 1500, 300), At(1920, 500, 1500, 300)}, // wider: left edge on the work area's left
+        {At(0, 0, 1500, 1200), At(1920, 40, 1500, 1200)},     // larger both ways: the top-left corner
     };
     for (const auto& c : cases) EXPECT_EQ(KeptInWorkArea(c.form, kWork), c.expected) << c.form.left;
 }
 
 TEST(KxLibWindows, FitToWorkAreaShrinksOnlyWhatIsTooLarge) {
-    EXPECT_EQ(FittedToWorkArea({0, 0, 400, 300}, kWork), (FormBounds{0, 0, 400, 300}));
-    EXPECT_EQ(FittedToWorkArea({5, 6, 400, 2000}, kWork), (FormBounds{5, 6, 400, 984}));
-    EXPECT_EQ(FittedToWorkArea({5, 6, 2000, 300}, kWork), (FormBounds{5, 6, 1280, 300}));
-    EXPECT_EQ(FittedToWorkArea({5, 6, 2000, 2000}, kWork), (FormBounds{5, 6, 1280, 984}));
+    EXPECT_EQ(FittedToWorkArea(At(0, 0, 400, 300), kWork), At(0, 0, 400, 300));
+    EXPECT_EQ(FittedToWorkArea(At(5, 6, 400, 2000), kWork), At(5, 6, 400, 984));
+    EXPECT_EQ(FittedToWorkArea(At(5, 6, 2000, 300), kWork), At(5, 6, 1280, 300));
+    EXPECT_EQ(FittedToWorkArea(At(5, 6, 2000, 2000), kWork), At(5, 6, 1280, 984));
 }
 
-TEST(KxLibWindows, CenterInWorkAreaTruncatesTowardZero) {
-    EXPECT_EQ(CenteredInWorkArea({0, 0, 400, 300}, kWork), (FormBounds{1920 + 440, 40 + 342, 400, 300}));
+TEST(KxLibWindows, CentringTruncatesTowardZero) {
+    EXPECT_EQ(CentredRect(kWork, Size{400, 300}), At(1920 + 440, 40 + 342, 400, 300));
     // Larger than the work area: offsets before its corner; -3 / 2 is -1, not -2.
-    EXPECT_EQ(CenteredInWorkArea({0, 0, 1283, 1000}, kWork), (FormBounds{1919, 32, 1283, 1000}));
-    EXPECT_EQ(CenteredInWorkArea({0, 0, 401, 301}, kWork), (FormBounds{2359, 381, 401, 301}));
+    EXPECT_EQ(CentredRect(kWork, Size{1283, 1000}), At(1919, 32, 1283, 1000));
+    EXPECT_EQ(CentredRect(kWork, Size{401, 301}), At(2359, 381, 401, 301));
+    EXPECT_EQ(CentredRect(Rect{0, 0, 1024, 738}, Size{301, 200}), (Rect{361, 269, 662, 469}));
+    EXPECT_EQ(CentredRect(Rect{10, 20, 110, 120}, Size{301, 201}), (Rect{-90, -30, 211, 171}));
 }
 
 TEST(KxLibWindows, ContrastAndAlertColours) {

@@ -13,10 +13,7 @@
 
 namespace {
 
-FormBounds BoundsOf(const RECT& r) {
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-WorkArea AreaOf(const RECT& r) {
+Rect BoundsOf(const RECT& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
@@ -29,14 +26,14 @@ TEST(KxLibWindowsWin, PlacementUsesTheWorkAreaOfTheWindowsMonitor) {
 
     SetWindowPos(window.hwnd, nullptr, work.right - 100, work.bottom - 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
     KeepInWorkArea(window.hwnd);
-    EXPECT_EQ(BoundsOf(window.Rect()), (FormBounds{work.right - 300, work.bottom - 200, 300, 200}));
+    EXPECT_EQ(BoundsOf(window.Rect()), (Rect{work.right - 300, work.bottom - 200, work.right, work.bottom}));
 
     SetWindowPos(window.hwnd, nullptr, work.left - 40, work.top - 30, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
     KeepInWorkArea(window.hwnd);
-    EXPECT_EQ(BoundsOf(window.Rect()), (FormBounds{work.left, work.top, 300, 200}));
+    EXPECT_EQ(BoundsOf(window.Rect()), (Rect{work.left, work.top, work.left + 300, work.top + 200}));
 
     CenterInWorkArea(window.hwnd);
-    EXPECT_EQ(BoundsOf(window.Rect()), CenteredInWorkArea({0, 0, 300, 200}, AreaOf(work)));
+    EXPECT_EQ(BoundsOf(window.Rect()), CentredRect(BoundsOf(work), Size{300, 200}));
 
     // Taller than the work area: only the height shrinks.
     SetWindowPos(window.hwnd, nullptr, 0, 0, 300, work.bottom - work.top + 10, SWP_NOZORDER | SWP_NOACTIVATE);
