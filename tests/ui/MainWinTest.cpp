@@ -79,6 +79,16 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
         {form->actAutostart, L"Mit Windows starten"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);
+    // The menus' own items and the submenus made at the translation.
+    EXPECT_EQ(form->miFile->Caption(), L"Datei");
+    EXPECT_EQ(form->miOptions->Caption(), L"Optionen");
+    EXPECT_EQ(form->miSnooze->Caption(), L"Schlummern");
+    fw::MenuItem* three = form->mmMain.Items().Find(L"miSnooze3");
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->Caption(), L"3 Minuten");
+    fw::MenuItem* hour = form->mmMain.Items().Find(L"miPlaySoundDuration5");
+    ASSERT_NE(hour, nullptr);
+    EXPECT_EQ(hour->Caption(), L"1 Stunde");
     // The tray menu shows the actions' captions.
     std::vector<std::wstring> tray;
     for (int i = 0; i < form->pmTray.Items().Count(); ++i) tray.push_back(form->pmTray.Items().Item(i).Caption());
