@@ -89,7 +89,8 @@ TMainForm::TMainForm(MainWindowHost& host)
         action = fw::CloseAction::Hide;
         WriteBoolSetting(L"TMainFormVisible", false);
     };
-    OnDeactivate = [] {}; // no floating windows to take out of full screen yet
+    // The hint shows after half a second, in the application's tracking tooltip.
+    fw::App().SetHintPause(500);
     tmrSavePlacement.OnTimer = [this] {
         tmrSavePlacement.SetEnabled(false);
         SavePlacement();
