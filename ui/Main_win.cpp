@@ -79,6 +79,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     themedMenus = {&mmMain, &pmMain, &pmTray};
     OnResize = [this] {
         LayoutControls();
+        if (!toolBarReady_) LayoutTimerList(); // else the tool bar's width rule runs it
         ApplyToolBarWidth(ClientWidth());
         if (Visible()) tmrSavePlacement.Restart();
     };
