@@ -13,6 +13,7 @@
 #include "alarm/SoundCatalogue.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
+#include "support/FileIo.h"
 #include "ui/BackupCommands_win.h"
 #include "ui/ListAccessible_win.h"
 #include "ui/MainRows.h"
@@ -918,6 +919,8 @@ void TMainForm::CreateScreenshots() {
     const wchar_t* codes[] = {L"ar", L"cn", L"cz", L"de", L"dk", L"du", L"en", L"es", L"fi", L"fr", L"gr", L"hu",
                               L"it", L"jp", L"ko", L"no", L"pl", L"pt", L"ru", L"se", L"tr", L"tw", L"ua"};
     for (const wchar_t* code : codes) {
+        // Only the languages this installation has.
+        if (!FileExists(JoinPath(LangsFolder(), std::wstring(code) + L".txt"))) continue;
         SwitchLanguage(code);
         std::wstring c = code;
         std::wstring suffix = c == L"en"   ? L""

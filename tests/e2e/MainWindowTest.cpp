@@ -258,7 +258,8 @@ TEST_F(MainWindowTest, TheResetPictureOfACountdownNeverStartedDoesNothing) {
 
 // A visible window of that class belonging to the process.
 HWND ProcessWindow(DWORD processId, const wchar_t* className) {
-    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w; w = FindWindowExW(nullptr, w, className, nullptr)) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExW(nullptr, w, className, nullptr)) {
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
         if (pid == processId && IsWindowVisible(w)) return w;
@@ -464,8 +465,8 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
 
     // A backup of the first line format (fixed columns, "||" for a line break) loads converted.
     auto pad = [](std::string text, size_t width) { return text.append(width - text.size(), ' '); };
-    const std::string legacy = pad("1900000000", 10) + pad("300", 6) + "110111 80010" + "    " +
-                               pad("Tea||time", 300) + pad("Phone", 500) + pad("", 100) + "\r\n";
+    const std::string legacy = pad("1900000000", 10) + pad("300", 6) + "110111 80010" + "    " + pad("Tea||time", 300) +
+                               pad("Phone", 500) + pad("", 100) + "\r\n";
     const std::wstring legacyPath = path.substr(0, path.size() - 10) + L"legacy.tmr";
     HANDLE out = CreateFileW(legacyPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
@@ -587,6 +588,48 @@ TEST_F(MainWindowTest, TheTrayIconFollowsTheListAndALeftClickHidesAndShowsTheWin
     ClickScreen(icon);
     EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 3s));
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible"), 1u);
+}
+
+TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
+    const std::wstring folder = e2e::ProgramFolder() + L"\\Screenshots";
+    auto clear = [&] {
+        for (const wchar_t* name : {L"main.png", L"main-dark.png", L"main-de.png", L"main-de-dark.png"})
+            DeleteFileW((folder + L"\\" + name).c_str());
+    };
+    // Without the folder nothing happens.
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    RemoveDirectoryW(folder.c_str());
+    SetForegroundWindow(main);
+    fwtest::Pump(100);
+    auto series = [] {
+        INPUT in[8] = {};
+        const WORD keys[] = {VK_CONTROL, VK_SHIFT, VK_MENU, 'K'};
+        for (int i = 0; i < 4; ++i) {
+            in[i].type = in[7 - i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = in[7 - i].ki.wVk = keys[i];
+            in[7 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        SendInput(8, in, sizeof(INPUT));
+    };
+    series();
+    fwtest::Pump(1500);
+    EXPECT_FALSE(e2e::FileExists(folder));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    clear();
+    series();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(folder + L"\\main-de-dark.png"); }, 60s));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(folder + L"\\main-dark.png"); }, 60s));
+    EXPECT_TRUE(e2e::FileExists(folder + L"\\main.png"));
+    EXPECT_TRUE(e2e::FileExists(folder + L"\\main-de.png"));
+    // Back in English with the labels as they were.
+    std::vector<std::wstring> stored = StoredAfterClose();
+    std::vector<std::wstring> labels;
+    for (const std::wstring& line : stored) labels.push_back(ReadLabel(line));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutes", L"Timer 3", L"Walk"}));
+    clear();
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace
