@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -592,14 +593,16 @@ TEST_F(MainWindowTest, TheTrayIconFollowsTheListAndALeftClickHidesAndShowsTheWin
 
 TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
     const std::wstring folder = e2e::ProgramFolder() + L"\\Screenshots";
+    // The series writes every language's pair; the folder goes again afterwards, or the package
+    // would take it along.
     auto clear = [&] {
-        for (const wchar_t* name : {L"main.png", L"main-dark.png", L"main-de.png", L"main-de-dark.png"})
-            DeleteFileW((folder + L"\\" + name).c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(folder), ec);
     };
     // Without the folder nothing happens.
     HWND main = Start();
     ASSERT_NE(main, nullptr);
-    RemoveDirectoryW(folder.c_str());
+    clear();
     SetForegroundWindow(main);
     fwtest::Pump(100);
     auto series = [] {
@@ -615,8 +618,8 @@ TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
     series();
     fwtest::Pump(1500);
     EXPECT_FALSE(e2e::FileExists(folder));
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     clear();
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     series();
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(folder + L"\\main-de-dark.png"); }, 60s));
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(folder + L"\\main-dark.png"); }, 60s));
@@ -629,7 +632,6 @@ TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutes", L"Timer 3", L"Walk"}));
     clear();
-    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace
