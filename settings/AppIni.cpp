@@ -322,3 +322,13 @@ std::optional<uint32_t> TAppIni::ReadLocalMachineDword(const std::wstring& subke
 std::optional<std::wstring> TAppIni::ReadLocalMachineString(const std::wstring& subkey, const std::wstring& name) {
     return impl_->localMachine ? impl_->localMachine->ReadString(subkey, name) : std::nullopt;
 }
+
+bool TAppIni::WakeTimersAllowed() {
+    std::optional<std::wstring> scheme = ReadLocalMachineString(kPowerSchemesKey, L"ActivePowerScheme");
+    if (!scheme || scheme->empty()) return true;
+    std::wstring key = std::wstring(kPowerSchemesKey) + L"\\" + *scheme + kWakeTimersSettingPath;
+    std::optional<uint32_t> ac = ReadLocalMachineDword(key, L"ACSettingIndex");
+    std::optional<uint32_t> dc = ReadLocalMachineDword(key, L"DCSettingIndex");
+    if (!ac || !dc) return true;
+    return *ac != 0 && *dc != 0;
+}

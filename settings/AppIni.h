@@ -77,6 +77,11 @@ public:
     virtual std::vector<PlacementRect> WorkAreas() const { return {}; }
 };
 
+// The power-scheme keys of the local machine hive that say whether wake timers are allowed.
+inline constexpr const wchar_t* kPowerSchemesKey = L"\\SYSTEM\\CurrentControlSet\\Control\\Power\\User\\PowerSchemes";
+inline constexpr const wchar_t* kWakeTimersSettingPath =
+    L"\\238c9fa8-0aad-41ed-83f4-97be242c8f20\\bd3b718a-0680-4d9d-8ab2-e1d2b4ac806d";
+
 class TAppIni;
 
 // What a string list's values hold in the store, as far as this run read or wrote them. A save
@@ -167,6 +172,9 @@ public:
 
     std::optional<uint32_t> ReadLocalMachineDword(const std::wstring& subkey, const std::wstring& name);
     std::optional<std::wstring> ReadLocalMachineString(const std::wstring& subkey, const std::wstring& name);
+    // False only when the active power scheme holds both wake-timer indexes and one of them is 0;
+    // missing keys or values count as allowed.
+    bool WakeTimersAllowed();
 
 private:
     struct Impl;

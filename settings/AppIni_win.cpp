@@ -202,7 +202,10 @@ size_t RegistrySettingsBackend::ValueCount() {
 namespace {
 
 std::optional<RawValue> QueryLocalMachine(const std::wstring& subkey, const std::wstring& name) {
-    RegistryKey key = RegistryKey::Open(HKEY_LOCAL_MACHINE, subkey, KEY_READ);
+    // Key paths are written from the hive's root with a leading backslash, which the registry refuses.
+    size_t start = subkey.find_first_not_of(L'\\');
+    RegistryKey key =
+        RegistryKey::Open(HKEY_LOCAL_MACHINE, start == std::wstring::npos ? L"" : subkey.substr(start), KEY_READ);
     if (!key) return std::nullopt;
     try {
         return Query(key.Get(), name);

@@ -43,3 +43,21 @@ void WriteBoolSetting(const std::wstring& name, bool value, TAppIni* store) {
         HandleCurrentException();
     }
 }
+
+void WriteIntegerSetting(const std::wstring& name, int32_t value, TAppIni* store) {
+    if (!store) return;
+    try {
+        store->WriteInteger(name, value);
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+void WriteStringSetting(const std::wstring& name, const std::wstring& value, TAppIni* store) {
+    if (!store) return;
+    try {
+        store->WriteString(name, value);
+    } catch (...) {
+        HandleCurrentException();
+    }
+}

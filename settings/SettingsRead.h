@@ -19,3 +19,5 @@ std::wstring ReadStringSetting(const std::wstring& name, const std::wstring& fal
 std::optional<std::vector<std::wstring>> ReadListSetting(const std::wstring& name, TAppIni* store = Settings);
 
 void WriteBoolSetting(const std::wstring& name, bool value, TAppIni* store = Settings);
+void WriteIntegerSetting(const std::wstring& name, int32_t value, TAppIni* store = Settings);
+void WriteStringSetting(const std::wstring& name, const std::wstring& value, TAppIni* store = Settings);

@@ -61,6 +61,8 @@ public:
     virtual TimerListStore* Store() { return nullptr; }
     // After a backup was loaded into the list.
     virtual void RefreshTimers() {}
+    // A theme switch: the edit dialog is made anew in the new look.
+    virtual void RecreateEditDialog() {}
 };
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
@@ -102,6 +104,7 @@ public:
     void SetToolBarBorderWidth(int pixels) override;
     void SetToolBarStyled(bool styled) override;
     void LayoutToolBar() override;
+    void RecreateEditDialog() override { host_.RecreateEditDialog(); }
 
     // The list view.
     void RedrawTimerItem(int index);

@@ -1,6 +1,7 @@
 #include "ui/QuorvantProgram_win.h"
 
 #include "alarm/SoundCatalogue.h"
+#include "alarm/WakeTimers_win.h"
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
 #include "settings/SettingsRead.h"
@@ -29,6 +30,7 @@ QuorvantProgram::~QuorvantProgram() {
     if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
+    editor_.reset(); // its window is owned by the main window: it goes first
     main_.reset();
 }
 
@@ -74,7 +76,7 @@ void QuorvantProgram::CreateEngineAndSound() {
     AllowInstanceMessages();
 
     notifier_ = std::make_unique<TInterimNotifier>();
-    editor_ = std::make_unique<TAbsentEditor>();
+    editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
     commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
     main_->AttachList();
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
@@ -84,10 +86,42 @@ void QuorvantProgram::CreateEngineAndSound() {
     usable_ = true;
 }
 
+AlarmFormServices QuorvantProgram::EditDialogServices() {
+    AlarmFormServices services;
+    services.sound = soundEngine_.get();
+    services.wakeSupported = [this] { return wakeSupported_; };
+    services.random = [this](unsigned limit) { return RandomBelow(limit); };
+    services.owner = main_.get();
+    soundServices_.onPlayButton = [this](bool playing) {
+        if (editor_) editor_->SetPlayButtonPlaying(playing);
+    };
+    return services;
+}
+
+void QuorvantProgram::StartWakeTimerSequence() {
+    allowWakeStep_ = 0;
+    tmrAllowWakeTimers.OnTimer = [this] { tmrAllowWakeTimersTimer(); };
+    tmrAllowWakeTimers.SetEnabled(true);
+}
+
+void QuorvantProgram::tmrAllowWakeTimersTimer() {
+    int step = allowWakeStep_++;
+    if (std::optional<std::wstring> parameters = PowercfgParameters(step)) {
+        RunPowercfg(main_->Handle(), *parameters);
+    } else if (step == kWakeSupportTestStep) {
+        wakeSupported_ = TestWakeSupport();
+        WriteLog(wakeSupported_ ? L"Wake timers: supported" : L"Wake timers: not supported");
+    } else {
+        tmrAllowWakeTimers.SetEnabled(false);
+    }
+}
+
 void QuorvantProgram::CreateHelpers() {
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
+    // The edit dialog came before the volume helper: it gets it now, and is made with it.
+    if (editor_) editor_->SetVolume(volume_.get(), savedVolume_.get());
     soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
 }
 
@@ -187,8 +221,7 @@ void QuorvantProgram::tmrAnotherFirstFormTimer() {
 
 void QuorvantProgram::tmrBringTimerFormToForegroundTimer() {
     tmrBringTimerFormToForeground.SetEnabled(false);
-    if (auto* dialog = dynamic_cast<fw::Form*>(editor_.get()); dialog && dialog->Visible())
-        BringWindowToFront(dialog->Handle());
+    if (editor_ && editor_->Form().Visible()) BringWindowToFront(editor_->Form().Handle());
 }
 
 void QuorvantProgram::ExitProgram() {

@@ -8,12 +8,14 @@
 #include "alarm/SoundEngine_win.h"
 #include "alarm/SystemVolume.h"
 #include "alarm/Volume_win.h"
+#include "alarm/WakeTimers.h"
 #include "core/Engine.h"
 #include "core/Engine_win.h"
 #include "core/ListCommands.h"
 #include "core/TimerList.h"
 #include "framework/Timer_win.h"
 #include "settings/Startup.h"
+#include "ui/Alarm_win.h"
 #include "ui/Main_win.h"
 
 #include <windows.h>
@@ -34,13 +36,6 @@ public:
 
 private:
     std::wstring alarmLine_;
-};
-
-// The edit dialog until it exists: never open, and every opening is a Cancel.
-class TAbsentEditor : public TimerEditor {
-public:
-    bool IsOpen() override { return false; }
-    bool Edit(TTimerRecord&) override { return false; }
 };
 
 class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost {
@@ -76,16 +71,28 @@ public:
     fw::Timer tmrInitialize{100};
     fw::Timer tmrTimeChanged{kTimeChangeRefreshMs};
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
+    fw::Timer tmrAllowWakeTimers{kAllowWakeStepMs};
+
+    // Read by the edit dialog each time it shows; only the first start tests it.
+    bool WakeSupported() const { return wakeSupported_; }
+    // The edit dialog, made anew when the look changes.
+    TAlarmEditor* Editor() { return editor_.get(); }
+    void RecreateEditDialog() override {
+        if (editor_) editor_->Recreate();
+    }
 
 private:
     void CreateEngineAndSound();
     void CreateHelpers();
+    AlarmFormServices EditDialogServices();
     void LoadLanguage();
     std::wstring SoundIfPresent(const std::wstring& reference) const;
     void tmrAnotherFirstFormTimer();
     void tmrBringTimerFormToForegroundTimer();
     void tmrInitializeTimer();
-    void StartWakeTimerSequence() {}
+    // The first start switches wake timers on in the active power scheme, one step every 500 ms.
+    void StartWakeTimerSequence();
+    void tmrAllowWakeTimersTimer();
 
     // MainWindowHost
     DateTime TickMoment() override;
@@ -127,7 +134,9 @@ private:
     bool startupBegun_ = false;
     // Held behind their interfaces: the notification window and the edit dialog plug in here.
     std::unique_ptr<AlarmNotifier> notifier_;
-    std::unique_ptr<TimerEditor> editor_;
+    std::unique_ptr<TAlarmEditor> editor_;
+    bool wakeSupported_ = true;
+    int allowWakeStep_ = 0;
     std::mt19937 random_;
     TimerListStore store_{tmrLazySaveAlarms};
     LayerAudioApi audioApi_;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -541,6 +542,57 @@ TEST_F(IniFile, ConversionThatCannotBeWrittenStillLoadsTheFile) {
     EXPECT_FALSE(ini->IsRegistryMode());
     EXPECT_EQ(ini->ReadString(L"DefaultSoundName", L""), AnsiToWide("Caf\xE9"));
     EXPECT_EQ(Bytes(path), "[Main]\r\nDefaultSoundName=Caf\xE9\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// A local machine hive of a few values, keyed "subkey|name".
+class FakeMachine : public LocalMachineQuery {
+public:
+    std::map<std::wstring, uint32_t> dwords;
+    std::map<std::wstring, std::wstring> strings;
+    std::optional<uint32_t> ReadDword(const std::wstring& subkey, const std::wstring& name) override {
+        auto it = dwords.find(subkey + L"|" + name);
+        return it == dwords.end() ? std::nullopt : std::optional<uint32_t>(it->second);
+    }
+    std::optional<std::wstring> ReadString(const std::wstring& subkey, const std::wstring& name) override {
+        auto it = strings.find(subkey + L"|" + name);
+        return it == strings.end() ? std::nullopt : std::optional<std::wstring>(it->second);
+    }
+};
+
+TEST(PowerScheme, WakeTimersAllowedUnlessBothIndexesExistAndOneIsZero) {
+    const std::wstring scheme = L"381b4222-f694-41f0-9685-ff5bb260df2e";
+    const std::wstring setting = std::wstring(kPowerSchemesKey) + L"\\" + scheme + kWakeTimersSettingPath;
+    struct Case {
+        bool hasScheme;
+        std::optional<uint32_t> ac, dc;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {false, 0, 0, true},                      // no active scheme
+        {true, std::nullopt, std::nullopt, true}, // a scheme key without the values
+        {true, 1, std::nullopt, true},
+        {true, std::nullopt, 0, true},
+        {true, 1, 1, true},
+        {true, 1, 0, false},
+        {true, 0, 1, false},
+        {true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto machine = std::make_unique<FakeMachine>();
+        if (c.hasScheme) machine->strings[std::wstring(kPowerSchemesKey) + L"|ActivePowerScheme"] = scheme;
+        if (c.ac) machine->dwords[setting + L"|ACSettingIndex"] = *c.ac;
+        if (c.dc) machine->dwords[setting + L"|DCSettingIndex"] = *c.dc;
+        TAppIni ini(std::make_unique<MemorySettingsBackend>(), std::move(machine));
+        EXPECT_EQ(ini.WakeTimersAllowed(), c.allowed)
+            << c.hasScheme << " " << c.ac.value_or(9) << " " << c.dc.value_or(9);
+    }
+    // No local machine access at all: allowed.
+    TAppIni none(std::make_unique<MemorySettingsBackend>());
+    EXPECT_TRUE(none.WakeTimersAllowed());
 }
 
 } // namespace

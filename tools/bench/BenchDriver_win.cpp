@@ -10,12 +10,15 @@
 //                                          program is started and GAP s apart; the real program
 //                                          runs them and each firing is timed from its second to
 //                                          its end on the program's main thread
+//   dialog RUNS PROGRAM [ARGS...]          the started program's Add command (the ADDTIMER request)
+//                                          to its shown and painted edit dialog, in milliseconds
 // Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
 // nothing is judged here.
 #include "core/Engine_win.h"
 #include "core/TimerRecord.h"
 #include "settings/AppIni.h"
 #include "settings/AppIni_win.h"
+#include "settings/Startup.h"
 #include "support/IntervalTimer.h"
 #include "tests/NullEngineHost.h"
 
@@ -243,6 +246,44 @@ int Startup(int runs, const std::wstring& program, const std::vector<std::wstrin
     return 0;
 }
 
+int DialogOpening(int runs, const std::wstring& program, const std::vector<std::wstring>& args) {
+    Process p(program, args);
+    if (!p.Started()) return Fail("dialog", "cannot start the program"), 1;
+    HWND main = nullptr;
+    for (int i = 0; i < 120000 && !main && !p.WaitEnd(0); ++i) {
+        main = WindowOf(p.Id(), true);
+        if (!main || !Answers(main, 1000)) main = nullptr, Sleep(1);
+    }
+    if (!main) return Fail("dialog", "no main window"), 1;
+    Sleep(1000); // past the start-up's later steps
+    std::vector<double> times;
+    std::string failure;
+    for (int run = 0; run < runs && failure.empty(); ++run) {
+        LARGE_INTEGER start = Now();
+        PostMessageW(main, InstanceMessage::AddTimer, kCommandMarkerW, kCommandMarkerL);
+        HWND dialog = nullptr;
+        for (int i = 0; i < 20000 && !dialog; ++i) {
+            HWND w = FindWindowW(L"TAlarmForm", nullptr);
+            if (w && IsWindowVisible(w) && Answers(w, 1000) && !GetUpdateRect(w, nullptr, FALSE))
+                dialog = w;
+            else
+                Sleep(1);
+        }
+        if (!dialog) {
+            failure = "no painted dialog in 20 s";
+            break;
+        }
+        times.push_back(Milliseconds(start, Now()));
+        PostMessageW(dialog, WM_CLOSE, 0, 0); // Cancel
+        for (int i = 0; i < 5000 && IsWindowVisible(dialog); ++i) Sleep(1);
+        Sleep(300);
+    }
+    CloseProgram(program, args, p);
+    if (!failure.empty()) return Fail("dialog", failure), 1;
+    PrintFigures("dialog", times);
+    return 0;
+}
+
 int Refresh(const std::wstring& mode, const std::wstring& folder, int n, int runs) {
     std::string what = Narrow(mode) + " " + std::to_string(n);
     Store store(mode, folder);
@@ -375,6 +416,7 @@ int wmain(int argc, wchar_t** argv) {
     try {
         if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
         if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
+        if (a.size() >= 3 && a[0] == L"dialog") return DialogOpening(std::stoi(a[1]), a[2], rest(3));
         if (a.size() == 5 && a[0] == L"refresh") return Refresh(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
         if (a.size() >= 8 && a[0] == L"alarms")
             return Alarms(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]), std::stoi(a[6]), a[7],
@@ -387,6 +429,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     std::fprintf(stderr, "usage: qv_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
-                         "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS]\n");
+                         "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS] |\n"
+                         "       dialog RUNS PROGRAM [ARGS]\n");
     return 2;
 }

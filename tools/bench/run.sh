@@ -302,6 +302,12 @@ step 300 "startup qv_bare_window.exe" startup 5 "$(winepath -w "$bare")"
 echo "Quorvant.exe $(cell "startup Quorvant.exe") ms, bare $(cell "startup qv_bare_window.exe") ms"
 
 echo
+echo "== Add command to the painted edit dialog, 1,000 timers, registry mode (5 runs)"
+step 120 seed seed reg "$folder" 1000 visible
+step 300 dialog dialog 5 "$folder\\Quorvant.exe"
+echo "$(cell dialog) ms (max $(cell dialog max))"
+
+echo
 echo "== Size (stripped)"
 for f in "$quorvant" "$bare"; do
     x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$f"
