@@ -27,7 +27,8 @@ AlertWindow::AlertWindow(AlertManager& manager, const std::wstring& caption, con
     : manager_(manager), caption_(caption), text_(text), imageIndex_(imageIndex) {
     selfPainted_ = true;
     CreateOwn(L"QvAlertWindow", CS_DROPSHADOW, WS_POPUP | WS_BORDER,
-              WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, caption, 0, 0, 10, 10,
+              WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE,
+              caption + L"\r\n" + text, 0, 0, 10, 10, // what a screen reader reads: both texts
               App().Handle(), nullptr);
     SetLayeredWindowAttributes(Handle(), 0, 0, LWA_ALPHA);
     Layout();

@@ -17,9 +17,9 @@
 #include "ui/ProgramRules.h"
 #include "ui/Themes.h"
 
-void TInterimNotifier::ShowAlarm(const std::wstring& line) {
-    alarmLine_ = line;
+void QuorvantProgram::ShowAlarm(const std::wstring& line) {
     WriteLog(L"Alarm: " + ReadLabel(line));
+    notifier_->ShowAlarm(line);
 }
 
 QuorvantProgram::QuorvantProgram() = default;
@@ -75,7 +75,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     engine_->SetArrangeBy(ReadIntegerSetting(L"ArrangeBy", ArrangeBy::TimeAscending));
     AllowInstanceMessages();
 
-    notifier_ = std::make_unique<TInterimNotifier>();
+    notifier_ = fw::CreateForm<TWakeupForm>();
+    WireWakeup();
     editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
     commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
     main_->AttachList();
@@ -123,6 +124,33 @@ void QuorvantProgram::CreateHelpers() {
     // The edit dialog came before the volume helper: it gets it now, and is made with it.
     if (editor_) editor_->SetVolume(volume_.get(), savedVolume_.get());
     soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
+}
+
+void QuorvantProgram::WireWakeup() {
+    WakeupHooks& h = notifier_->Hooks;
+    h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
+        soundEngine_->PlayAlarmSound(sound, loop, true, false);
+    };
+    h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
+    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(playSoundDuration_); };
+    h.rememberSystemVolume = [this] {
+        if (savedVolume_) savedVolume_->RememberSystemVolume();
+    };
+    h.setSystemMute = [this](bool mute) {
+        if (volume_) volume_->SetSystemMute(mute);
+    };
+    h.setSystemVolume = [this](int level) {
+        if (volume_) volume_->SetSystemVolume(level);
+    };
+    h.snoozeTime = [this] { return snoozeTime_; };
+    h.resumeMoment = [this] { return engine_->ResumeMoment(); };
+    // The tray shows what the engine last found, without the alarm's picture.
+    h.resetTrayIcon = [this] {
+        if (main_) main_->UpdateTray(engine_->NoTimerEnabled(), TrayHintText(store_.List(), engine_->LastScan()));
+    };
+    h.setCancelSnoozeVisible = [this](bool visible) {
+        if (main_) main_->actCancelSnooze.SetVisible(visible);
+    };
 }
 
 void QuorvantProgram::LoadLanguage() {

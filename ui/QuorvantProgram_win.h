@@ -7,6 +7,7 @@
 #include "alarm/SoundEngine.h"
 #include "alarm/SoundEngine_win.h"
 #include "alarm/SystemVolume.h"
+#include "alarm/Wakeup_win.h"
 #include "alarm/Volume_win.h"
 #include "alarm/WakeTimers.h"
 #include "core/Engine.h"
@@ -23,20 +24,6 @@
 #include <memory>
 #include <random>
 #include <string>
-
-// The alarm window until the notification window exists: each alarm goes to the debug log as
-// "Alarm: " + label; nothing is shown or played.
-class TInterimNotifier : public AlarmNotifier {
-public:
-    void ShowAlarm(const std::wstring& line) override;
-    void DismissAlarm() override {}
-    void CancelSnooze() override {}
-    std::wstring AlarmLine() override { return alarmLine_; }
-    bool Visible() override { return false; }
-
-private:
-    std::wstring alarmLine_;
-};
 
 class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost {
 public:
@@ -84,6 +71,7 @@ public:
 private:
     void CreateEngineAndSound();
     void CreateHelpers();
+    void WireWakeup();
     AlarmFormServices EditDialogServices();
     void LoadLanguage();
     std::wstring SoundIfPresent(const std::wstring& reference) const;
@@ -115,9 +103,9 @@ private:
     std::vector<std::wstring> FloatingWindowIds() override { return {}; }
     void ShowMoment(size_t, DateTime) override {}
     bool AlarmWindowVisible() override { return notifier_->Visible(); }
-    void UpdateAlarmClock() override {}
+    void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
     void PlayMetronomeTick() override;
-    void ShowAlarm(const std::wstring& line) override { notifier_->ShowAlarm(line); }
+    void ShowAlarm(const std::wstring& line) override;
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
     void RebuildFloatingWindows() override {}
     void UpdateListActions() override;
@@ -133,7 +121,7 @@ private:
     bool usable_ = false;
     bool startupBegun_ = false;
     // Held behind their interfaces: the notification window and the edit dialog plug in here.
-    std::unique_ptr<AlarmNotifier> notifier_;
+    std::unique_ptr<TWakeupForm> notifier_;
     std::unique_ptr<TAlarmEditor> editor_;
     bool wakeSupported_ = true;
     int allowWakeStep_ = 0;

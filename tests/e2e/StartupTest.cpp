@@ -161,8 +161,9 @@ HWND ApplicationWindowOf(DWORD processId) {
             DWORD pid = 0;
             GetWindowThreadProcessId(w, &pid);
             wchar_t cls[64];
-            if (pid == f->pid && !IsWindowVisible(w) && GetClassNameW(w, cls, 64) && std::wstring(cls) != L"TMainForm" &&
-                e2e::WindowText(w) == L"Quorvant")
+            // Its class, not only its title: the hidden notification window is called "Quorvant" too.
+            if (pid == f->pid && !IsWindowVisible(w) && GetClassNameW(w, cls, 64) &&
+                std::wstring(cls) == L"QvApplication" && e2e::WindowText(w) == L"Quorvant")
                 f->window = w;
             return f->window ? FALSE : TRUE;
         },

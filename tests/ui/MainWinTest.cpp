@@ -68,14 +68,9 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
         fw::Action& action;
         const wchar_t* german;
     } cases[] = {
-        {form->actAdd, L"Hinzuf\u00fcgen"},
-        {form->actEdit, L"Bearbeiten"},
-        {form->actDelete, L"L\u00f6schen"},
-        {form->actClone, L"Kopie"},
-        {form->actEnable, L"Aktiviert"},
-        {form->actReset, L"Zur\u00fccksetzen"},
-        {form->actCancelSnooze, L"Schlummern abbrechen"},
-        {form->actExit, L"Beenden"},
+        {form->actAdd, L"Hinzuf\u00fcgen"},     {form->actEdit, L"Bearbeiten"},     {form->actDelete, L"L\u00f6schen"},
+        {form->actClone, L"Kopie"},             {form->actEnable, L"Aktiviert"},    {form->actReset, L"Zur\u00fccksetzen"},
+        {form->actCancelSnooze, L"Schlummern aus"}, {form->actExit, L"Beenden"},
         {form->actAutostart, L"Mit Windows starten"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);

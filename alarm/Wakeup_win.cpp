@@ -1,0 +1,299 @@
+#include "alarm/Wakeup_win.h"
+
+#include "core/LocaleFormats.h"
+#include "core/TimerRecord.h"
+#include "framework/Application_win.h"
+#include "support/KxLanguages.h"
+#include "support/KxLib.h"
+#include "support/KxLibWindows_win.h"
+#include "ui/Pictures_win.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int kAlertPicture = 13;             // in the main picture list
+constexpr unsigned kAlertDisplayMs = 6000000; // set before each alert
+constexpr unsigned kFrontWaitMs = 100;        // before the window is brought to the front
+constexpr unsigned kResumeWaitMs = 500;       // after the nudge that wakes the audio after a resume
+constexpr int64_t kRecentResumeSeconds = 30;
+
+void SendMonitorPowerOn() {
+    SendMessageW(fw::App().Handle(), WM_SYSCOMMAND, SC_MONITORPOWER, static_cast<LPARAM>(-1));
+}
+
+void SendMouseNudge() {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof(input));
+}
+
+// Volume and sound calls never stop an alarm.
+template <class F> void Guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+fw::FormOptions TWakeupForm::Options() {
+    fw::FormOptions o;
+    o.className = L"TWakeupForm";
+    o.caption = L"Quorvant";
+    o.clientWidth = 537;
+    o.clientHeight = 325;
+    o.border = fw::BorderStyle::Dialog;
+    o.minimizeBox = false;
+    o.maximizeBox = false;
+    o.stayOnTop = true;
+    o.color = fw::colors::Window;
+    o.font = fw::FontSpec{L"Tahoma", -27};
+    o.position = fw::FormPosition::Designed;
+    o.closeAction = fw::CloseAction::Hide; // never destroyed: one instance for the whole run
+    return o;
+}
+
+TWakeupForm::TWakeupForm()
+    : TKxForm(Options()), lblOverdue(*this, {.bounds = {16, 24, 505, 25},
+                                             .caption = L"",
+                                             .visible = false,
+                                             .align = fw::TextAlign::Center,
+                                             .ellipsis = fw::Ellipsis::End}),
+      lblTime(
+          *this,
+          {.bounds = {16, 56, 505, 41}, .caption = L"", .align = fw::TextAlign::Center, .ellipsis = fw::Ellipsis::End}),
+      lblInfo(*this, {.bounds = {16, 104, 505, 129},
+                      .caption = L"",
+                      .align = fw::TextAlign::Center,
+                      .ellipsis = fw::Ellipsis::Word,
+                      .wordWrap = true}),
+      btnSnooze(*this, {.bounds = {24, 240, 233, 57}, .caption = L"Snooze", .cancel = true}),
+      btnOK(*this, {.bounds = {280, 240, 233, 57}, .caption = L"OK", .isDefault = true}),
+      monitorOn_(
+          tmrMonitorOn,
+          [this] {
+              if (Hooks.monitorPowerOn) Hooks.monitorPowerOn();
+          },
+          [this] {
+              if (Hooks.nudgeMouse) Hooks.nudgeMouse();
+          }) {
+    lblOverdue.SetFont(fw::FontSpec{L"Tahoma", -13, 0, fw::Bold});
+    Hooks.win10OrLater = [] { return IsWin10OrLater(); };
+    Hooks.monitorPowerOn = SendMonitorPowerOn;
+    Hooks.nudgeMouse = SendMouseNudge;
+    Hooks.wait = [](unsigned ms) { Sleep(ms); };
+    Hooks.bringToFront = BringWindowToFront;
+    Hooks.contentBackground = [] { return GetSysColor(COLOR_WINDOW); };
+
+    btnOK.OnClick = [this] { btnOKClick(); };
+    btnSnooze.OnClick = [this] { btnSnoozeClick(); };
+    tmrSnooze.OnTimer = [this] { tmrSnoozeTimer(); };
+    OnHide = [this] { FormHide(); };
+
+    KxAlert.Options().opacity = 250;
+    KxAlert.Options().showAnimationMs = 200;
+    KxAlert.Options().displayTimeMs = 600000;
+    KxAlert.Options().closeOnClick = true;
+    KxAlert.Options().captionFont = fw::FontSpec{L"Tahoma", -13, 0, fw::Bold};
+    KxAlert.Options().textFont = fw::FontSpec{L"Tahoma", -13, 0, fw::Regular};
+    KxAlert.Options().minHeight = 50;
+    KxAlert.Options().width = 0;
+    KxAlert.OnClose = [this](fw::AlertWindow&) { DismissAlarm(); };
+
+    // The main picture list at the screen's size until the main window hands over its own; the
+    // program's icon when the list is not in the resources.
+    int size = ScaleValue(16) >= 32 ? 32 : ScaleValue(16) >= 24 ? 24 : 16;
+    if (std::optional<fw::ImageList> pictures = qv::LoadPictureList(L"ilMain", size);
+        pictures && pictures->Count() > kAlertPicture) {
+        iconList_ = std::make_unique<fw::ImageList>(std::move(*pictures));
+        SetAlertPicture(iconList_.get(), kAlertPicture);
+    } else {
+        iconList_ = std::make_unique<fw::ImageList>(size);
+        fw::Icon icon = fw::LoadIconResource(L"MAINICON", size);
+        if (icon.Get() && iconList_->AddIcon(icon.Get()) >= 0) SetAlertPicture(iconList_.get(), 0);
+    }
+}
+
+TWakeupForm::~TWakeupForm() {
+    KxAlert.OnClose = {};
+    KxAlert.CloseAll(false);
+    tmrSnooze.SetEnabled(false);
+    tmrMonitorOn.SetEnabled(false);
+    OnHide = {};
+    DestroyHandle();
+}
+
+void TWakeupForm::SetAlertPicture(const fw::ImageList* images, int index) {
+    alertImages_ = images;
+    alertImageIndex_ = images ? index : -1;
+    KxAlert.SetImages(images);
+}
+
+void TWakeupForm::ApplyLanguage() {
+    TKxForm::ApplyLanguage();
+    SetCaption(L"Quorvant");
+    btnSnooze.SetCaption(Lang.GetText(35, L"Snooze"));
+    btnOK.SetCaption(Lang.GetText(15, L"OK"));
+}
+
+fw::FontSpec TWakeupForm::FontOfSize(int points) const {
+    fw::FontSpec font = GetFont();
+    font.size = points;
+    return font;
+}
+
+int TWakeupForm::SnoozeSeconds() {
+    int seconds = Hooks.snoozeTime ? Hooks.snoozeTime() : 540;
+    // A damaged value would never bring the alarm back.
+    return seconds > 0 ? seconds : 540;
+}
+
+void TWakeupForm::CloseAlertsSilently() {
+    KxAlert.CloseAll(false); // OnClose (DismissAlarm) does not run
+}
+
+void TWakeupForm::ShowAlarm(const std::wstring& line) {
+    // 1.
+    alarmLine_ = line;
+    TTimerRecord timer = ParseTimerLine(line);
+    alarmMoment_ = timer.AlarmTime;
+
+    // 2.
+    std::wstring snoozeCaption = SnoozeCaption(Lang.GetText(35, L"Snooze"), SnoozeSeconds(), Lang.MinAbbrev);
+    btnSnooze.SetCaption(snoozeCaption);
+    fw::FontSpec buttonFont = FontOfSize(ButtonFontPoints(snoozeCaption));
+    btnSnooze.SetFont(buttonFont);
+    btnOK.SetFont(buttonFont);
+
+    // 3.-4.
+    std::wstring momentText = LongTimeText(alarmMoment_);
+    std::wstring entry = AlarmEntry(momentText, timer.Label);
+    if (Visible()) {
+        alarmSummary_ = PrependToSummary(entry, alarmSummary_);
+        lblInfo.SetFont(FontOfSize(kSummaryFontPoints));
+        lblInfo.SetCaption(alarmSummary_);
+    } else {
+        alarmSummary_ = entry;
+        lblInfo.SetFont(FontOfSize(InfoFontPoints(timer.Label)));
+        lblInfo.SetCaption(timer.Label);
+    }
+
+    // 5.-7. A hidden window is centred once its height for this alarm is known.
+    CancelSnooze();
+    bool centre = !Visible();
+    AlarmButtonLayout layout = LayoutAlarmButtons(timer.Snooze, ClientWidth(), btnSnooze.Left(), btnSnooze.Width(),
+                                                  btnOK.Top(), btnOK.Height(), ScaleValue(24));
+    btnSnooze.SetVisible(layout.snoozeVisible);
+    btnOK.SetBounds(layout.okLeft, btnOK.Top(), layout.okWidth, btnOK.Height());
+    SetClientHeight(layout.clientHeight);
+    if (centre) CenterInWorkArea(Handle());
+
+    // 8.
+    bool floatingOnTop = false;
+    std::wstring windowId = timer.Window.substr(0, 9);
+    if (!Trim(windowId).empty() && Hooks.highlightFloatingWindow) {
+        std::optional<bool> onTop;
+        Guarded([&] { onTop = Hooks.highlightFloatingWindow(windowId); });
+        floatingOnTop = onTop.value_or(false);
+    }
+
+    // 9.-11. The clock and the overdue label are refreshed before anything shows, so a window
+    // shown again never flashes the previous alarm's time until the next tick.
+    CloseAlertsSilently();
+    UpdateAlarmClock();
+    if (timer.ShowMessage) {
+        Show();
+    } else if (!floatingOnTop) {
+        KxAlert.Options().displayTimeMs = kAlertDisplayMs;
+        KxAlert.Show(momentText, timer.Label, alertImages_ ? alertImageIndex_ : -1);
+    }
+
+    // 12.
+    if (timer.VolumeOn) {
+        bool win10 = Hooks.win10OrLater && Hooks.win10OrLater();
+        DateTime resume = Hooks.resumeMoment ? Hooks.resumeMoment() : DateTime();
+        int64_t sinceResume = NowSeconds().WholeSeconds().MillisecondsSince(resume.WholeSeconds()) / 1000;
+        if (win10 && sinceResume < kRecentResumeSeconds && sinceResume > -kRecentResumeSeconds) {
+            if (Hooks.nudgeMouse) Hooks.nudgeMouse();
+            if (Hooks.wait) Hooks.wait(kResumeWaitMs);
+        }
+        if (Hooks.rememberSystemVolume) Guarded(Hooks.rememberSystemVolume);
+        if (Hooks.setSystemMute) Guarded([&] { Hooks.setSystemMute(false); });
+        if (Hooks.setSystemVolume) Guarded([&] { Hooks.setSystemVolume(timer.VolumeLevel); });
+    }
+
+    // 13.
+    if (Visible()) {
+        if (Hooks.wait) Hooks.wait(kFrontWaitMs);
+        if (Hooks.bringToFront) Hooks.bringToFront(Handle());
+        btnOK.SetFocus();
+    }
+
+    // 14.-15.
+    if (timer.MonitorOn) monitorOn_.Start();
+    alarmActive_ = true;
+
+    // 16.
+    if (Hooks.playAlarmSound) Guarded([&] { Hooks.playAlarmSound(timer.Sound, timer.SoundLoop); });
+    if (Hooks.startPlayDurationTimer) Guarded(Hooks.startPlayDurationTimer);
+}
+
+void TWakeupForm::UpdateAlarmClock() {
+    DateTime now = NowSeconds();
+    lblTime.SetCaption(LongTimeText(now));
+    int64_t lateMs = now.MillisecondsSince(alarmMoment_);
+    bool overdue = OverdueVisible(lateMs);
+    if (overdue) {
+        COLORREF background = Hooks.contentBackground ? Hooks.contentBackground() : GetSysColor(COLOR_WINDOW);
+        lblOverdue.SetFontColor(AlertTextColor(background));
+        lblOverdue.SetCaption(OverdueText(lateMs, Lang.OverdueWord));
+    }
+    if (lblOverdue.Visible() != overdue) lblOverdue.SetVisible(overdue);
+}
+
+void TWakeupForm::DismissAlarm() {
+    if (fw::App().Terminated() || dismissing_) return;
+    dismissing_ = true;
+    CloseAlertsSilently();
+    if (Hooks.unhighlightFloatingWindows) Guarded(Hooks.unhighlightFloatingWindows);
+    if (alarmActive_) {
+        if (Visible() && !hiding_) Hide();
+        if (Hooks.stopAlarmSound) Guarded(Hooks.stopAlarmSound);
+        if (Hooks.resetTrayIcon) Guarded(Hooks.resetTrayIcon);
+        alarmActive_ = false;
+    }
+    dismissing_ = false;
+}
+
+// OK, Snooze and the close box all end the alarm by hiding the window.
+void TWakeupForm::FormHide() {
+    hiding_ = true;
+    DismissAlarm();
+    hiding_ = false;
+}
+
+void TWakeupForm::btnOKClick() {
+    Hide();
+}
+
+void TWakeupForm::btnSnoozeClick() {
+    tmrSnooze.SetEnabled(true);
+    if (Hooks.setCancelSnoozeVisible) Hooks.setCancelSnoozeVisible(true);
+    Hide();
+}
+
+void TWakeupForm::tmrSnoozeTimer() {
+    tmrSnooze.SetEnabled(false);
+    ShowAlarm(alarmLine_);
+}
+
+void TWakeupForm::CancelSnooze() {
+    tmrSnooze.SetEnabled(false);
+    // The system's timers end at about 24.8 days.
+    int64_t ms = static_cast<int64_t>(SnoozeSeconds()) * 1000;
+    tmrSnooze.SetInterval(static_cast<unsigned>(std::min<int64_t>(ms, 0x7FFFFFFF)));
+    if (Hooks.setCancelSnoozeVisible) Hooks.setCancelSnoozeVisible(false);
+}

@@ -1,0 +1,372 @@
+// The notification window driven directly under Wine: an injected clock, recording hooks in place
+// of the sound engine, the volume and the system services.
+#include "alarm/Wakeup_win.h"
+
+#include "core/LocaleFormats.h"
+#include "core/TimerRecord.h"
+#include "support/KxLanguages.h"
+#include "support/KxLibWindows_win.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DateTime kNoon = *DateTime::FromParts(2026, 12, 21, 12, 0, 0);
+
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+TTimerRecord AlarmTimer(const std::wstring& label) {
+    TTimerRecord r;
+    r.CountdownSeconds = r.RemainingSeconds = 60;
+    r.AlarmTime = kNoon;
+    r.Enabled = true;
+    r.Snooze = true;
+    r.ShowMessage = true;
+    r.Label = label;
+    r.Sound = L"Glow";
+    return r;
+}
+
+class WakeupForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fwtest::EnsureApp();
+        OverrideLocaleFormats({L":", L"dd.MM.yyyy", L"dd MMMM yyyy", L"HH:mm", L"HH:mm:ss"});
+        form = fw::CreateForm<TWakeupForm>();
+        WakeupHooks& h = form->Hooks;
+        h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
+            Log("play " + Narrow(sound) + (loop ? " loop" : ""));
+        };
+        h.stopAlarmSound = [this] { Log("stop"); };
+        h.startPlayDurationTimer = [this] { Log("duration"); };
+        h.rememberSystemVolume = [this] { Log("remember"); };
+        h.setSystemMute = [this](bool mute) { Log(mute ? "mute on" : "mute off"); };
+        h.setSystemVolume = [this](int level) { Log("volume " + std::to_string(level)); };
+        h.snoozeTime = [this] { return snoozeTime; };
+        h.resumeMoment = [this] { return resume; };
+        h.resetTrayIcon = [this] { Log("tray"); };
+        h.setCancelSnoozeVisible = [this](bool visible) { cancelSnoozeVisible = visible; };
+        h.win10OrLater = [this] { return win10; };
+        h.monitorPowerOn = [this] { Log("power"); };
+        h.nudgeMouse = [this] { Log("nudge"); };
+        h.wait = [this](unsigned ms) { Log("wait " + std::to_string(ms)); };
+        h.bringToFront = [this](HWND) { Log("front"); };
+        h.contentBackground = [this] { return background; };
+    }
+    void TearDown() override {
+        form.reset();
+        ClearLocaleFormatsOverride();
+    }
+    void Log(const std::string& entry) { log.push_back(entry); }
+    std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
+
+    ManualClock clock{kNoon};
+    std::unique_ptr<TWakeupForm> form;
+    std::vector<std::string> log;
+    int snoozeTime = 540;
+    DateTime resume;
+    bool win10 = true;
+    bool cancelSnoozeVisible = false;
+    COLORREF background = RGB(255, 255, 255);
+};
+
+TEST_F(WakeupForm, ShowsTheAlarmInFrontInTheStepsOrderAndOkEndsIt) {
+    TTimerRecord timer = AlarmTimer(L"Tea is ready");
+    timer.VolumeOn = true;
+    timer.VolumeLevel = 70;
+    timer.MonitorOn = true;
+    timer.SoundLoop = true;
+    clock.Set(kNoon.AddSeconds(2));
+    form->ShowAlarm(FormatTimerLine(timer));
+
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(form->Caption(), L"Quorvant");
+    EXPECT_EQ(form->lblInfo.Caption(), L"Tea is ready");
+    EXPECT_EQ(form->lblInfo.FontDescription().size, 20);
+    EXPECT_EQ(form->btnSnooze.Caption(), L"Snooze (9 min.)");
+    EXPECT_EQ(form->btnSnooze.FontDescription().size, 20);
+    EXPECT_EQ(form->btnOK.FontDescription().size, 20);
+    EXPECT_EQ(form->AlarmSummary(), L"12:00:00 - Tea is ready");
+    EXPECT_TRUE(form->AlarmActive());
+    EXPECT_EQ(form->AlarmLine(), FormatTimerLine(timer));
+    EXPECT_EQ(form->lblTime.Caption(), L"12:00:02");
+    EXPECT_FALSE(form->lblOverdue.Visible());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"remember", "mute off", "volume 70", "wait 100", "front", "power",
+                                                   "nudge", "play Glow loop", "duration"}));
+    EXPECT_EQ(GetFocus(), form->btnOK.Handle());
+
+    // Centred in the work area.
+    RECT work = WorkAreaOf(form->Handle());
+    fw::Rect r = form->BoundsRect();
+    EXPECT_NEAR((r.left + r.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, (work.top + work.bottom) / 2, 1);
+
+    form->btnOK.Click();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(form->AlarmActive());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"stop", "tray"}));
+    // A second dismissal has nothing left to end.
+    form->DismissAlarm();
+    EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(WakeupForm, ButtonRowWithAndWithoutSnoozeAndWhatEscDoes) {
+    for (bool snooze : {true, false}) {
+        SCOPED_TRACE(snooze ? "Snooze" : "no Snooze");
+        TTimerRecord timer = AlarmTimer(L"Row");
+        timer.Snooze = snooze;
+        form->ShowAlarm(FormatTimerLine(timer));
+        int margin = ScaleValue(24);
+        EXPECT_EQ(form->btnSnooze.Visible(), snooze);
+        EXPECT_EQ(form->btnSnooze.Left(), margin);
+        EXPECT_EQ(form->btnOK.Top(), ScaleValue(240));
+        EXPECT_EQ(form->ClientHeight(), margin + form->btnOK.Top() + form->btnOK.Height());
+        if (snooze) {
+            EXPECT_EQ(form->btnOK.Width(), form->btnSnooze.Width());
+            EXPECT_EQ(form->btnOK.Left() + form->btnOK.Width(), form->ClientWidth() - margin);
+        } else {
+            EXPECT_EQ(form->btnOK.Left(), margin);
+            EXPECT_EQ(form->btnOK.Width(), form->ClientWidth() - 2 * margin);
+        }
+        // Esc presses Snooze only while it is shown.
+        fwtest::PostKey(GetFocus() ? GetFocus() : form->Handle(), VK_ESCAPE);
+        fwtest::Pump(100);
+        EXPECT_EQ(form->Visible(), !snooze);
+        EXPECT_EQ(form->tmrSnooze.Enabled(), snooze);
+        form->CancelSnooze();
+        form->DismissAlarm();
+        EXPECT_FALSE(form->Visible());
+    }
+
+    // The close box hides the window, which ends the alarm; the window itself stays.
+    form->ShowAlarm(FormatTimerLine(AlarmTimer(L"Close box")));
+    TakeLog();
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    fwtest::Pump(50);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(IsWindow(form->Handle()));
+    EXPECT_FALSE(form->AlarmActive());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"stop", "tray"}));
+}
+
+TEST_F(WakeupForm, AlarmsWhileOpenListNewestFirstInTheSmallFont) {
+    form->ShowAlarm(FormatTimerLine(AlarmTimer(L"First\r\nsecond line")));
+    EXPECT_EQ(form->lblInfo.Caption(), L"First\r\nsecond line");
+    TTimerRecord later = AlarmTimer(L"Later");
+    later.AlarmTime = kNoon.AddSeconds(60);
+    clock.Set(later.AlarmTime);
+    form->ShowAlarm(FormatTimerLine(later));
+    EXPECT_EQ(form->lblInfo.Caption(), L"12:01:00 - Later\r\n12:00:00 - First second line");
+    EXPECT_EQ(form->lblInfo.FontDescription().size, 10);
+    form->DismissAlarm();
+
+    // After the window was closed a new alarm starts a new summary; the font follows the label.
+    struct Case {
+        std::wstring label;
+        int points;
+    } cases[] = {
+        {std::wstring(81, L'x'), 10},
+        {std::wstring(26, L'x') + L"\r\n" + std::wstring(24, L'x') + L"\r\n" + std::wstring(26, L'x'), 20},
+        {L"a\r\nb\r\nc\r\nd", 10},
+    };
+    for (const Case& c : cases) {
+        form->ShowAlarm(FormatTimerLine(AlarmTimer(c.label)));
+        EXPECT_EQ(form->lblInfo.Caption(), c.label);
+        EXPECT_EQ(form->lblInfo.FontDescription().size, c.points) << Narrow(c.label);
+        form->DismissAlarm();
+    }
+}
+
+TEST_F(WakeupForm, OverdueLabelFromAMinuteInTheAlertColourOfTheBackground) {
+    TTimerRecord timer = AlarmTimer(L"Late");
+    timer.ShowMessage = false; // a pop-up alert: the window's labels are kept all the same
+    clock.Set(kNoon.AddSeconds(59));
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_EQ(form->lblTime.Caption(), L"12:00:59");
+    EXPECT_FALSE(form->lblOverdue.Visible());
+    form->DismissAlarm();
+
+    form->ShowAlarm(FormatTimerLine(AlarmTimer(L"Late")));
+    struct Case {
+        int64_t lateSeconds;
+        COLORREF background;
+        const wchar_t* text;
+        COLORREF colour;
+    } cases[] = {
+        {60, RGB(255, 255, 255), L"01:00 overdue", RGB(0xEA, 0x33, 0x23)},
+        {75 * 60 + 20, RGB(255, 255, 255), L"01:15:20 overdue", RGB(0xEA, 0x33, 0x23)},
+        {61, RGB(0x20, 0x20, 0x20), L"01:01 overdue", RGB(0xF8, 0xA6, 0xA6)},
+    };
+    for (const Case& c : cases) {
+        clock.Set(kNoon.AddSeconds(c.lateSeconds));
+        background = c.background;
+        form->UpdateAlarmClock();
+        EXPECT_TRUE(form->lblOverdue.Visible());
+        EXPECT_EQ(form->lblOverdue.Caption(), c.text);
+        EXPECT_EQ(form->lblOverdue.FontColor() & 0xFFFFFF, c.colour) << Narrow(c.text);
+    }
+    EXPECT_TRUE(form->lblOverdue.FontDescription().style & fw::Bold);
+}
+
+TEST_F(WakeupForm, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {
+    snoozeTime = 1;
+    TTimerRecord timer = AlarmTimer(L"Stretch");
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_EQ(form->btnSnooze.Caption(), L"Snooze (0 min.)");
+    EXPECT_EQ(form->tmrSnooze.Interval(), 1000u);
+    TakeLog();
+
+    form->btnSnooze.Click();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(cancelSnoozeVisible);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"stop", "tray"}));
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return form->Visible(); }, 3000));
+    EXPECT_EQ(form->lblInfo.Caption(), L"Stretch");
+    EXPECT_EQ(form->AlarmLine(), FormatTimerLine(timer));
+    EXPECT_FALSE(cancelSnoozeVisible);
+    EXPECT_FALSE(form->tmrSnooze.Enabled()); // one period per click
+    EXPECT_EQ(TakeLog().back(), "duration");
+
+    form->btnSnooze.Click();
+    form->CancelSnooze();
+    EXPECT_FALSE(cancelSnoozeVisible);
+    fwtest::Pump(1600);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(form->AlarmActive());
+}
+
+TEST_F(WakeupForm, MonitorOnEveryFiveSecondsUntilTwentyFiveAndDismissingDoesNotStopIt) {
+    TTimerRecord timer = AlarmTimer(L"Wake");
+    timer.MonitorOn = true;
+    int second = 0;
+    std::vector<int> powerAt, nudgeAt;
+    form->Hooks.monitorPowerOn = [&] { powerAt.push_back(second); };
+    form->Hooks.nudgeMouse = [&] { nudgeAt.push_back(second); };
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_EQ(form->tmrMonitorOn.Interval(), 5000u);
+    form->DismissAlarm();
+    while (form->tmrMonitorOn.Enabled() && second < 60) {
+        second += 5;
+        form->tmrMonitorOn.Fire();
+    }
+    EXPECT_EQ(powerAt, (std::vector<int>{0, 5, 10, 15, 20, 25}));
+    EXPECT_EQ(nudgeAt, (std::vector<int>{0, 5}));
+}
+
+TEST_F(WakeupForm, VolumeAfterARecentResumeWaitsForTheNudgeAndFailuresAreIgnored) {
+    struct Case {
+        bool win10;
+        int64_t secondsSinceResume;
+        bool nudge;
+    } cases[] = {{true, 25, true}, {true, 29, true}, {true, 30, false}, {false, 5, false}};
+    for (const Case& c : cases) {
+        win10 = c.win10;
+        resume = kNoon.AddSeconds(-c.secondsSinceResume);
+        TTimerRecord timer = AlarmTimer(L"Resume");
+        timer.VolumeOn = true;
+        timer.VolumeLevel = 40;
+        timer.ShowMessage = false;
+        form->ShowAlarm(FormatTimerLine(timer));
+        std::vector<std::string> expected = {"remember", "mute off", "volume 40", "play Glow", "duration"};
+        if (c.nudge) expected.insert(expected.begin(), {"nudge", "wait 500"});
+        EXPECT_EQ(TakeLog(), expected) << c.secondsSinceResume;
+        form->DismissAlarm();
+        TakeLog();
+    }
+
+    // No volume device: the alarm goes on.
+    form->Hooks.setSystemVolume = [](int) { throw std::runtime_error("no endpoint"); };
+    form->Hooks.setSystemMute = [](bool) { throw std::runtime_error("no endpoint"); };
+    TTimerRecord timer = AlarmTimer(L"Quiet");
+    timer.VolumeOn = true;
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"remember", "wait 100", "front", "play Glow", "duration"}));
+}
+
+TEST_F(WakeupForm, WithoutMessageAPopUpAlertStandsForTheWindowAndItsClickEndsTheAlarm) {
+    TTimerRecord timer = AlarmTimer(L"Pop\r\nup");
+    timer.ShowMessage = false;
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_FALSE(form->Visible());
+    ASSERT_EQ(form->KxAlert.Alerts().size(), 1u);
+    fw::AlertWindow& alert = *form->KxAlert.Alerts()[0];
+    EXPECT_EQ(alert.Caption(), L"12:00:00");
+    EXPECT_EQ(alert.Body(), L"Pop\r\nup");
+    EXPECT_EQ(alert.ImageIndex(), 13); // the program's picture of the main list
+    ASSERT_NE(form->KxAlert.Images(), nullptr);
+    EXPECT_EQ(form->KxAlert.Options().displayTimeMs, 6000000u);
+    EXPECT_EQ(form->KxAlert.Options().opacity, 250);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"play Glow", "duration"}));
+
+    // The next alarm replaces the alert without ending anything.
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_EQ(form->KxAlert.Alerts().size(), 1u);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"play Glow", "duration"}));
+
+    HWND popup = form->KxAlert.Alerts()[0]->Handle();
+    RECT client;
+    GetClientRect(popup, &client);
+    SendMessageW(popup, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 3, client.bottom - 8));
+    EXPECT_TRUE(form->KxAlert.Alerts().empty());
+    EXPECT_FALSE(form->AlarmActive());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"stop", "tray"}));
+    fwtest::Pump(50); // the closed alert is deleted after its message
+}
+
+TEST_F(WakeupForm, FloatingWindowOfTheTimerBlinksAndAnOnTopOneReplacesTheAlert) {
+    std::vector<std::wstring> highlighted;
+    int unhighlights = 0;
+    bool onTop = true;
+    form->Hooks.highlightFloatingWindow = [&](const std::wstring& id) -> std::optional<bool> {
+        highlighted.push_back(id);
+        if (id != L"  ab12345") return std::nullopt;
+        return onTop;
+    };
+    form->Hooks.unhighlightFloatingWindows = [&] { ++unhighlights; };
+    TTimerRecord timer = AlarmTimer(L"Floating");
+    timer.ShowMessage = false;
+    timer.Window = L"  ab12345|10|20|1";
+    for (bool top : {true, false}) {
+        onTop = top;
+        form->ShowAlarm(FormatTimerLine(timer));
+        EXPECT_EQ(form->KxAlert.Alerts().size(), top ? 0u : 1u);
+        EXPECT_TRUE(form->AlarmActive());
+        form->DismissAlarm();
+    }
+    EXPECT_EQ(highlighted, (std::vector<std::wstring>{L"  ab12345", L"  ab12345"}));
+    EXPECT_EQ(unhighlights, 2);
+
+    // A blank id looks for no window; an unknown one is ignored.
+    timer.Window = L"         |1";
+    form->ShowAlarm(FormatTimerLine(timer));
+    timer.Window = L"zz0000000";
+    form->ShowAlarm(FormatTimerLine(timer));
+    EXPECT_EQ(highlighted.size(), 3u);
+    EXPECT_EQ(form->KxAlert.Alerts().size(), 1u);
+}
+
+TEST_F(WakeupForm, TranslationKeepsTheProductNameAndTranslatesTheButtons) {
+    std::wstring snooze = Lang.GetText(35, L"Snooze"), ok = Lang.GetText(15, L"OK");
+    Lang.SetText(35, L"Schlummern");
+    Lang.SetText(15, L"Gut");
+    form->ApplyLanguage();
+    EXPECT_EQ(form->Caption(), L"Quorvant");
+    EXPECT_EQ(form->btnSnooze.Caption(), L"Schlummern");
+    EXPECT_EQ(form->btnOK.Caption(), L"Gut");
+    form->ShowAlarm(FormatTimerLine(AlarmTimer(L"x")));
+    EXPECT_EQ(form->btnSnooze.Caption(), L"Schlummern (9 min.)");
+    EXPECT_EQ(form->btnSnooze.FontDescription().size, 16);
+    Lang.SetText(35, snooze);
+    Lang.SetText(15, ok);
+}
+
+} // namespace
