@@ -321,6 +321,8 @@ TEST_F(MainWindowTest, EachOptionWritesItsSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         MenuKeys(main, c.keys);
+        // A theme switch makes the edit dialog anew before the setting is written.
+        e2e::WaitUntil([&] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, c.setting) == c.value; }, 5s);
         EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, c.setting), c.value);
     }
     // Single line took effect, and the arrangement re-sorted the list.
