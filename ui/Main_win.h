@@ -63,6 +63,8 @@ public:
     virtual void RefreshTimers() {}
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
+    // The theme changed: the floating windows take its colours and menu painter.
+    virtual void RebuildFloatingWindows() {}
 };
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
@@ -94,6 +96,8 @@ public:
     // The theme's start-up steps, with this window as their host.
     void ApplyTheme();
     // ThemeHost
+    void RebuildFloatingWindows() override { host_.RebuildFloatingWindows(); }
+    void RefreshFloatingWindows() override { host_.RebuildFloatingWindows(); }
     void UseStyleListBackground(const std::wstring& style) override;
     void LayoutTimerList() override;
     void SetListFrameColor(fw::Color color) override;

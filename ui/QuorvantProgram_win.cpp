@@ -4,6 +4,7 @@
 #include "alarm/WakeTimers_win.h"
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/SettingsRead.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
@@ -14,6 +15,7 @@
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "ui/KxMessage.h"
+#include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
 #include "ui/Themes.h"
 
@@ -27,9 +29,10 @@ QuorvantProgram::QuorvantProgram() = default;
 QuorvantProgram::~QuorvantProgram() {
     // The threads first: they call onto the main thread into the engine and the window. A duplicate
     // that ends leaves the named timers, which it shares, to the instance that stays.
-    if (runtime_) runtime_->Shutdown([this] { RebuildFloatingWindows(); }, CloseRequested());
+    if (runtime_) runtime_->Shutdown([this] { floating_.FreeAll(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
+    floating_.FreeAll();
     editor_.reset(); // its window is owned by the main window: it goes first
     main_.reset();
 }
@@ -38,6 +41,8 @@ bool QuorvantProgram::Create() {
     // The window first: the sound engine, the volume helper and the instance search need its handle.
     main_ = fw::CreateForm<TMainForm>(*this);
     fw::App().SetMainForm(main_.get());
+    // On a single monitor no floating window stays in full screen while the program is left.
+    fw::App().OnDeactivate = [this] { floating_.LeaveFullScreenForDialog(); };
     // The random source draws the floating-window identities.
     std::random_device device;
     random_.seed(device() ^ static_cast<unsigned>(GetTickCount64()) ^ GetCurrentProcessId());
@@ -148,9 +153,14 @@ void QuorvantProgram::WireWakeup() {
     h.resetTrayIcon = [this] {
         if (main_) main_->UpdateTray(engine_->NoTimerEnabled(), TrayHintText(store_.List(), engine_->LastScan()));
     };
+    // Step 8: the timer's floating window blinks; an on-top one stands in for the pop-up.
+    h.highlightFloatingWindow = [this](const std::wstring& id) { return floating_.HighlightWindow(id); };
+    h.unhighlightFloatingWindows = [this] { floating_.StopAllHighlights(); };
     h.setCancelSnoozeVisible = [this](bool visible) {
         if (main_) main_->actCancelSnooze.SetVisible(visible);
     };
+    // The overdue label's red is chosen against the ground the current skin paints.
+    h.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
 }
 
 void QuorvantProgram::LoadLanguage() {
@@ -258,6 +268,7 @@ void QuorvantProgram::ExitProgram() {
         // Open boxes answer Cancel at once: an installer's CLOSE must not wait for them.
         fw::CancelAllModalForms();
         try {
+            floating_.FlushPendingSaves();
             // Before the start-up sequence nothing has been loaded: the stored list stays as it is.
             if (startupBegun_) store_.SaveTimerList();
         } catch (...) {
@@ -377,9 +388,47 @@ unsigned QuorvantProgram::RandomBelow(unsigned limit) {
 }
 
 void QuorvantProgram::BeforeDialog() {
+    floating_.LeaveFullScreenForDialog();
     main_->BeforeDialog();
 }
 
 void QuorvantProgram::AfterDialog() {
     main_->AfterDialog();
+}
+
+void QuorvantProgram::RebuildFloatingWindows() {
+    if (!main_ || fw::App().Terminated()) return;
+    const RECT work = WorkAreaOf(main_->Handle());
+    floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(), floating::DefaultBounds(work.right, ScreenDpi()));
+}
+
+void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
+    if (!commands_ || index < 0 || index >= store_.List().Count()) return;
+    store_.List().SetItemIndex(index);
+    UpdateListActions();
+    switch (command) {
+    case FloatingCommand::Edit:
+        commands_->Edit();
+        break;
+    case FloatingCommand::StartStop:
+        commands_->ToggleEnabled();
+        break;
+    case FloatingCommand::Reset:
+        commands_->Reset();
+        break;
+    }
+}
+
+FloatingColours QuorvantProgram::Colours() {
+    const TKxTheme& t = Theme();
+    return {t.NormalText, t.DimText, t.SelectedTop, t.SelectedLine, t.AccentTop, t.AccentLine, t.HotTop};
+}
+
+const fw::ImageList& QuorvantProgram::PlayPictures(floating::PictureList list) {
+    static constexpr int kSizes[4] = {10, 16, 24, 32};
+    const auto i = static_cast<size_t>(list);
+    // The embedded strips; pictures drawn in code if a strip is missing or damaged.
+    if (!playPictures_[i]) playPictures_[i] = qv::LoadPictureList(L"ilPlay", kSizes[i]);
+    if (!playPictures_[i]) playPictures_[i].emplace(DrawnPlayPictures(kSizes[i]));
+    return *playPictures_[i];
 }

@@ -16,16 +16,19 @@
 #include "core/TimerList.h"
 #include "framework/Timer_win.h"
 #include "settings/Startup.h"
+#include "ui/Floating_win.h"
 #include "ui/Alarm_win.h"
 #include "ui/Main_win.h"
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
-class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost {
+class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost, public FloatingHost {
 public:
     QuorvantProgram();
     ~QuorvantProgram() override;
@@ -44,6 +47,7 @@ public:
     TMainForm* MainForm() { return main_.get(); }
     TimerList& List() override { return store_.List(); }
     TimerEngine* Engine() { return engine_.get(); }
+    FloatingWindows& Floating() { return floating_; }
     EngineRuntime* Runtime() { return runtime_.get(); }
     int SnoozeTime() const { return snoozeTime_; }
     int PlaySoundDuration() const { return playSoundDuration_; }
@@ -100,15 +104,29 @@ private:
     bool MainWindowVisible() override;
     void SetMainCaption(const std::wstring& caption) override;
     void RepaintTimerList() override;
-    std::vector<std::wstring> FloatingWindowIds() override { return {}; }
-    void ShowMoment(size_t, DateTime) override {}
+    std::vector<std::wstring> FloatingWindowIds() override { return floating_.Ids(); }
+    void ShowMoment(size_t floatingWindow, DateTime moment) override { floating_.ShowMoment(floatingWindow, moment); }
     bool AlarmWindowVisible() override { return notifier_->Visible(); }
     void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
     void PlayMetronomeTick() override;
     void ShowAlarm(const std::wstring& line) override;
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
-    void RebuildFloatingWindows() override {}
+    void RebuildFloatingWindows() override;
     void UpdateListActions() override;
+
+    // FloatingHost
+    TimerList* FloatingList() override { return main_ ? &store_.List() : nullptr; }
+    void ScheduleLazySave() override { store_.ScheduleLazySave(); }
+    bool AlarmActive() override { return notifier_ && notifier_->AlarmActive(); }
+    void DismissAlarm() override {
+        if (notifier_) notifier_->DismissAlarm();
+    }
+    void RunTimerCommand(int index, FloatingCommand command) override;
+    HWND MainWindowHandle() override { return main_ ? main_->Handle() : nullptr; }
+    fw::MenuPainter* FloatingMenuPainter() override { return CurrentMenuPainter(); }
+    FloatingColours Colours() override;
+    bool LightTheme() override { return IsLightTheme(); }
+    const fw::ImageList& PlayPictures(floating::PictureList list) override;
 
     // ListCommandsHost
     void RefreshTimers() override;
@@ -138,5 +156,7 @@ private:
     std::unique_ptr<TimerEngine> engine_;
     std::unique_ptr<ListCommands> commands_;
     std::unique_ptr<TMainForm> main_;
+    std::array<std::optional<fw::ImageList>, 4> playPictures_;
+    FloatingWindows floating_{*this};
     int snoozeTime_ = 540, playSoundDuration_ = 0;
 };

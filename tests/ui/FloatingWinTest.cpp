@@ -1,0 +1,505 @@
+// The floating countdown windows under Wine, with a stand-in for the program: what they show,
+// where they go, and how they answer the mouse and the keyboard.
+#include "ui/Floating_win.h"
+
+#include "core/LocaleFormats.h"
+#include "core/TimerRecord.h"
+#include "support/KxLib.h"
+#include "support/KxLibWindows_win.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using floating::Box;
+
+class FakeProgram : public FloatingHost {
+public:
+    TimerList list;
+    FloatingWindows windows{*this};
+    int lazySaves = 0, dismissals = 0, rebuilds = 0;
+    bool alarmActive = false;
+    std::vector<std::pair<int, FloatingCommand>> commands;
+    std::array<std::optional<fw::ImageList>, 4> pictures;
+
+    ~FakeProgram() override { windows.FreeAll(); }
+    TimerList* FloatingList() override { return &list; }
+    void ScheduleLazySave() override { ++lazySaves; }
+    bool AlarmActive() override { return alarmActive; }
+    void DismissAlarm() override {
+        ++dismissals;
+        alarmActive = false;
+        windows.StopAllHighlights();
+    }
+    void RunTimerCommand(int index, FloatingCommand command) override { commands.emplace_back(index, command); }
+    void RebuildFloatingWindows() override {
+        ++rebuilds;
+        windows.Rebuild(list, true, Defaults());
+    }
+    HWND MainWindowHandle() override { return nullptr; }
+    bool ApplicationEnding() override { return false; }
+    fw::MenuPainter* FloatingMenuPainter() override { return &fw::DefaultMenuPainter(); }
+    FloatingColours Colours() override { return {}; }
+    bool LightTheme() override { return true; }
+    const fw::ImageList& PlayPictures(floating::PictureList l) override {
+        static constexpr int sizes[4] = {10, 16, 24, 32};
+        auto& p = pictures[static_cast<size_t>(l)];
+        if (!p) p.emplace(DrawnPlayPictures(sizes[static_cast<size_t>(l)]));
+        return *p;
+    }
+    static Box Defaults() {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        return floating::DefaultBounds(work.right, ScreenDpi());
+    }
+};
+
+std::wstring Line(const std::wstring& window, int32_t countdown = 93600, bool enabled = true,
+                  const std::wstring& label = L"Tea") {
+    TTimerRecord r;
+    r.CountdownSeconds = countdown;
+    r.RemainingSeconds = countdown > 0 ? countdown : 0;
+    r.Enabled = enabled;
+    r.AlarmTime = NowSeconds().AddSeconds(countdown > 0 ? countdown : 3600);
+    r.Label = label;
+    r.Window = window;
+    return FormatTimerLine(r);
+}
+
+std::wstring Placed(const std::wstring& id, const Box& b, bool onTop = true) {
+    return floating::FormatDescriptor(id, b, onTop);
+}
+
+std::wstring DescriptorOf(const TimerList& list, int i) {
+    return ReadWindow(list.Line(i));
+}
+
+std::vector<std::wstring> Captions(const std::array<fw::Label*, 4>& labels) {
+    std::vector<std::wstring> texts;
+    for (fw::Label* l : labels) texts.push_back(l->Caption());
+    return texts;
+}
+
+bool HasStyle(const fw::Window& w) {
+    return (GetWindowLongPtrW(w.Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Synthetic mouse input, as the user's hand gives it.
+void MouseTo(int x, int y) {
+    // Wine warps the X pointer and may report an older place for a while: wait until it settles.
+    auto at = [&] {
+        POINT c;
+        GetCursorPos(&c);
+        return c.x == x && c.y == y;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SetCursorPos(x, y);
+        fwtest::PumpUntil(at, 300);
+        // The window under the cursor (or holding the capture) hears of the move at once.
+        POINT p{x, y};
+        HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
+        if (target) {
+            ScreenToClient(target, &p);
+            PostMessageW(target, WM_MOUSEMOVE, GetCapture() ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+        }
+        fwtest::Pump(40);
+        if (at()) return;
+    }
+}
+
+void MouseButton(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof(in));
+    fwtest::Pump(60);
+}
+
+void Drag(POINT from, POINT to, int steps = 6) {
+    MouseTo(from.x, from.y);
+    MouseButton(true);
+    for (int i = 1; i <= steps; ++i) {
+        MouseTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        if (std::getenv("QV_DRAG_TRACE")) {
+            POINT c;
+            GetCursorPos(&c);
+            HWND h = WindowFromPoint(c);
+            RECT r{};
+            GetWindowRect(h, &r);
+            std::printf("cursor %ld,%ld window %ld,%ld\n", c.x, c.y, r.left, r.top);
+        }
+    }
+    // The hand rests a moment before it lets go: Wine's cursor may lag a move behind.
+    for (int rest = 0; rest < 4; ++rest) {
+        fwtest::Pump(60);
+        MouseTo(to.x, to.y);
+    }
+    MouseButton(false);
+    fwtest::Pump(600); // the next press is no double click
+}
+
+class Floating : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fwtest::EnsureApp();
+        MouseTo(5, 5);
+    }
+    TFloatingForm& Window(size_t i) { return program.windows.At(i); }
+    FakeProgram program;
+};
+
+TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 300, 100})));
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 1u);
+    TFloatingForm& w = Window(0);
+    auto heads = std::array<fw::Label*, 4>{&w.lblHead1, &w.lblHead2, &w.lblHead3, &w.lblHead4};
+    auto digits = std::array<fw::Label*, 4>{&w.lblDigit1, &w.lblDigit2, &w.lblDigit3, &w.lblDigit4};
+    auto seprs = [&] {
+        return std::vector<std::wstring>{w.lblSepr1.Caption(), w.lblSepr2.Caption(), w.lblSepr3.Caption()};
+    };
+    const std::wstring t = TimeSeparator();
+
+    w.ShowMoment(NowSeconds().AddSeconds(26 * 3600));
+    EXPECT_EQ(Captions(digits), (std::vector<std::wstring>{L"01", L"02", L"00", L"00"}));
+    EXPECT_EQ(Captions(heads), (std::vector<std::wstring>{L"DAY", L"HOUR", L"MIN", L"SEC"}));
+    EXPECT_EQ(seprs(), (std::vector<std::wstring>{L" ", t, t}));
+
+    const int layouts = w.LayoutCount();
+    w.ShowMoment(NowSeconds().AddMonths(2));
+    EXPECT_EQ(Captions(heads), (std::vector<std::wstring>{L"MONTH", L"DAY", L"HOUR", L"MIN"}));
+    EXPECT_EQ(seprs(), (std::vector<std::wstring>{L".", L" ", t}));
+    EXPECT_EQ(w.lblDigit1.Caption(), L"02");
+    EXPECT_EQ(w.LayoutCount(), layouts + 1);
+
+    w.ShowMoment(NowWithMilliseconds().AddSeconds(3 * 3600 + 500));
+    EXPECT_EQ(Captions(heads), (std::vector<std::wstring>{L"DAY", L"HOUR", L"MIN", L"SEC"}));
+    EXPECT_EQ(Captions(digits)[1], L"03");
+
+    w.ShowMoment(NowWithMilliseconds().AddMonths(-150 * 12).AddMilliseconds(-500));
+    EXPECT_EQ(w.lblDigit1.Caption(), L"150");
+    EXPECT_EQ(w.lblHead1.Caption(), L"YEAR");
+    EXPECT_EQ(seprs(), (std::vector<std::wstring>{L".", L".", L" "}));
+
+    // Seconds passing set one or two labels and never run the layout.
+    w.ShowMoment(NowWithMilliseconds().AddSeconds(100));
+    const int texts = w.DigitTextCount(), after = w.LayoutCount();
+    w.ShowMoment(NowWithMilliseconds().AddSeconds(99));
+    EXPECT_LE(w.DigitTextCount() - texts, 2);
+    EXPECT_EQ(w.LayoutCount(), after);
+}
+
+TEST_F(Floating, ButtonsAndColoursFollowTheTimersState) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65}), 600, false));
+    program.list.Add(Line(Placed(L"BBBBBBBB2", {100, 300, 200, 65}), kDateTimeTimer, true));
+    program.RebuildFloatingWindows();
+    TFloatingForm& stopped = Window(0);
+    EXPECT_TRUE(HasStyle(stopped.btnStart));
+    EXPECT_FALSE(HasStyle(stopped.btnStop));
+    EXPECT_TRUE(HasStyle(stopped.btnReset));
+    EXPECT_EQ(stopped.lblDigit2.FontColor(), FloatingColours{}.dimText);
+    EXPECT_EQ(stopped.lblCaption.FontColor(), FloatingColours{}.normalText);
+    EXPECT_TRUE(stopped.Hint().empty());
+    TFloatingForm& dated = Window(1);
+    for (fw::PictureButton* b : {&dated.btnStart, &dated.btnStop, &dated.btnReset}) EXPECT_FALSE(HasStyle(*b));
+    EXPECT_EQ(dated.lblDigit2.FontColor(), FloatingColours{}.normalText);
+    EXPECT_FALSE(dated.Hint().empty());
+    // A stopped date-time timer shows zeros.
+    dated.ShowMoment(DateTime());
+    EXPECT_EQ(dated.lblDigit4.Caption(), L"00");
+
+    // Start from the window: the program runs the command for the window's line, after the click.
+    stopped.btnStart.OnClick();
+    fwtest::Pump(50);
+    ASSERT_EQ(program.commands.size(), 1u);
+    EXPECT_EQ(program.commands[0], (std::pair<int, FloatingCommand>{0, FloatingCommand::StartStop}));
+    program.list.SetLine(0, Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65}), 600, true));
+    program.RebuildFloatingWindows();
+    EXPECT_FALSE(HasStyle(stopped.btnStart));
+    EXPECT_TRUE(HasStyle(stopped.btnStop));
+    EXPECT_EQ(stopped.lblDigit2.FontColor(), FloatingColours{}.normalText);
+}
+
+TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
+    program.list.Add(Line(L"AAAAAAAA1"));
+    program.RebuildFloatingWindows();
+    const Box first = Window(0).Bounds();
+    EXPECT_EQ(first, FakeProgram::Defaults());
+    program.list.Add(Line(L"BBBBBBBB2"));
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 2u);
+    const Box second = Window(1).Bounds();
+    EXPECT_EQ(second, (Box{first.left, first.top + first.height - 1, first.width, first.height}));
+    // The placement went into the line at once.
+    EXPECT_EQ(floating::ReadDescriptor(DescriptorOf(program.list, 1), {}).bounds, second);
+    EXPECT_GE(program.lazySaves, 2);
+    EXPECT_TRUE(Window(1).Highlighted());
+    EXPECT_EQ(Window(1).HighlightCounter(), floating::kNewWindowBlinks);
+    // No window taskbar button, no owner.
+    EXPECT_TRUE(GetWindowLongPtrW(Window(1).Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(Window(1).Handle(), GW_OWNER), nullptr);
+    EXPECT_TRUE(GetWindowLongPtrW(Window(1).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return !Window(1).Highlighted(); }, 5000));
+    DWORD took = GetTickCount() - start;
+    EXPECT_GE(took, 1800u);
+    EXPECT_LE(took, 3500u);
+
+    // A line without the id frees its window.
+    program.list.Delete(0);
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 1u);
+    EXPECT_EQ(Window(0).Id(), L"BBBBBBBB2");
+}
+
+TEST_F(Floating, DragSnapsAndMovesTheDockedWindowAlong) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65})));
+    program.list.Add(Line(Placed(L"BBBBBBBB2", {500, 100, 200, 65})));
+    program.RebuildFloatingWindows();
+    TFloatingForm& a = Window(0);
+    TFloatingForm& b = Window(1);
+    // A's right edge 5 px short of B's left edge: it snaps one pixel over it.
+    Drag({150, 130}, {150 + 196, 130});
+    EXPECT_EQ(a.Bounds(), (Box{301, 100, 200, 65}));
+    EXPECT_EQ(b.Bounds(), (Box{500, 100, 200, 65}));
+    // Docked now: dragging A carries B along.
+    Drag({350, 130}, {350, 230});
+    EXPECT_EQ(a.Bounds(), (Box{301, 200, 200, 65}));
+    EXPECT_EQ(b.Bounds(), (Box{500, 200, 200, 65}));
+    // Dragging B moves only B.
+    Drag({600, 230}, {600, 270});
+    EXPECT_EQ(a.Bounds(), (Box{301, 200, 200, 65}));
+    EXPECT_EQ(b.Bounds(), (Box{500, 240, 200, 65}));
+    // The end of a drag saves at once; the drag was no click.
+    EXPECT_EQ(floating::ReadDescriptor(DescriptorOf(program.list, 1), {}).bounds, (Box{500, 240, 200, 65}));
+    EXPECT_TRUE(program.commands.empty());
+    // A click without a move asks for the edit dialog.
+    MouseTo(600, 270);
+    MouseButton(true);
+    MouseButton(false);
+    fwtest::Pump(50);
+    ASSERT_EQ(program.commands.size(), 1u);
+    EXPECT_EQ(program.commands[0], (std::pair<int, FloatingCommand>{1, FloatingCommand::Edit}));
+}
+
+TEST_F(Floating, ResizeByTheGripStopsAtTheMinimum) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {300, 300, 300, 120})));
+    program.RebuildFloatingWindows();
+    TFloatingForm& w = Window(0);
+    MouseTo(450, 350); // hover shows the grip
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return HasStyle(w.imgGrip); }, 1000));
+    fw::Point grip =
+        w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
+    Drag({grip.x, grip.y}, {grip.x - 100, grip.y - 30});
+    EXPECT_EQ(w.Bounds(), (Box{300, 300, 200, 90}));
+    grip = w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
+    Drag({grip.x, grip.y}, {grip.x - 400, grip.y - 400});
+    EXPECT_EQ(w.Bounds(), (Box{300, 300, floating::kMinWidth, floating::kMinHeight}));
+    EXPECT_TRUE(program.commands.empty());
+    // Leaving hides the grip after a moment.
+    MouseTo(900, 700);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return !HasStyle(w.imgGrip); }, 1000));
+}
+
+TEST_F(Floating, FullScreenCoversTheMonitorAndEscLeavesIt_AltF4DoesNothing) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65})));
+    program.list.Add(Line(Placed(L"BBBBBBBB2", {100, 400, 200, 65})));
+    program.RebuildFloatingWindows();
+    TFloatingForm& w = Window(0);
+    w.SetFullScreen(true);
+    fwtest::Pump(100);
+    HMONITOR monitor = MonitorFromWindow(w.Handle(), MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(monitor, &mi);
+    const RECT m = mi.rcMonitor;
+    EXPECT_EQ(w.Bounds(), (Box{m.left, m.top, m.right - m.left, m.bottom - m.top}));
+    EXPECT_TRUE(HasStyle(w.btnExitFullscreen));
+    EXPECT_TRUE(program.windows.AnyFloatingFullScreen());
+
+    // A refresh meanwhile moves no window to its stored place.
+    program.list.SetLine(1, Line(Placed(L"BBBBBBBB2", {700, 600, 200, 65})));
+    program.RebuildFloatingWindows();
+    EXPECT_EQ(Window(1).Bounds(), (Box{100, 400, 200, 65}));
+    // Nothing is saved in full screen.
+    EXPECT_EQ(floating::ReadDescriptor(DescriptorOf(program.list, 0), {}).bounds, (Box{100, 100, 200, 65}));
+
+    fwtest::SetModifiers(false, false, true);
+    fwtest::PostKey(w.Handle(), VK_F4);
+    fwtest::Pump(100);
+    fwtest::SetModifiers(false, false, false);
+    EXPECT_TRUE(w.Visible());
+    EXPECT_TRUE(w.FullScreen());
+
+    fwtest::PostKey(w.Handle(), VK_ESCAPE);
+    fwtest::Pump(100);
+    EXPECT_FALSE(w.FullScreen());
+    EXPECT_EQ(w.Bounds(), (Box{100, 100, 200, 65}));
+    EXPECT_FALSE(HasStyle(w.btnExitFullscreen));
+    EXPECT_TRUE(GetWindowLongPtrW(w.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // Outside full screen Alt+F4 still does nothing.
+    fwtest::SetModifiers(false, false, true);
+    fwtest::PostKey(w.Handle(), VK_F4);
+    fwtest::Pump(100);
+    fwtest::SetModifiers(false, false, false);
+    EXPECT_TRUE(w.Visible());
+}
+
+TEST_F(Floating, CloseFromTheMenuKeepsTheGeometryForTheNextRequest) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {150, 250, 260, 90}, false)));
+    program.RebuildFloatingWindows();
+    EXPECT_FALSE(GetWindowLongPtrW(Window(0).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The menu's toggle goes into the line at once, and back.
+    Window(0).pmiStayOnTop->Click();
+    EXPECT_TRUE(GetWindowLongPtrW(Window(0).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(DescriptorOf(program.list, 0).back(), L'1');
+    Window(0).pmiStayOnTop->Click();
+    EXPECT_FALSE(Window(0).pmiStayOnTop->Checked());
+    EXPECT_EQ(DescriptorOf(program.list, 0).back(), L'0');
+    Window(0).pmiClose->Click();
+    fwtest::Pump(100);
+    EXPECT_EQ(program.windows.Count(), 0u);
+    const std::wstring closed = DescriptorOf(program.list, 0);
+    EXPECT_TRUE(Trim(closed.substr(0, 9)).empty());
+    // The edit dialog gives a new id: the window comes back where it was.
+    TTimerRecord r = ParseTimerLine(program.list.Line(0));
+    r.Window = L"CCCCCCCC3" + closed.substr(9);
+    program.list.SetLine(0, FormatTimerLine(r));
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 1u);
+    EXPECT_EQ(Window(0).Bounds(), (Box{150, 250, 260, 90}));
+    EXPECT_FALSE(Window(0).AlwaysOnTop());
+    EXPECT_FALSE(Window(0).Highlighted());
+}
+
+TEST_F(Floating, AnAlarmBlinksTheWindowAndAClickEndsIt) {
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {200, 200, 200, 65})));
+    program.RebuildFloatingWindows();
+    EXPECT_EQ(program.windows.HighlightWindow(L"ZZZZZZZZZ"), std::nullopt);
+    EXPECT_EQ(program.windows.HighlightWindow(L"AAAAAAAA1"), std::optional<bool>(true));
+    program.alarmActive = true;
+    fwtest::Pump(1200);
+    EXPECT_TRUE(Window(0).Highlighted()); // until dismissed
+    MouseTo(250, 230);
+    MouseButton(true);
+    MouseButton(false);
+    fwtest::Pump(50);
+    EXPECT_EQ(program.dismissals, 1);
+    EXPECT_FALSE(Window(0).Highlighted());
+    EXPECT_TRUE(program.commands.empty());
+    // Without an alarm a click on a blinking window only stops the blinking.
+    program.windows.HighlightWindow(L"AAAAAAAA1");
+    fwtest::Pump(700); // no double click
+    MouseButton(true);
+    MouseButton(false);
+    fwtest::Pump(50);
+    EXPECT_FALSE(Window(0).Highlighted());
+    EXPECT_TRUE(program.commands.empty());
+}
+
+// The text of every digit label fits its label, at every size from the smallest to full screen.
+TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
+    // The program's digit font, as the start-up installs it.
+    if (const char* bin = std::getenv("QV_BINARY_DIR")) {
+        std::wstring font = L"Z:";
+        for (const char* p = bin; *p; ++p) font += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+        AddFontResourceExW((font + L"\\resources\\a_Digits.ttf").c_str(), FR_PRIVATE, nullptr);
+    }
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65})));
+    program.RebuildFloatingWindows();
+    TFloatingForm& w = Window(0);
+    w.ShowMoment(NowWithMilliseconds().AddSeconds(26 * 3600 + 38 * 60 + 48));
+    const char* dir = std::getenv("QV_BINARY_DIR");
+    const Box sizes[] = {{100, 100, 100, 50}, {100, 100, 200, 65}, {100, 100, 420, 160}, {100, 100, 900, 400}};
+    int shot = 0;
+    auto check = [&](const std::string& name) {
+        fwtest::Pump(100);
+        for (fw::Label* l : {&w.lblDigit1, &w.lblDigit2, &w.lblDigit3, &w.lblDigit4}) {
+            HDC dc = GetDC(l->Handle());
+            HGDIOBJ old = SelectObject(dc, l->FontHandle());
+            SIZE s{};
+            const std::wstring text = l->Caption();
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
+            SelectObject(dc, old);
+            ReleaseDC(l->Handle(), dc);
+            EXPECT_LE(s.cx, l->Width()) << name;
+            EXPECT_LE(s.cy, l->Height()) << name;
+            EXPECT_TRUE(s.cx > l->Width() / 2 || s.cy > l->Height() / 2) << name; // and uses the room
+        }
+        if (dir) {
+            std::string path = std::string(dir) + "/floating-" + std::to_string(ScreenDpi()) + "-" + name + ".bmp";
+            std::wstring wide(path.begin(), path.end());
+            for (auto& c : wide)
+                if (c == L'/') c = L'\\';
+            fwtest::SaveWindowBitmap(w.Handle(), L"Z:" + wide);
+        }
+        ++shot;
+    };
+    for (const Box& b : sizes) {
+        w.SetBounds(b.left, b.top, b.width, b.height);
+        check(std::to_string(b.width) + "x" + std::to_string(b.height));
+    }
+    w.SetFullScreen(true);
+    check("fullscreen");
+    w.SetFullScreen(false);
+    EXPECT_EQ(shot, 5);
+}
+
+// Figures for the benchmark: the main thread's time per second with 20 windows counting, and the
+// memory each window takes. Printed, never asserted.
+TEST_F(Floating, TwentyWindowsCostPerSecond) {
+    PROCESS_MEMORY_COUNTERS_EX before{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof(before));
+    for (int i = 0; i < 20; ++i) {
+        wchar_t id[16];
+        swprintf(id, 16, L"W%08d", i);
+        program.list.Add(Line(Placed(id, {20 + (i % 5) * 210, 20 + (i / 5) * 80, 200, 65})));
+    }
+    program.RebuildFloatingWindows();
+    fwtest::Pump(300);
+    PROCESS_MEMORY_COUNTERS_EX after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&after), sizeof(after));
+
+    auto threadMs = [] {
+        FILETIME c, e, k, u;
+        GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
+        auto ms = [](FILETIME f) {
+            return ((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+        };
+        return ms(k) + ms(u);
+    };
+    const DateTime base = NowWithMilliseconds().AddSeconds(26 * 3600 + 500);
+    for (size_t i = 0; i < program.windows.Count(); ++i)
+        program.windows.ShowMoment(i, base); // the first moment sets every text once
+    std::vector<int> layouts;
+    for (size_t i = 0; i < program.windows.Count(); ++i) layouts.push_back(program.windows.At(i).LayoutCount());
+    // Simulated seconds, one after the other: every window's moment one second on (the engine's
+    // tick), then the paints that causes.
+    const int seconds = 300;
+    double texts = 0, paints = 0;
+    for (int s = 1; s <= seconds; ++s) {
+        const double t0 = threadMs();
+        for (size_t i = 0; i < program.windows.Count(); ++i) program.windows.ShowMoment(i, base.AddSeconds(-s));
+        const double t1 = threadMs();
+        for (size_t i = 0; i < program.windows.Count(); ++i) UpdateWindow(program.windows.At(i).Handle());
+        fwtest::Pump(0);
+        texts += t1 - t0;
+        paints += threadMs() - t1;
+    }
+    std::printf("floating: 20 windows, main thread %.2f ms per second (texts %.2f, paints %.2f); %.1f KB committed "
+                "memory per window\n",
+                (texts + paints) / seconds, texts / seconds, paints / seconds,
+                (static_cast<double>(after.PagefileUsage) - before.PagefileUsage) / 20.0 / 1024.0);
+    // Counting runs no layout.
+    for (size_t i = 0; i < program.windows.Count(); ++i) EXPECT_EQ(program.windows.At(i).LayoutCount(), layouts[i]);
+}
+
+} // namespace

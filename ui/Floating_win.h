@@ -1,0 +1,209 @@
+// The floating countdown windows: TFloatingForm shows one timer in big digits in a small
+// borderless window above the others; FloatingWindows is the list of them, rebuilt from the
+// timer lines. The arithmetic (layout, snapping, docking, descriptor) is in FloatingLayout.h.
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/TimeMath.h"
+#include "core/TimerList.h"
+#include "framework/Action.h"
+#include "framework/Controls_win.h"
+#include "framework/ImageList_win.h"
+#include "framework/Menu_win.h"
+#include "framework/Timer_win.h"
+#include "ui/FloatingLayout.h"
+#include "ui/KxForms_win.h"
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The colours of the current look that the windows paint with.
+struct FloatingColours {
+    fw::Color normalText = fw::Rgb(0x20, 0x20, 0x20), dimText = fw::Rgb(0x9A, 0x9A, 0x9A);
+    fw::Color selectedTop = fw::Rgb(0xCC, 0xE4, 0xF7), selectedLine = fw::Rgb(0x7A, 0xB5, 0xE6);
+    fw::Color accentTop = fw::Rgb(0xFF, 0xD8, 0x9C), accentLine = fw::Rgb(0xE0, 0x8A, 0x1E);
+    fw::Color hotTop = fw::Rgb(0xF2, 0xF6, 0xFB);
+    bool operator==(const FloatingColours&) const = default;
+};
+
+enum class FloatingCommand { Edit, StartStop, Reset };
+
+// What the windows reach outside themselves (the program object).
+class FloatingHost {
+public:
+    virtual ~FloatingHost() = default;
+    // Null once the main window or its list is gone.
+    virtual TimerList* FloatingList() = 0;
+    virtual void ScheduleLazySave() = 0;
+    virtual bool AlarmActive() = 0;
+    virtual void DismissAlarm() = 0;
+    // Selects the timer in the main list, updates the command states and runs the command.
+    virtual void RunTimerCommand(int index, FloatingCommand command) = 0;
+    virtual void RebuildFloatingWindows() = 0;
+    virtual HWND MainWindowHandle() = 0;
+    virtual bool ApplicationEnding() = 0;
+    // The main window's current menu painter; null for the standard style (high contrast).
+    virtual fw::MenuPainter* FloatingMenuPainter() = 0;
+    virtual FloatingColours Colours() = 0;
+    virtual bool LightTheme() = 0;
+    // The picture list ilPlay10, ilPlay16, ilPlay24 or ilPlay32.
+    virtual const fw::ImageList& PlayPictures(floating::PictureList list) = 0;
+};
+
+class FloatingWindows;
+
+class TFloatingForm : public TKxForm {
+public:
+    TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::wstring id);
+    ~TFloatingForm() override;
+
+    const std::wstring& Id() const { return id_; }
+    int CountdownSeconds() const { return countdownSeconds_; }
+    bool Running() const { return running_; }
+    bool AlwaysOnTop() const { return alwaysOnTop_; }
+    bool FullScreen() const { return fullScreen_; }
+    bool Highlighted() const { return highlightOn_; }
+    int HighlightCounter() const { return highlightCounter_; }
+    bool Attached() const { return attached_; }
+    bool Grabbed() const { return grabbed_; }
+    bool Dragging() const { return mouseDown_; }
+    bool SavePending() const { return tmrSave.Enabled(); }
+    floating::Box Bounds() const;
+
+    // One rebuild step for this window's timer line (fullScreenNow: some window is in full screen).
+    void UpdateFromLine(const std::wstring& line, bool fullScreenNow, const floating::Box& defaults);
+    void ShowMoment(DateTime moment);
+    void SetHighlight(bool on);
+    void SetHighlightCounter(int counter) { highlightCounter_ = counter; }
+    void SetAlwaysOnTop(bool on);
+    void SetFullScreen(bool on);
+    void SaveWindowState();
+    int FindTimerIndex() const;
+    void ApplyColours(const FloatingColours& colours);
+    void ApplyPainter();
+    void ApplyLanguage() override;
+    void LayoutFloatingWindow();
+    void SizeFloatingButtons();
+    void SetAttached(bool on) { attached_ = on; }
+    void SetGrabbed(bool on) { grabbed_ = on; }
+    // Moves the window without snapping (the group moves of a drag).
+    void MoveBy(int dx, int dy);
+
+    fw::Label lblCaption, lblHead1, lblHead2, lblHead3, lblHead4, lblDigit1, lblDigit2, lblDigit3, lblDigit4, lblSepr1,
+        lblSepr2, lblSepr3;
+    fw::Image imgGrip;
+    fw::PictureButton btnStart, btnStop, btnReset, btnFullscreen, btnExitFullscreen;
+    fw::Timer tmrSave{1000}, tmrHighlight{500}, tmrLeave{100};
+    fw::PopupMenu pmMain;
+    fw::MenuItem *pmiEdit = nullptr, *pmiStayOnTop = nullptr, *pmiFullscreen = nullptr, *pmiClose = nullptr;
+    fw::Action actClose;
+    fw::ActionList alMain;
+
+    // How often the layout ran and how many digit texts were set (the benchmark reads them).
+    int LayoutCount() const { return layoutCount_; }
+    int DigitTextCount() const { return digitTextCount_; }
+
+    // What the transparent labels and buttons show through: the state's background and border.
+    void PaintBackground(HDC dc, const fw::Rect& area) override;
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    static fw::FormOptions Options();
+    void PaintState(HDC dc, const fw::Rect& area);
+    void Wire();
+    void WireMouse(fw::Window& part, bool isButton);
+    void FormPaint(fw::Canvas& canvas);
+    void FormResize();
+    void FormShow();
+    void MouseEnter();
+    void MouseLeave();
+    void tmrLeaveTimer();
+    void tmrHighlightTimer();
+    void MouseDown(fw::MouseButton button, fw::Point client);
+    void MouseMove(fw::Point client);
+    void MouseUp();
+    void Click();
+    void UpdateCursor(fw::Point client);
+    bool OverGrip(fw::Point client) const;
+    void UpdateCaptionWidth();
+    void RepaintAll();
+    bool WindowPosChanging(WINDOWPOS& pos);
+    void KeepGroupInWorkArea();
+    void CloseFromMenu();
+    void RunCommand(FloatingCommand command);
+    std::array<fw::Label*, 4> Heads() { return {&lblHead1, &lblHead2, &lblHead3, &lblHead4}; }
+    std::array<fw::Label*, 4> Digits() { return {&lblDigit1, &lblDigit2, &lblDigit3, &lblDigit4}; }
+    std::array<fw::Label*, 3> Separators() { return {&lblSepr1, &lblSepr2, &lblSepr3}; }
+    void SetLabelFontSize(fw::Label& label, const std::wstring& fontName, int size);
+
+    FloatingWindows& windows_;
+    FloatingHost& host_;
+    std::wstring id_;
+    int countdownSeconds_ = -1;
+    bool running_ = false;
+    bool alwaysOnTop_ = true;
+    bool fullScreen_ = false, stayOnTopBeforeFullScreen_ = true;
+    bool highlightOn_ = false;
+    int highlightCounter_ = 0;
+    CalendarSpan lastParts_;
+    floating::UnitWords unitWords_;
+    int sideMargin_ = 3, topMargin_ = 2, bottomMargin_ = 4;
+    int dragStartX_ = floating::kNoStart, dragStartY_ = floating::kNoStart;
+    int resizeStartX_ = floating::kNoStart, resizeStartY_ = floating::kNoStart;
+    bool mouseDown_ = false, moved_ = false;
+    bool attached_ = false, grabbed_ = false;
+    bool resizeCursor_ = false;
+    bool movingGroup_ = false;
+    FloatingColours colours_;
+    std::optional<std::pair<bool, bool>> appliedLook_; // running, light theme: what the colours were applied for
+    std::wstring uiFont_, digitFont_;
+    std::array<int, 12> fontSizes_{}; // caption, heads, digits, separators: the sizes they have now
+    int layoutCount_ = 0, digitTextCount_ = 0;
+};
+
+class FloatingWindows {
+public:
+    explicit FloatingWindows(FloatingHost& host) : host_(host) {}
+    ~FloatingWindows() { FreeAll(); }
+    FloatingWindows(const FloatingWindows&) = delete;
+    FloatingWindows& operator=(const FloatingWindows&) = delete;
+
+    // Creates, updates, places and frees the windows for the timer lines; startupDone: nothing before.
+    void Rebuild(const TimerList& list, bool startupDone, const floating::Box& defaults);
+    void FreeAll();
+
+    size_t Count() const { return windows_.size(); }
+    TFloatingForm& At(size_t index) { return *windows_[index]; }
+    TFloatingForm* Find(const std::wstring& id);
+    std::vector<std::wstring> Ids() const;
+    void ShowMoment(size_t index, DateTime moment);
+    // The notification window's step: the window with exactly this id blinks; whether it is always
+    // on top; nullopt when there is none.
+    std::optional<bool> HighlightWindow(const std::wstring& id);
+    bool StopAllHighlights();
+    void FlushPendingSaves();
+    bool AnyFloatingFullScreen() const;
+    void LeaveFullScreenForDialog();
+    // The theme changed: painter and colours on every window.
+    void ApplyTheme();
+
+    // The drag of one window: the group that moves with it.
+    void MarkAttachedWindows(TFloatingForm& grabbed);
+    void ClearMarks();
+    std::vector<floating::Box> OthersNotAttached(const TFloatingForm& self) const;
+    std::vector<TFloatingForm*> AttachedWindows() const;
+
+private:
+    FloatingHost& host_;
+    std::vector<std::unique_ptr<TFloatingForm>> windows_;
+};
+
+// The twelve play pictures at one size, drawn in code.
+fw::ImageList DrawnPlayPictures(int size);
