@@ -10,8 +10,18 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
+#include "alarm/SoundCatalogue.h"
+#include "support/AppError.h"
+#include "support/AppPaths.h"
+#include "support/FileIo.h"
+#include "ui/BackupCommands_win.h"
+#include "ui/ListAccessible_win.h"
 #include "ui/MainRows.h"
+#include "ui/Pictures_win.h"
+#include "ui/ProgramRules.h"
+#include "ui/WebLinks_win.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,28 +37,13 @@ int SmallIconSize() {
     return GetSystemMetrics(SM_CXSMICON);
 }
 
-} // namespace
-
-void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
-                        const fw::DrawItemState& state) {
-    fw::Canvas canvas(dc);
-    // The theme's colours; the text's background is the brush: the same colour as the row.
-    const TKxTheme& theme = Theme();
-    canvas.SetBrushColor(state.selected ? theme.SelectedBrush : theme.NormalBrush);
-    canvas.FillRect(rect);
-    bool enabled = ReadEnabled(line);
-    canvas.SetFontColor(!enabled ? theme.DimText : state.selected ? theme.SelectedText : theme.NormalText);
-    int margin = ScaleValue(8);
-    std::wstring time = RowTimeText(line, tickMoment);
-    canvas.SetFontStyle(fw::Bold);
-    int timeWidth = canvas.TextWidth(time);
-    fw::Rect timeRect{rect.right - margin - timeWidth, rect.top, rect.right - margin, rect.bottom};
-    canvas.DrawText(time, timeRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    canvas.SetFontStyle(fw::Regular);
-    fw::Rect labelRect{rect.left + margin, rect.top, timeRect.left - margin, rect.bottom};
-    canvas.DrawText(ReplaceAll(ReadLabel(line), L"\r\n", L" "), labelRect,
-                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+fw::Point CursorPosition() {
+    POINT p{};
+    GetCursorPos(&p);
+    return {p.x, p.y};
 }
+
+} // namespace
 
 fw::FormOptions TMainForm::Options() {
     fw::FormOptions o;
@@ -67,17 +62,26 @@ fw::FormOptions TMainForm::Options() {
 }
 
 TMainForm::TMainForm(MainWindowHost& host)
-    : TMainFormBase(Options()),
-      lbAlarmView(*this, {.bounds = {0, 0, 634, 541}, .itemHeight = 32, .noData = true, .border = false}),
+    : TMainFormBase(Options()), tbrMain(*this, {.bounds = {0, 0, 634, 30}, .buttonWidth = 97}),
+      shpFrame(*this, {.bounds = {3, 34, 628, 504}, .brushClear = true}), shpLine(*this, {.bounds = {0, 30, 634, 1}}),
+      lbAlarmView(*this, {.bounds = {4, 35, 626, 502}, .itemHeight = 55, .noData = true, .border = false}),
       host_(host) {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
+    SingleLine = ReadBoolSetting(L"IsSingleLine", false);
+    ilChecks_ = quorvant::LoadPictureList(L"ilChecks", 24);
+    ilMenu_ = quorvant::LoadPictureList(L"ilMain", 16);
+    SetMainPictures(MainPictureSize(ScaleFactor()));
     WireActions();
+    WireMenus();
+    WireToolBar();
     WireTray();
     fw::TakeLook(*this, fw::LookScope::Full);
-    themedMenus = {&pmTray};
+    themedMenus = {&mmMain, &pmMain, &pmTray};
     OnResize = [this] {
         LayoutControls();
+        if (!toolBarReady_) LayoutTimerList(); // else the tool bar's width rule runs it
+        ApplyToolBarWidth(ClientWidth());
         if (Visible()) tmrSavePlacement.Restart();
     };
     OnMove = [this] {
@@ -87,13 +91,19 @@ TMainForm::TMainForm(MainWindowHost& host)
         action = fw::CloseAction::Hide;
         WriteBoolSetting(L"TMainFormVisible", false);
     };
+    // The hint shows after half a second, in the application's tracking tooltip.
+    fw::App().SetHintPause(500);
     tmrSavePlacement.OnTimer = [this] {
         tmrSavePlacement.SetEnabled(false);
         SavePlacement();
     };
+    LayoutControls();
+    LayoutTimerList();
+    quorvant::ServeTimerListAccessible(lbAlarmView.Handle(), [this](int i) { return AccessibleName(i); });
 }
 
 TMainForm::~TMainForm() {
+    actCancelSnooze.RemoveObserver(cancelSnoozeSeparator_);
     tmrSavePlacement.SetEnabled(false);
     trayMain.SetActive(false);
     if (Themes().Host() == this) {
@@ -133,42 +143,296 @@ void TMainForm::AttachList() {
     WireList();
 }
 
+std::wstring TMainForm::AccessibleName(int index) const {
+    TimerList& list = host_.List();
+    if (index < 0 || index >= list.Count()) return {};
+    return AccessibleItemName(list.Line(index), host_.TickMoment());
+}
+
+IAccessible* TMainForm::CreateListAccessible() {
+    return quorvant::CreateTimerListAccessible(lbAlarmView.Handle(), [this](int i) { return AccessibleName(i); });
+}
+
+// ---- The list view
+
+void TMainForm::LayoutTimerList() {
+    if (!Handle()) return;
+    const int dpi = ScreenDpi();
+    quorvant::TimerListTextSizes sizes;
+    {
+        HDC dc = itemBitmap_.DC();
+        fw::Canvas canvas(dc);
+        canvas.SetFontName(Theme().FontName);
+        canvas.SetFontStyle(fw::Bold);
+        canvas.SetFontSize(quorvant::TimeColumnFontSize(SingleLine));
+        sizes.timeWidth = canvas.TextWidth(L"000:00:00");
+        sizes.daysWidth = canvas.TextWidth(Lang.CountText(999999, Lang.DayWord, Lang.DaysWord));
+        canvas.SetFontStyle(fw::Regular);
+        canvas.SetFontSize(10);
+        sizes.rowHeight = canvas.TextHeight(L"Wq");
+    }
+    quorvant::TimerListLayout next = quorvant::LayoutTimerList(dpi, SingleLine, lbAlarmView.ClientWidth(), sizes);
+    if (!ilChecks_ || ilChecks_->Size() != next.pictureSize)
+        ilChecks_ = quorvant::LoadPictureList(L"ilChecks", next.pictureSize);
+    layout_ = next;
+    if (lbAlarmView.ItemHeight() != layout_.itemHeight) lbAlarmView.SetItemHeight(layout_.itemHeight);
+    lbAlarmView.Invalidate();
+}
+
+bool TMainForm::InToggleZone(const fw::Rect& item) const {
+    fw::Point p = lbAlarmView.ScreenToClient(CursorPosition());
+    return quorvant::InToggleZone(layout_, {item.left, item.top, item.right, item.bottom}, p.x, p.y);
+}
+
+bool TMainForm::InResetZone(const fw::Rect& item) const {
+    fw::Point p = lbAlarmView.ScreenToClient(CursorPosition());
+    return quorvant::InResetZone(layout_, {item.left, item.top, item.right, item.bottom}, p.x, p.y);
+}
+
+std::wstring TMainForm::ScheduleText(int index) const {
+    TimerList& list = host_.List();
+    if (index < 0 || index >= list.Count()) return {};
+    return ::ScheduleText(list.Line(index));
+}
+
+namespace {
+
+void PaintBand(fw::Canvas& canvas, const fw::Rect& r, fw::Color top, fw::Color bottom) {
+    uint32_t c1 = static_cast<uint32_t>(fw::ToColorRef(top)), c2 = static_cast<uint32_t>(fw::ToColorRef(bottom));
+    if (c1 == c2) {
+        canvas.FillRect(r, fw::Color(c1));
+        return;
+    }
+    std::vector<uint32_t> rows = quorvant::BandRows(c1, c2, r.Height());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int y = r.top + static_cast<int>(i);
+        canvas.FillRect({r.left, y, r.right, y + 1}, fw::Color(rows[i]));
+    }
+}
+
+} // namespace
+
+void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
+    TimerList& list = host_.List();
+    if (index < 0 || index >= list.Count()) return;
+    try {
+        const std::wstring& line = list.Line(index);
+        const int width = rect.Width(), height = rect.Height();
+        if (width <= 0 || height <= 0) return;
+        itemBitmap_.SetSize(width, height);
+        fw::Canvas canvas(itemBitmap_.DC());
+        const TKxTheme& theme = Theme();
+        canvas.FillRect({0, 0, width, height}, state.selected ? theme.SelectedBrush : theme.NormalTop);
+        canvas.SetFontName(theme.FontName);
+        canvas.SetFontStyle(theme.FontStyle);
+        canvas.SetFontSize(theme.FontSize);
+        fw::Color fill = theme.NormalBrush, pen = theme.NormalLine, text = theme.NormalText;
+        fw::Color bandTop = theme.NormalTop, bandBottom = theme.NormalBottom;
+        if (state.selected) {
+            fill = theme.SelectedBrush, pen = theme.SelectedLine, text = theme.SelectedText;
+            bandTop = theme.SelectedTop, bandBottom = theme.SelectedBottom;
+        } else if (HotIndex == index) {
+            fill = theme.HotBrush, pen = theme.HotLine, text = theme.HotText;
+            bandTop = theme.HotTop, bandBottom = theme.HotBottom;
+        }
+        canvas.SetBrushColor(fill);
+        canvas.SetPenColor(pen);
+        canvas.SetFontColor(text);
+
+        quorvant::ItemFrame frame =
+            quorvant::ItemFrameFor(width, height, list.Count(), lbAlarmView.ItemHeight(), lbAlarmView.ClientHeight());
+        canvas.MoveTo(0, height - 1);
+        if (!frame.scrolling) {
+            canvas.LineTo(width, height - 1);
+        } else {
+            canvas.LineTo(width - 1, height - 1);
+            canvas.LineTo(width - 1, -1);
+        }
+        PaintBand(canvas, {frame.band.left, frame.band.top, frame.band.right, frame.band.bottom}, bandTop, bandBottom);
+
+        canvas.SetBrushClear(true);
+        try {
+            quorvant::TimeColumn time = quorvant::TimeColumnFor(layout_, height, line, host_.TickMoment());
+            if (time.shown) {
+                canvas.SetFontStyle(fw::Bold);
+                canvas.SetFontSize(quorvant::TimeColumnFontSize(SingleLine));
+                if (time.dim) canvas.SetFontColor(theme.DimText);
+                fw::Rect r{time.rect.left, time.rect.top, time.rect.right, time.rect.bottom};
+                canvas.DrawText(time.text, r,
+                                time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
+                                              : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            }
+            canvas.SetFontColor(text);
+            canvas.SetFontStyle(fw::Regular);
+            canvas.SetFontSize(10);
+            quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
+            fw::Rect r{t.left, t.top, t.right, t.bottom};
+            if (SingleLine) {
+                canvas.DrawText(quorvant::SingleLineText(line), r,
+                                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            } else {
+                fw::Rect top = r;
+                canvas.DrawText(quorvant::LabelDisplayText(ReadLabel(line)), top,
+                                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                fw::Rect middle = r;
+                canvas.DrawText(::ScheduleText(line), middle,
+                                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                std::wstring sound = ReadSound(line);
+                if (!sound.empty()) {
+                    canvas.SetFontColor(theme.DimText);
+                    fw::Rect bottom = r;
+                    canvas.DrawText(SoundDisplayName(Lang.SoundNames, sound), bottom,
+                                    DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                }
+            }
+        } catch (...) {
+            // The item keeps its background and pictures.
+        }
+        canvas.SetBrushColor(fill);
+
+        if (ilChecks_) {
+            fw::Rect item = rect;
+            quorvant::ItemPictures pictures =
+                quorvant::ItemPicturesFor(layout_, height, line, InToggleZone(item), InResetZone(item));
+            canvas.Draw(*ilChecks_, pictures.toggleIndex, pictures.toggleX, pictures.y);
+            if (pictures.hasReset) canvas.Draw(*ilChecks_, pictures.resetIndex, pictures.resetX, pictures.y);
+        }
+        itemBitmap_.CopyTo(target, rect.left, rect.top);
+    } catch (...) {
+        // Painting never raises: the item stays as it was.
+    }
+}
+
+void TMainForm::RedrawTimerItem(int index) {
+    if (index < 0 || index >= lbAlarmView.Count()) return;
+    lbAlarmView.RedrawItem(index);
+}
+
+void TMainForm::OnListMouseMove() {
+    fw::Point p = lbAlarmView.ScreenToClient(CursorPosition());
+    quorvant::HotTrackStep step = quorvant::HotTrackMove(HotIndex, lbAlarmView.ItemAtPos(p));
+    HotIndex = step.hotIndex;
+    RedrawTimerItem(step.redrawFirst);
+    RedrawTimerItem(step.redrawSecond);
+    if (step.updateActions) UpdateListActions();
+}
+
+void TMainForm::OnListMouseDown() {
+    if (HotIndex < 0 || HotIndex >= lbAlarmView.Count()) return;
+    fw::Rect item = lbAlarmView.ItemRect(HotIndex);
+    bool toggle = InToggleZone(item);
+    if (!toggle && !InResetZone(item)) return;
+    lbAlarmView.SetItemIndex(HotIndex);
+    host_.List().SetItemIndex(HotIndex);
+    UpdateListActions();
+    if (toggle)
+        actEnable.Execute();
+    else if (actReset.Visible() && actReset.Enabled())
+        actReset.Execute();
+}
+
 void TMainForm::WireList() {
     lbAlarmView.OnDrawItem = [this](int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc) {
-        TimerList& list = host_.List();
-        if (index < 0 || index >= list.Count()) return;
-        PaintPlainTimerRow(dc, rect, list.Line(index), host_.TickMoment(), state);
+        PaintItem(index, state, rect, dc);
     };
     lbAlarmView.OnClick = [this] {
         host_.List().SetItemIndex(lbAlarmView.ItemIndex());
         UpdateListActions();
     };
-    lbAlarmView.OnDblClick = [this] { actEdit.Execute(); };
-    lbAlarmView.OnKeyDown = [this](fw::KeyEvent& e) {
-        if (e.key == VK_SPACE && !e.shift.Any()) {
-            actEnable.Execute();
-            e.handled = true;
+    lbAlarmView.OnDblClick = [this] {
+        if (HotIndex >= 0 && HotIndex < lbAlarmView.Count()) {
+            fw::Rect item = lbAlarmView.ItemRect(HotIndex);
+            if (InToggleZone(item) || InResetZone(item)) return;
         }
+        actEdit.Execute();
     };
+    lbAlarmView.OnMouseMove = [this](fw::ShiftState, fw::Point) { OnListMouseMove(); };
+    lbAlarmView.OnMouseLeave = [this] {
+        quorvant::HotTrackStep step = quorvant::HotTrackLeave(HotIndex);
+        HotIndex = step.hotIndex;
+        RedrawTimerItem(step.redrawFirst);
+    };
+    lbAlarmView.OnMouseDown = [this](fw::MouseButton, fw::ShiftState, fw::Point) { OnListMouseDown(); };
+    lbAlarmView.OnContextPopup = [this](fw::ContextPopupEvent& e) {
+        fw::Point p = e.position;
+        if (p.x == -1 && p.y == -1) {
+            // From the keyboard: under the selected item.
+            int i = lbAlarmView.ItemIndex();
+            fw::Rect r = i >= 0 ? lbAlarmView.ItemRect(i) : fw::Rect{};
+            p = {r.left + layout_.timeColumnLeft, r.bottom};
+        } else {
+            int under = lbAlarmView.ItemAtPos(p);
+            if (under >= 0) {
+                lbAlarmView.SetItemIndex(under);
+                host_.List().SetItemIndex(under);
+            }
+        }
+        UpdateListActions();
+        fw::Point screen = lbAlarmView.ClientToScreen(p);
+        pmMain.Popup(screen, Handle());
+        e.handled = true;
+    };
+    lbAlarmView.OnKeyDown = [this](fw::KeyEvent& e) {
+        if (e.shift.Any()) return;
+        switch (e.key) {
+        case VK_RETURN:
+            actEdit.Execute();
+            break;
+        case VK_SPACE:
+            actEnable.Execute();
+            break;
+        case VK_INSERT:
+            actAdd.Execute();
+            break;
+        case VK_DELETE:
+            actDelete.Execute();
+            break;
+        default:
+            return;
+        }
+        e.handled = true;
+    };
+}
+
+void TMainForm::ApplySingleLineView() {
+    if (miSingleLine) miSingleLine->SetChecked(SingleLine);
+    LayoutTimerList();
+}
+
+void TMainForm::UpdateListActions() {
+    ListActionState s = ComputeListActions(host_.List());
+    actEnable.SetEnabled(s.enableEnabled);
+    actEnable.SetChecked(s.enableChecked);
+    actReset.SetVisible(s.resetVisible);
+    actReset.SetEnabled(s.resetEnabled);
+    actEdit.SetEnabled(s.editEnabled);
+    actDelete.SetEnabled(s.deleteEnabled);
+    actClone.SetEnabled(s.cloneEnabled);
+    actOpenWebsite.SetEnabled(s.editEnabled);
 }
 
 void TMainForm::WireActions() {
     struct Binding {
         fw::Action& action;
+        const wchar_t* name;
         const wchar_t* caption;
+        int picture;
         fw::Shortcut shortcut;
         void (ListCommands::*command)();
     } bindings[] = {
-        {actAdd, L"Add", Ctrl('N'), &ListCommands::Add},
-        {actEdit, L"Edit", Ctrl(VK_RETURN), &ListCommands::Edit},
-        {actClone, L"Clone", {}, &ListCommands::Clone},
-        {actDelete, L"Delete", Ctrl(VK_DELETE), &ListCommands::Delete},
-        {actEnable, L"Enabled", Ctrl('E'), &ListCommands::ToggleEnabled},
-        {actReset, L"Reset", Ctrl('R'), &ListCommands::Reset},
-        {actCancelSnooze, L"Cancel Snooze", {}, &ListCommands::CancelSnooze},
+        {actAdd, L"actAdd", L"Add", 0, Ctrl('N'), &ListCommands::Add},
+        {actEdit, L"actEdit", L"Edit", 1, Ctrl(VK_RETURN), &ListCommands::Edit},
+        {actDelete, L"actDelete", L"Delete", 2, Ctrl(VK_DELETE), &ListCommands::Delete},
+        {actClone, L"actClone", L"Clone", 10, {}, &ListCommands::Clone},
+        {actEnable, L"actEnable", L"Enabled", -1, Ctrl('E'), &ListCommands::ToggleEnabled},
+        {actReset, L"actReset", L"Reset", 6, Ctrl('R'), &ListCommands::Reset},
+        {actCancelSnooze, L"actCancelSnooze", L"Cancel Snooze", 17, {}, &ListCommands::CancelSnooze},
     };
     for (Binding& b : bindings) {
+        b.action.SetName(b.name);
         b.action.SetCaption(b.caption);
+        b.action.SetHint(b.caption);
+        b.action.SetImageIndex(b.picture);
         b.action.SetShortcut(b.shortcut);
         auto command = b.command;
         b.action.OnExecute = [this, command](fw::Action&) {
@@ -176,28 +440,315 @@ void TMainForm::WireActions() {
         };
         alMain.Add(b.action);
     }
+    // Reset runs only while it is shown and enabled (a shortcut reaches a hidden action too).
+    actReset.OnExecute = [this](fw::Action& a) {
+        if (!a.Visible() || !a.Enabled()) return;
+        if (ListCommands* commands = host_.Commands()) commands->Reset();
+    };
     actCancelSnooze.SetVisible(false);
+
+    struct Page {
+        fw::Action& action;
+        const wchar_t* name;
+        const wchar_t* caption;
+        int picture;
+        quorvant::WebPage page;
+    } pages[] = {
+        {actHomePage, L"actHomePage", L"Quorvant Home Page", 11, quorvant::WebPage::HomePage},
+        {actNightjar, L"actNightjar", L"Nightjar Home Page", 16, quorvant::WebPage::Sibling},
+        {actHelp, L"actHelp", L"Help", 9, quorvant::WebPage::Help},
+        {actDonate, L"actDonate", L"Donate", 15, quorvant::WebPage::Donate},
+        {actRate, L"actRate", L"Rate and review", 32, quorvant::WebPage::Rate},
+    };
+    for (Page& p : pages) {
+        p.action.SetName(p.name);
+        p.action.SetCaption(p.caption);
+        p.action.SetHint(p.caption);
+        p.action.SetImageIndex(p.picture);
+        quorvant::WebPage page = p.page;
+        p.action.OnExecute = [page](fw::Action&) { quorvant::OpenWebPage(page); };
+        alMain.Add(p.action);
+    }
+    fw::Shortcut f1;
+    f1.key = VK_F1;
+    actHelp.SetShortcut(f1);
+    actNightjarButton.SetCaption(L"Nightjar");
+    actNightjarButton.SetImageIndex(16);
+    actNightjarButton.OnExecute = [this](fw::Action&) { actNightjar.Execute(); };
+    actRate.SetVisible(false);
+
+    actOpenWebsite.SetName(L"actOpenWebsite");
+    actOpenWebsite.SetCaption(L"Online Timer");
+    actOpenWebsite.SetHint(L"Online Timer");
+    actOpenWebsite.SetImageIndex(20);
+    actOpenWebsite.SetVisible(false);
+    actOpenWebsite.OnExecute = [this](fw::Action&) {
+        TimerList& list = host_.List();
+        int i = list.ItemIndex();
+        if (i < 0 || i >= list.Count()) return;
+        quorvant::OpenOnlineTimer(quorvant::OnlineTimerInputFromLine(list.Line(i), Themes().IsLightTheme()));
+    };
+    alMain.Add(actOpenWebsite);
+
+    actChangeTheme.SetName(L"actChangeTheme");
+    actChangeTheme.SetCaption(L"Night Mode");
+    actChangeTheme.SetHint(L"Night Mode");
+    actChangeTheme.SetImageIndex(31);
+    actChangeTheme.OnExecute = [](fw::Action&) { Themes().ChangeTheme(Settings); };
+    alMain.Add(actChangeTheme);
+
     // "Run at Windows startup": the state is read back after every toggle, so a refused write
     // leaves it unchecked.
+    actAutostart.SetName(L"actAutostart");
     actAutostart.SetCaption(L"Run at Windows startup");
     actAutostart.OnExecute = [this](fw::Action&) {
         host_.ToggleAutostart();
         actAutostart.SetChecked(host_.AutostartEnabled());
     };
     alMain.Add(actAutostart);
+    actExit.SetName(L"actExit");
     actExit.SetCaption(L"Exit");
+    actExit.SetImageIndex(12);
     actExit.OnExecute = [this](fw::Action&) { host_.ExitProgram(); };
     alMain.Add(actExit);
+
+    actCreateScreenshots.SetName(L"actCreateScreenshots");
+    fw::Shortcut k;
+    k.key = 'K';
+    k.ctrl = k.shift = k.alt = true;
+    actCreateScreenshots.SetShortcut(k);
+    actCreateScreenshots.OnExecute = [this](fw::Action&) { CreateScreenshots(); };
+    alMain.Add(actCreateScreenshots);
     SetActionList(&alMain);
 }
 
+void TMainForm::WireMenus() {
+    fw::MenuItem& root = mmMain.Items();
+    miFile = &root.Add(L"File");
+    miFile->SetName(L"miFile");
+    miLoad = &miFile->Add(L"Load from File");
+    miLoad->SetName(L"miLoad");
+    miLoad->SetImageIndex(14);
+    miLoad->OnClick = [this](fw::MenuItem&) { LoadFromFile(); };
+    miSave = &miFile->Add(L"Save to File");
+    miSave->SetName(L"miSave");
+    miSave->SetImageIndex(4);
+    miSave->OnClick = [this](fw::MenuItem&) { SaveToFile(); };
+    miFile->AddSeparator();
+    miFile->Add(actExit);
+
+    auto timerItems = [this](fw::MenuItem& m) {
+        m.Add(actEnable);
+        m.Add(actReset);
+        m.AddSeparator();
+        m.Add(actAdd);
+        m.Add(actEdit);
+        m.Add(actClone);
+        m.Add(actDelete);
+        m.AddSeparator();
+        m.Add(actOpenWebsite);
+    };
+    miTimer = &root.Add(L"Timer");
+    miTimer->SetName(L"miTimer");
+    timerItems(*miTimer);
+    timerItems(pmMain.Items());
+
+    miOptions = &root.Add(L"Options");
+    miOptions->SetName(L"miOptions");
+    miSnooze = &miOptions->Add(L"Snooze");
+    miSnooze->SetName(L"miSnooze");
+    miSnooze->Add(actCancelSnooze);
+    miCancelSnoozeSep = &miSnooze->AddSeparator();
+    miCancelSnoozeSep->SetVisible(actCancelSnooze.Visible());
+    cancelSnoozeSeparator_.separator = miCancelSnoozeSep;
+    actCancelSnooze.AddObserver(cancelSnoozeSeparator_);
+    const int snoozeMinutes = ReadIntegerSetting(L"SnoozeTime", 540) / 60;
+    for (int n = 1; n <= 10; ++n) {
+        fw::MenuItem& item = miSnooze->Add(std::to_wstring(n));
+        item.SetName(L"miSnooze" + std::to_wstring(n));
+        item.SetRadioGroup(1);
+        item.SetTag(n);
+        item.OnClick = [this](fw::MenuItem& i) {
+            i.SetChecked(true);
+            int seconds = static_cast<int>(i.Tag()) * 60;
+            if (Settings) Settings->WriteInteger(L"SnoozeTime", seconds);
+            host_.SetSnoozeTime(seconds);
+        };
+        if (n == snoozeMinutes) item.SetChecked(true);
+        snoozeItems_.push_back(&item);
+    }
+    miPlaySound = &miOptions->Add(L"Play Sound");
+    miPlaySound->SetName(L"miPlaySound");
+    const int duration = ReadIntegerSetting(L"PlaySoundDuration", 0);
+    for (int n = 0; n <= 5; ++n) {
+        fw::MenuItem& item = miPlaySound->Add(L"-" + std::to_wstring(n));
+        item.SetName(L"miPlaySoundDuration" + std::to_wstring(n));
+        item.SetRadioGroup(5);
+        item.SetTag(n);
+        item.OnClick = [this](fw::MenuItem& i) {
+            i.SetChecked(true);
+            if (Settings) Settings->WriteInteger(L"PlaySoundDuration", static_cast<int>(i.Tag()));
+            host_.SetPlaySoundDuration(static_cast<int>(i.Tag()));
+        };
+        if (n == duration) item.SetChecked(true);
+        durationItems_.push_back(&item);
+    }
+    miOptions->AddSeparator();
+    miOptions->Add(actAutostart);
+    miOptions->Add(actChangeTheme);
+    miSingleLine = &miOptions->Add(L"Single Line");
+    miSingleLine->SetName(L"miSingleLine");
+    miSingleLine->SetChecked(SingleLine);
+    miSingleLine->OnClick = [this](fw::MenuItem& i) {
+        SingleLine = !SingleLine;
+        i.SetChecked(SingleLine);
+        LayoutTimerList();
+        lbAlarmView.Invalidate();
+        WriteBoolSetting(L"IsSingleLine", SingleLine);
+    };
+    miArrangeBy = &miOptions->Add(L"Arrange by");
+    miArrangeBy->SetName(L"miArrangeBy");
+    const int arrangement = ReadIntegerSetting(L"ArrangeBy", 0);
+    for (int n = 0; n <= 5; ++n) {
+        fw::MenuItem& item = miArrangeBy->Add(L"-" + std::to_wstring(n));
+        item.SetName(L"miArrangeBy" + std::to_wstring(n));
+        item.SetRadioGroup(6);
+        item.SetTag(n);
+        item.OnClick = [this](fw::MenuItem& i) {
+            i.SetChecked(true);
+            if (Settings) Settings->WriteInteger(L"ArrangeBy", static_cast<int>(i.Tag()));
+            host_.SetArrangeBy(static_cast<int>(i.Tag()));
+        };
+        if (n == arrangement) item.SetChecked(true);
+        arrangeItems_.push_back(&item);
+    }
+    miStayOnTop = &miOptions->Add(L"Always on Top");
+    miStayOnTop->SetName(L"miStayOnTop");
+    miStayOnTop->OnClick = [this](fw::MenuItem&) { SetStayOnTopOption(!stayOnTop_); };
+    miOptions->AddSeparator();
+    miLanguage = &miOptions->Add(L"Language");
+    miLanguage->SetName(L"miLanguage");
+    miLanguage->SetVisible(false);
+
+    miHelpMenu = &root.Add(L"Help");
+    miHelpMenu->SetName(L"miHelp");
+    miHelpMenu->Add(actHelp);
+    miHelpMenu->AddSeparator();
+    miHelpMenu->Add(actHomePage);
+    miHelpMenu->Add(actNightjar);
+    miHelpMenu->AddSeparator();
+    miHelpMenu->Add(actRate);
+    miHelpMenu->Add(actDonate);
+
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray})
+        if (ilMenu_) m->SetImages(&*ilMenu_);
+    SetMenu(&mmMain);
+    lbAlarmView.SetPopupMenu(&pmMain);
+}
+
+void TMainForm::WireToolBar() {
+    tbAdd = &tbrMain.AddButton(actAdd, true, L"tbAdd");
+    tbEdit = &tbrMain.AddButton(actEdit, true, L"tbEdit");
+    tbClone = &tbrMain.AddButton(actClone, true, L"tbClone");
+    tbDelete = &tbrMain.AddButton(actDelete, true, L"tbDelete");
+    tbSepr1 = &tbrMain.AddSeparator(L"tbSepr1");
+    tbCancelSnooze = &tbrMain.AddButton(actCancelSnooze, true, L"tbCancelSnooze");
+    tbOpenWebsite = &tbrMain.AddButton(actOpenWebsite, true, L"tbOpenWebsite");
+    tbSepr2 = &tbrMain.AddSeparator(L"tbSepr2");
+    tbChangeTheme = &tbrMain.AddButton(actChangeTheme, false, L"tbChangeTheme");
+    tbSepr3 = &tbrMain.AddSeparator(L"tbSepr3");
+    tbHomePage = &tbrMain.AddButton(actHomePage, false, L"tbHomePage");
+    tbRate = &tbrMain.AddButton(actRate, false, L"tbRate");
+    tbDonate = &tbrMain.AddButton(actDonate, false, L"tbDonate");
+    tbHelp = &tbrMain.AddButton(actHelp, false, L"tbHelp");
+    tbSeprNightjar = &tbrMain.AddSeparator(L"tbSeprNightjar");
+    tbNightjar = &tbrMain.AddButton(actNightjarButton, true, L"tbNightjar");
+    tbSepr1->SetVisible(false); // follows actOpenWebsite
+    // In the light theme a plain white bar whose hot buttons are highlighted.
+    tbrMain.OnCustomDraw = [](NMTBCUSTOMDRAW& draw, LRESULT& result) {
+        if (!Themes().IsLightTheme() || Themes().HighContrastMode()) return false;
+        switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            result = CDRF_NOTIFYITEMDRAW;
+            return true;
+        case CDDS_ITEMPREPAINT:
+            if (draw.nmcd.uItemState & CDIS_HOT) {
+                draw.clrHighlightHotTrack = fw::RgbHex(0xEFF5FE);
+                result = TBCDRF_HILITEHOTTRACK;
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    };
+}
+
+void TMainForm::LayoutToolBar() {
+    toolBarReady_ = true;
+    for (fw::ToolButton* b : {tbAdd, tbEdit, tbDelete, tbOpenWebsite, tbClone, tbNightjar}) b->SetShowText(true);
+    if (tbSeprNightjar->Visible()) {
+        T3 = tbNightjar->Right() + 2;
+        T2 = ScaleValue(29) + tbNightjar->Left();
+    } else {
+        T3 = T2 = tbSeprNightjar->Left();
+    }
+    T1 = ScaleValue(29) + T2 - tbOpenWebsite->BoundsRect().Width();
+    ApplyToolBarWidth(ClientWidth());
+}
+
+void TMainForm::ApplyToolBarWidth(int width) {
+    if (!toolBarReady_) return;
+    LayoutTimerList();
+    tbNightjar->SetShowText(width >= T3);
+    tbOpenWebsite->SetShowText(width >= T2);
+    for (fw::ToolButton* b : {tbAdd, tbEdit, tbClone, tbDelete}) b->SetShowText(width >= T1);
+}
+
+void TMainForm::ApplyPackagedAppCommands() {
+    tbNightjar->SetVisible(false);
+    tbSeprNightjar->SetVisible(false);
+    tbDonate->SetVisible(false);
+    actRate.SetVisible(true);
+}
+
+void TMainForm::SetStayOnTopOption(bool on) {
+    if (miStayOnTop) miStayOnTop->SetChecked(on);
+    if (on == stayOnTop_) return;
+    stayOnTop_ = on;
+    WriteBoolSetting(L"StayOnTop", on);
+    const bool visible = Visible();
+    if (visible) Hide();
+    if (on) {
+        SetStayOnTop(true);
+        SetBorderStyle(fw::BorderStyle::SizeableToolWindow);
+        SetAppWindow(false);
+    } else {
+        SetAppWindow(true);
+        SetStayOnTop(false);
+        SetBorderStyle(fw::BorderStyle::Sizeable);
+    }
+    if (visible) Show();
+    if (miStayOnTop) miStayOnTop->SetChecked(on);
+}
+
 void TMainForm::WireTray() {
-    fw::MenuItem& open = pmTray.Items().Add(L"Quorvant " + GetFileVersionText());
-    open.SetName(L"pmitOpen");
-    open.SetDefault(true);
-    open.OnClick = [this](fw::MenuItem&) { ShowMainWindow(); };
+    pmitOpen = &pmTray.Items().Add(L"Quorvant " + GetFileVersionText());
+    pmitOpen->SetName(L"pmitOpen");
+    pmitOpen->SetDefault(true);
+    pmitOpen->SetImageIndex(13);
+    pmitOpen->OnClick = [this](fw::MenuItem&) {
+        if (!Visible()) ShowMainWindow(false);
+        WaitProcessingMessages(100);
+        BringWindowToFront(Handle());
+    };
     pmTray.Items().AddSeparator();
     pmTray.Items().Add(actAutostart);
+    pmTray.Items().AddSeparator();
+    pmTray.Items().Add(actAdd);
+    pmTray.Items().AddSeparator();
+    pmTray.Items().Add(actHelp);
+    pmTray.Items().Add(actHomePage);
     pmTray.Items().AddSeparator();
     pmTray.Items().Add(actExit);
     // Another start (UNINSTALL, an installer) or the user may have changed the Run value meanwhile.
@@ -208,7 +759,7 @@ void TMainForm::WireTray() {
         else if (Visible())
             Close();
         else
-            ShowMainWindow();
+            pmitOpen->Click();
     };
 }
 
@@ -221,15 +772,75 @@ void TMainForm::UpdateTray(bool noTimerEnabled, const std::wstring& hint) {
     trayMain.SetTip(hint);
 }
 
-void TMainForm::UpdateListActions() {
-    ListActionState s = ComputeListActions(host_.List());
-    actEnable.SetEnabled(s.enableEnabled);
-    actEnable.SetChecked(s.enableChecked);
-    actReset.SetVisible(s.resetVisible);
-    actReset.SetEnabled(s.resetEnabled);
-    actEdit.SetEnabled(s.editEnabled);
-    actDelete.SetEnabled(s.deleteEnabled);
-    actClone.SetEnabled(s.cloneEnabled);
+void TMainForm::RefreshTrayIcon() {
+    mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
+    stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
+    host_.RefreshTimers();
+}
+
+// ---- Languages
+
+void TMainForm::BuildLanguageMenu() {
+    miLanguage->Clear();
+    int shown = 0;
+    for (size_t i = 0; i < Languages.size(); ++i) {
+        const TKxLangListItem& entry = Languages[i];
+        if (entry.Name.rfind(L"??", 0) == 0) continue;
+        fw::MenuItem& item = miLanguage->Add(entry.Name);
+        item.SetName(L"miLanguage" + std::to_wstring(i));
+        item.SetRadioGroup(2);
+        item.SetTag(entry.LangId);
+        if (entry.LangId == CurrentLangId) item.SetChecked(true);
+        item.OnClick = [this](fw::MenuItem& clicked) {
+            clicked.SetChecked(true);
+            CurrentLangId = static_cast<int32_t>(clicked.Tag());
+            int found = FindLanguage();
+            SwitchLanguage(found >= 0 ? Languages[static_cast<size_t>(found)].Code : L"en");
+            if (Settings) Settings->WriteInteger(L"Language", CurrentLangId);
+        };
+        ++shown;
+    }
+    miLanguage->SetVisible(shown > 0);
+}
+
+void TMainForm::SwitchLanguage(const std::wstring& code) {
+    RelabelTexts from = TakeRelabelTexts(Lang);
+    try {
+        Lang.Load(code);
+    } catch (...) {
+        HandleCurrentException();
+    }
+    Lang.Refresh();
+    RelabelTexts to = TakeRelabelTexts(Lang);
+    TimerList& list = host_.List();
+    {
+        TimerListUpdate batch(list);
+        for (int i = 0; i < list.Count(); ++i) {
+            TTimerRecord r = ParseTimerLine(list.Line(i));
+            std::wstring label = RelabelTimer(r.Label, from, to);
+            if (label == r.Label) continue;
+            r.Label = label;
+            list.SetLine(i, FormatTimerLine(r));
+        }
+    }
+    host_.SetArrangeBy(ReadIntegerSetting(L"ArrangeBy", 0));
+}
+
+void TMainForm::TranslateSubmenus() {
+    for (fw::MenuItem* item : snoozeItems_)
+        item->SetCaption(Lang.CountText(item->Tag(), Lang.MinuteWord, Lang.MinutesWord));
+    durationItems_[0]->SetCaption(Lang.GetText(131, L"Until alarm message is closed"));
+    const int minutes[] = {1, 5, 10, 30};
+    for (int i = 0; i < 4; ++i)
+        durationItems_[static_cast<size_t>(i) + 1]->SetCaption(
+            Lang.CountText(minutes[i], Lang.MinuteWord, Lang.MinutesWord));
+    durationItems_[5]->SetCaption(Lang.CountText(1, Lang.HourWord, Lang.HoursWord));
+    const std::wstring ascending = Lang.GetText(181, L"%1 (Ascending)");
+    const std::wstring descending = Lang.GetText(182, L"%1 (Descending)");
+    const std::wstring keys[] = {Lang.GetText(26, L"Time"), Lang.StripColon(Lang.GetText(23, L"Label")),
+                                 Lang.GetText(183, L"Next alarm")};
+    for (size_t i = 0; i < arrangeItems_.size(); ++i)
+        arrangeItems_[i]->SetCaption(Lang.FormatText(i % 2 == 0 ? ascending : descending, {keys[i / 2]}));
 }
 
 void TMainForm::ApplyLanguage() {
@@ -238,12 +849,125 @@ void TMainForm::ApplyLanguage() {
     // Every command's caption comes from its text number; a number the language lacks keeps the
     // English caption.
     const std::pair<fw::Action*, int> texts[] = {
-        {&actAdd, 1},     {&actEdit, 2},   {&actDelete, 3},         {&actClone, 6},
-        {&actEnable, 10}, {&actReset, 67}, {&actCancelSnooze, 130}, {&actExit, 9},
+        {&actAdd, 1},           {&actEdit, 2},     {&actDelete, 3},        {&actClone, 6},
+        {&actEnable, 10},       {&actReset, 67},   {&actOpenWebsite, 176}, {&actCancelSnooze, 130},
+        {&actChangeTheme, 125}, {&actDonate, 116}, {&actRate, 186},        {&actExit, 9},
     };
-    for (const auto& [action, number] : texts) Lang.TranslateAction(*action, number);
+    for (const auto& [action, number] : texts) {
+        Lang.TranslateAction(*action, number);
+        action->SetHint(action->Caption());
+    }
+    const std::wstring homePage = Lang.GetText(166, L"%1 Home Page");
+    actHomePage.SetCaption(ReplaceAll(homePage, L"%1", L"Quorvant"));
+    actHomePage.SetHint(actHomePage.Caption());
+    actNightjar.SetCaption(ReplaceAll(homePage, L"%1", L"Nightjar"));
+    actNightjar.SetHint(actNightjar.Caption());
+    actNightjarButton.SetHint(actNightjar.Caption());
+    const std::wstring help = Lang.GetText(12, L"Help");
+    actHelp.SetCaption(help + L": Quorvant " + GetFileVersionText());
+    actHelp.SetHint(help);
     actAutostart.SetCaption(ReplaceAll(Lang.GetText(42, L"Run at Windows startup"), L"%1", L"Quorvant"));
     actAutostart.SetHint(actAutostart.Caption());
+
+    const std::pair<fw::MenuItem*, int> items[] = {
+        {miFile, 13},       {miLoad, 103},     {miSave, 101},      {miTimer, 58},
+        {miOptions, 104},   {miSnooze, 34},    {miPlaySound, 133}, {miSingleLine, 122},
+        {miArrangeBy, 180}, {miStayOnTop, 59}, {miLanguage, 105},  {miHelpMenu, 12},
+    };
+    for (const auto& [item, number] : items) Lang.TranslateMenuItem(*item, number);
+    pmitOpen->SetCaption(L"Quorvant " + GetFileVersionText());
+    TranslateSubmenus();
+    const bool autoHotkeys = !Lang.NeedsManualHotkeys();
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetAutoHotkeys(autoHotkeys);
+
+    const bool online = quorvant::OnlineTimerAvailable();
+    actOpenWebsite.SetVisible(online);
+    tbSepr1->SetVisible(online);
+    backupFilter_ = quorvant::BackupFileFilter(Lang);
+    LayoutTimerList();
+    if (toolBarReady_) LayoutToolBar();
+}
+
+// ---- Backups
+
+void TMainForm::SaveToFile() {
+    try {
+        quorvant::SaveToFile(backupFolders_, backupFilter_, host_.List().Lines(), Handle());
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+void TMainForm::LoadFromFile() {
+    TimerListStore* store = host_.Store();
+    if (!store) return;
+    try {
+        if (quorvant::LoadFromFile(backupFolders_, backupFilter_, *store, Handle())) host_.RefreshTimers();
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+// ---- Developer screenshots
+
+void TMainForm::CreateScreenshots() {
+    const std::wstring folder = JoinPath(ProgramFolder(), L"Screenshots");
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    Beep(600, 500);
+    WaitProcessingMessages(500);
+    const wchar_t* codes[] = {L"ar", L"cn", L"cz", L"de", L"dk", L"du", L"en", L"es", L"fi", L"fr", L"gr", L"hu",
+                              L"it", L"jp", L"ko", L"no", L"pl", L"pt", L"ru", L"se", L"tr", L"tw", L"ua"};
+    for (const wchar_t* code : codes) {
+        // Only the languages this installation has.
+        if (!FileExists(JoinPath(LangsFolder(), std::wstring(code) + L".txt"))) continue;
+        SwitchLanguage(code);
+        std::wstring c = code;
+        std::wstring suffix = c == L"en"   ? L""
+                              : c == L"du" ? L"-nl"
+                              : c == L"pt" ? L"-br"
+                              : c == L"ko" ? L"-kr"
+                                           : L"-" + c;
+        SetCaption(L"Quorvant");
+        SaveScreenshot(Handle(), JoinPath(folder, L"main" + suffix + L".png"));
+        Themes().SetLightTheme(false);
+        WaitProcessingMessages(500);
+        SetCaption(L"Quorvant");
+        SaveScreenshot(Handle(), JoinPath(folder, L"main" + suffix + L"-dark.png"));
+        Themes().SetLightTheme(true);
+        WaitProcessingMessages(500);
+    }
+    SwitchLanguage(L"en");
+    Beep(440, 500);
+    Beep(300, 500);
+}
+
+void TMainForm::SetListFrameColor(fw::Color color) {
+    shpFrame.SetPenColor(color);
+    shpLine.SetPenColor(color);
+    shpLine.SetBrushColor(color);
+}
+
+void TMainForm::SetMainPictures(int size) {
+    ilMain_ = quorvant::LoadPictureList(L"ilMain", size);
+    tbrMain.SetImages(ilMain_ ? &*ilMain_ : nullptr);
+    LayoutControls();
+}
+
+void TMainForm::ShowNightModeState(bool night) {
+    actChangeTheme.SetChecked(night);
+}
+
+void TMainForm::EnterHighContrastMode() {
+    actChangeTheme.SetVisible(false);
+    tbSepr2->SetVisible(false);
+}
+
+void TMainForm::SetToolBarBorderWidth(int) {}
+
+void TMainForm::SetToolBarStyled(bool styled) {
+    // Unstyled (the light theme): a plain white bar.
+    tbrMain.SetColor(styled ? std::nullopt : std::optional<fw::Color>(fw::colors::White));
 }
 
 void TMainForm::BeforeDialog() {
@@ -268,7 +992,16 @@ void TMainForm::SavePlacement() {
 }
 
 void TMainForm::LayoutControls() {
-    lbAlarmView.SetBounds(0, 0, ClientWidth(), ClientHeight());
+    const int w = ClientWidth(), h = ClientHeight();
+    const int bar = tbrMain.PreferredHeight();
+    tbrMain.SetBounds(0, 0, w, bar);
+    // The line under the tool bar, the frame around the list and the list inside it.
+    shpLine.SetBounds(0, bar, w, 1);
+    const int top = bar + 1;
+    shpFrame.SetBounds(ScaleValue(3), top + ScaleValue(4), std::max(0, w - ScaleValue(6)),
+                       std::max(0, h - top - ScaleValue(7)));
+    lbAlarmView.SetBounds(ScaleValue(4), top + ScaleValue(5), std::max(0, w - ScaleValue(8)),
+                          std::max(0, h - top - ScaleValue(9)));
 }
 
 void TMainForm::ShowMainWindow(bool bringToFront) {

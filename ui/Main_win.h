@@ -1,6 +1,6 @@
-// The main window TMainForm: the timer list, the commands' actions, the menus and the tray icon.
-// It shows what the program object (QuorvantProgram) owns and hands every request to it. For now
-// the list is one plain row per timer; the list view, tool bar and menus hang on the hooks below.
+// The main window TMainForm: the owner-drawn timer list, the commands' actions, the tool bar, the
+// menus and the tray icon. It shows what the program object (QuorvantProgram) owns and hands every
+// request to it.
 #pragma once
 
 #include "core/DateTime.h"
@@ -12,14 +12,24 @@
 #include "framework/Gdi_win.h"
 #include "framework/Menu_win.h"
 #include "framework/Timer_win.h"
+#include "framework/ImageList_win.h"
+#include "framework/ToolBar_win.h"
 #include "framework/TrayIcon_win.h"
+#include "ui/TimerListLayout.h"
+#include "settings/Backup.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes_win.h"
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+class TimerListStore;
 
 using TMainFormBase = TKxForm;
 
@@ -42,16 +52,20 @@ public:
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
     virtual void SystemTimeChanged() = 0;
     virtual void PowerBroadcast(uintptr_t event) = 0;
+    // The options the program keeps (each already written to its setting by the window).
+    virtual void SetSnoozeTime(int /*seconds*/) {}
+    virtual void SetPlaySoundDuration(int /*duration*/) {}
+    // Re-sorts and refreshes the list.
+    virtual void SetArrangeBy(int /*arrangement*/) {}
+    // The store behind List(), for loading a backup; null when there is none.
+    virtual TimerListStore* Store() { return nullptr; }
+    // After a backup was loaded into the list.
+    virtual void RefreshTimers() {}
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
     // The theme changed: the floating windows take its colours and menu painter.
     virtual void RebuildFloatingWindows() {}
 };
-
-// One plain row of the timer list: label on the left, time left or elapsed on the right. The
-// list view replaces it.
-void PaintPlainTimerRow(HDC dc, const fw::Rect& rect, const std::wstring& line, DateTime tickMoment,
-                        const fw::DrawItemState& state);
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
 public:
@@ -85,23 +99,66 @@ public:
     void RebuildFloatingWindows() override { host_.RebuildFloatingWindows(); }
     void RefreshFloatingWindows() override { host_.RebuildFloatingWindows(); }
     void UseStyleListBackground(const std::wstring& style) override;
-    void LayoutTimerList() override { lbAlarmView.Invalidate(); }
+    void LayoutTimerList() override;
+    void SetListFrameColor(fw::Color color) override;
+    void SetMainPictures(int size) override;
+    void ShowNightModeState(bool night) override;
+    void EnterHighContrastMode() override;
+    void RefreshTrayIcon() override;
+    void SetToolBarBorderWidth(int pixels) override;
+    void SetToolBarStyled(bool styled) override;
+    void LayoutToolBar() override;
     void RecreateEditDialog() override { host_.RecreateEditDialog(); }
 
-    // Hooks the later windows fill in place.
-    void ApplySingleLineView() {}
-    void LayoutToolBar() {}
-    void BuildLanguageMenu() {}
-    void ApplyStayOnTop(bool) {}
-    void ApplyPackagedAppCommands() {}
-    void RunHelpCommand() {}
+    // The list view.
+    void RedrawTimerItem(int index);
+    bool InToggleZone(const fw::Rect& item) const;
+    bool InResetZone(const fw::Rect& item) const;
+    std::wstring ScheduleText(int index) const;
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    // What a screen reader hears of an item, and the list's accessible object (the caller
+    // releases it; null when Windows has none).
+    std::wstring AccessibleName(int index) const;
+    IAccessible* CreateListAccessible();
+    const quorvant::TimerListLayout& ListLayout() const { return layout_; }
+    int HotIndex = -1;
+    bool SingleLine = false;
 
+    // Start-up steps the program runs.
+    void ApplySingleLineView();
+    void BuildLanguageMenu();
+    void ApplyStayOnTop(bool on) { SetStayOnTopOption(on); }
+    void SetStayOnTopOption(bool on);
+    bool StayOnTopOption() const { return stayOnTop_; }
+    void ApplyPackagedAppCommands();
+    void RunHelpCommand() { actHelp.Execute(); }
+    // The toolbar's text buttons by the client width.
+    void ApplyToolBarWidth(int clientWidth);
+    int T1 = 400, T2 = 450, T3 = 500;
+    // Relabels every timer for a switch to the language with that code.
+    void SwitchLanguage(const std::wstring& code);
+
+    fw::ToolBar tbrMain;
+    fw::Shape shpFrame, shpLine;
     fw::ListBox lbAlarmView;
     fw::Timer tmrSavePlacement{3000};
     fw::TrayIcon trayMain;
-    fw::PopupMenu pmTray;
-    fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actCancelSnooze, actAutostart, actExit;
+    fw::MainMenu mmMain;
+    fw::PopupMenu pmMain, pmTray;
+    fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actOpenWebsite, actCancelSnooze,
+        actChangeTheme, actAutostart, actHomePage, actNightjar, actHelp, actDonate, actRate, actExit,
+        actCreateScreenshots;
+    // The tool bar's button for the sibling product shows its name alone, never translated.
+    fw::Action actNightjarButton;
     fw::ActionList alMain;
+    fw::MenuItem *miFile = nullptr, *miLoad = nullptr, *miSave = nullptr, *miTimer = nullptr, *miOptions = nullptr,
+                 *miSnooze = nullptr, *miCancelSnoozeSep = nullptr, *miPlaySound = nullptr, *miSingleLine = nullptr,
+                 *miArrangeBy = nullptr, *miStayOnTop = nullptr, *miLanguage = nullptr, *miHelpMenu = nullptr,
+                 *pmitOpen = nullptr;
+    fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr, *tbClone = nullptr, *tbDelete = nullptr, *tbSepr1 = nullptr,
+                   *tbCancelSnooze = nullptr, *tbOpenWebsite = nullptr, *tbSepr2 = nullptr, *tbChangeTheme = nullptr,
+                   *tbSepr3 = nullptr, *tbHomePage = nullptr, *tbRate = nullptr, *tbDonate = nullptr, *tbHelp = nullptr,
+                   *tbSeprNightjar = nullptr, *tbNightjar = nullptr;
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -110,12 +167,37 @@ private:
     static fw::FormOptions Options();
     void WireList();
     void WireActions();
+    void WireMenus();
+    void WireToolBar();
     void WireTray();
     void ShowTrayMenu(fw::Point screen);
     void LayoutControls();
+    void TranslateSubmenus();
+    void SaveToFile();
+    void LoadFromFile();
+    void CreateScreenshots();
+    void OnListMouseMove();
+    void OnListMouseDown();
+
+    // The separator under "Cancel Snooze" shows only with it.
+    struct SeparatorFollower : fw::ActionObserver {
+        fw::MenuItem* separator = nullptr;
+        void ActionChanged(const fw::Action& action) override {
+            if (separator) separator->SetVisible(action.Visible());
+        }
+        void ActionDestroyed(const fw::Action&) override { separator = nullptr; }
+    } cancelSnoozeSeparator_;
+    fw::OffscreenBitmap itemBitmap_;
+    quorvant::TimerListLayout layout_;
+    std::optional<fw::ImageList> ilChecks_, ilMain_, ilMenu_;
+    bool stayOnTop_ = false;
+    bool toolBarReady_ = false;
+    std::wstring backupFilter_;
+    quorvant::BackupFolders backupFolders_;
 
     MainWindowHost& host_;
     fw::Icon mainIcon_, stoppedIcon_;
     bool stayOnTopBeforeDialog_ = false;
+    std::vector<fw::MenuItem*> snoozeItems_, durationItems_, arrangeItems_;
     bool placementRestored_ = false;
 };

@@ -364,8 +364,14 @@ void QuorvantProgram::UpdateListActions() {
     if (main_) main_->UpdateListActions();
 }
 
-void QuorvantProgram::RefreshTimers() {
+void QuorvantProgram::SetArrangeBy(int arrangement) {
+    if (!engine_) return;
+    engine_->SetArrangeBy(arrangement);
     engine_->RefreshTimers();
+}
+
+void QuorvantProgram::RefreshTimers() {
+    if (engine_) engine_->RefreshTimers();
 }
 
 bool QuorvantProgram::AskOkCancel(const std::wstring& text, const std::wstring& key) {

@@ -94,6 +94,10 @@ private:
     void RefreshDisplay() override;
     void SystemTimeChanged() override;
     void PowerBroadcast(uintptr_t event) override;
+    void SetSnoozeTime(int seconds) override { snoozeTime_ = seconds; }
+    void SetPlaySoundDuration(int duration) override { playSoundDuration_ = duration; }
+    void SetArrangeBy(int arrangement) override;
+    TimerListStore* Store() override { return &store_; }
 
     // EngineHost
     bool ApplicationEnding() override;

@@ -48,9 +48,11 @@ protected:
         Row rows[2];
         e2e::WaitUntil(
             [&] {
-                fwtest::ScreenPixels shot = fwtest::CaptureClient(main);
+                HWND list = FindWindowExW(main, nullptr, L"ListBox", nullptr);
+                fwtest::ScreenPixels shot = fwtest::CaptureClient(list);
+                const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
                 for (int i = 0; i < 2; ++i) {
-                    RECT band{0, i * 32 + 2, shot.Width(), i * 32 + 30};
+                    RECT band{0, i * h + 2, shot.Width(), i * h + h - 2};
                     rows[i].ground = shot.Dominant(band);
                     rows[i].ink = shot.Ink(band, rows[i].ground);
                 }

@@ -2,12 +2,15 @@
 #include "ui/Main_win.h"
 
 #include "framework/Application_win.h"
+#include "core/TimerRecord.h"
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -71,12 +74,23 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
         {form->actAutostart, L"Mit Windows starten"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);
+    // The menus' own items and the submenus made at the translation.
+    EXPECT_EQ(form->miFile->Caption(), L"Datei");
+    EXPECT_EQ(form->miOptions->Caption(), L"Optionen");
+    EXPECT_EQ(form->miSnooze->Caption(), L"Schlummern");
+    fw::MenuItem* three = form->mmMain.Items().Find(L"miSnooze3");
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->Caption(), L"3 Minuten");
+    fw::MenuItem* hour = form->mmMain.Items().Find(L"miPlaySoundDuration5");
+    ASSERT_NE(hour, nullptr);
+    EXPECT_EQ(hour->Caption(), L"1 Stunde");
     // The tray menu shows the actions' captions.
     std::vector<std::wstring> tray;
     for (int i = 0; i < form->pmTray.Items().Count(); ++i) tray.push_back(form->pmTray.Items().Item(i).Caption());
-    ASSERT_EQ(tray.size(), 5u);
+    ASSERT_EQ(tray.size(), 10u);
     EXPECT_EQ(tray[2], L"Mit Windows starten");
-    EXPECT_EQ(tray[4], L"Beenden");
+    EXPECT_EQ(tray[4], L"Hinzuf\u00fcgen");
+    EXPECT_EQ(tray[9], L"Beenden");
 }
 
 TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
@@ -100,6 +114,101 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
     m.message = WM_APP + 77; // not a command message: the window's own business
     DispatchMessageW(&m);
     EXPECT_EQ(program.instanceMessages, std::vector<UINT>{InstanceMessage::Exit});
+}
+
+TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->AttachList();
+    auto countdown = [](const wchar_t* label, bool enabled, int seconds, int remaining) {
+        TTimerRecord r;
+        r.Label = label;
+        r.Enabled = enabled;
+        r.CountdownSeconds = seconds;
+        r.RemainingSeconds = remaining;
+        r.AlarmTime = DateTime().AddSeconds(remaining);
+        return FormatTimerLine(r);
+    };
+    program.list.Add(countdown(L"Tea", true, 600, 300));
+    program.list.Add(countdown(L"Two\r\nlines", false, 3600, 3600));
+    TTimerRecord stopped; // a stopped date-time timer has no time column
+    stopped.Label = L"Meeting";
+    stopped.CountdownSeconds = kDateTimeTimer;
+    stopped.AlarmTime = DateTime();
+    program.list.Add(FormatTimerLine(stopped));
+    IAccessible* acc = form->CreateListAccessible();
+    ASSERT_NE(acc, nullptr);
+    long count = 0;
+    EXPECT_EQ(acc->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    auto name = [&](long child) {
+        VARIANT v;
+        v.vt = VT_I4;
+        v.lVal = child;
+        BSTR text = nullptr;
+        std::wstring result = acc->get_accName(v, &text) == S_OK && text ? std::wstring(text) : L"<none>";
+        SysFreeString(text);
+        return result;
+    };
+    EXPECT_EQ(name(1), L"Tea, 05:00, 0:10:00");
+    EXPECT_EQ(name(2), L"Two lines, 01:00:00, 1:00:00");
+    EXPECT_EQ(name(3).rfind(L"Meeting, ", 0), 0u);
+    EXPECT_EQ(name(3).find(L"00:00, "), std::wstring::npos);
+    // The list's own answers stay the standard list box's.
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    EXPECT_EQ(acc->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_LIST);
+    acc->Release();
+}
+
+// Figures, not assertions: the main thread's cost of the per-second repaint of the visible list and
+// of a hot-tracking move.
+TEST_F(MainWindow, BenchmarkListRepaint) {
+    for (int count : {20, 200}) {
+        FakeProgram host;
+        for (int i = 0; i < count; ++i) {
+            TTimerRecord r;
+            r.Label = L"Timer " + std::to_wstring(i + 1);
+            r.Enabled = i % 2 == 0;
+            r.CountdownSeconds = 600 + i;
+            r.RemainingSeconds = 300 + i;
+            r.AlarmTime = DateTime().AddSeconds(300 + i * 7);
+            host.list.Add(FormatTimerLine(r));
+        }
+        auto form = fw::CreateForm<TMainForm>(host);
+        form->AttachList();
+        form->lbAlarmView.SetCount(count);
+        form->SetClientSize(634, 541);
+        form->Show();
+        fwtest::Pump(100);
+        HWND list = form->lbAlarmView.Handle();
+        constexpr int kRounds = 40;
+        LARGE_INTEGER f, a, b;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&a);
+        for (int k = 0; k < kRounds; ++k) {
+            form->RepaintTimerList();
+            UpdateWindow(list);
+        }
+        QueryPerformanceCounter(&b);
+        double repaint =
+            1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
+        // Hot tracking: the pointer moves from one item to the next.
+        const int h = form->lbAlarmView.ItemHeight();
+        QueryPerformanceCounter(&a);
+        for (int k = 0; k < kRounds; ++k) {
+            POINT p{40, (k % 5) * h + h / 2};
+            ClientToScreen(list, &p);
+            SetCursorPos(p.x, p.y);
+            SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(40, (k % 5) * h + h / 2));
+        }
+        QueryPerformanceCounter(&b);
+        double move = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
+        std::printf("[bench] list repaint, %d timers (%d visible): %.3f ms per second; hot-tracking move: %.3f ms\n",
+                    count, std::min(count, form->lbAlarmView.ClientHeight() / h + 1), repaint, move);
+    }
 }
 
 } // namespace

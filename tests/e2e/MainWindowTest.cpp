@@ -1,0 +1,639 @@
+// The main window in the real program: the painted list, its pictures as buttons, its keys, the
+// menus and the tool bar.
+#include "tests/e2e/E2e.h"
+
+#include "core/DateTime.h"
+#include "core/TimerRecord.h"
+#include "tests/framework/WinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::wstring ShotPath(const std::wstring& name) {
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
+    std::string d = dir ? dir : ".";
+    return std::wstring(d.begin(), d.end()) + L"\\" + name + L".bmp";
+}
+
+TTimerRecord Countdown(const wchar_t* label, int seconds, bool enabled, int remaining) {
+    TTimerRecord r;
+    r.Label = label;
+    r.Enabled = enabled;
+    r.CountdownSeconds = seconds;
+    r.RemainingSeconds = remaining;
+    r.AlarmTime = NowSeconds().AddSeconds(remaining);
+    return r;
+}
+
+HWND ListOf(HWND main) {
+    return FindWindowExW(main, nullptr, L"ListBox", nullptr);
+}
+
+HWND ToolBarOf(HWND main) {
+    return FindWindowExW(main, nullptr, TOOLBARCLASSNAMEW, nullptr);
+}
+
+void Key(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    fwtest::Pump(60);
+}
+
+// Runs a menu bar command from the keyboard as a user would: F10, then arrow keys, then Enter.
+// (Menus belong to their process under Wine, so a test cannot read them from outside.)
+void MenuKeys(HWND main, std::initializer_list<WORD> keys) {
+    SetForegroundWindow(main);
+    fwtest::Pump(100);
+    Key(VK_F10);
+    for (WORD k : keys) Key(k);
+    Key(VK_RETURN);
+    fwtest::Pump(200);
+}
+
+// The text of a tool bar button of another process.
+std::wstring ToolButtonText(HWND bar, int index) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return {};
+    std::wstring text;
+    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    TBBUTTON button{};
+    if (remote && SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
+        ReadProcessMemory(process, remote, &button, sizeof(button), nullptr);
+        LRESULT n = SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(button.idCommand),
+                                 reinterpret_cast<LPARAM>(remote));
+        if (n > 0 && n < 1000) {
+            text.resize(static_cast<size_t>(n));
+            ReadProcessMemory(process, remote, text.data(), static_cast<size_t>(n) * sizeof(wchar_t), nullptr);
+        }
+    }
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
+}
+
+RECT ButtonRect(HWND bar, int index) {
+    RECT r{};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return r;
+    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    if (remote && SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote)))
+        ReadProcessMemory(process, remote, &r, sizeof(r), nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return r;
+}
+
+void Click(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    // The list reads the pointer's own position: it moves there first, as a user's would.
+    SetCursorPos(p.x - 3, p.y);
+    fwtest::Pump(50);
+    SetCursorPos(p.x, p.y);
+    fwtest::Pump(100);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        e2e::KillAllInstances();
+        e2e::DeleteSettingsKey();
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme", 1);
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"ArrangeBy", 2); // label ascending
+        lines = {
+            FormatTimerLine(Countdown(L"Tea 10 minutes", 600, true, 600)),
+            FormatTimerLine(Countdown(L"Timer 3", 300, false, 300)), // never started
+            FormatTimerLine(Countdown(L"Walk", 3600, false, 1200)),  // stopped part way
+        };
+        e2e::WriteRegistryList(L"Alarms", lines);
+    }
+    void TearDown() override {
+        if (process.Valid() && process.Running()) e2e::CloseProgram(process);
+        e2e::KillAllInstances();
+    }
+    HWND Start() {
+        HWND main = e2e::StartAndWaitForWindow(process, L"");
+        if (main) fwtest::Pump(300);
+        return main;
+    }
+    // The stored list once the program has ended (it saves on the way out).
+    std::vector<std::wstring> StoredAfterClose() {
+        EXPECT_TRUE(e2e::CloseProgram(process));
+        return e2e::ReadRegistryList(L"Alarms");
+    }
+    std::vector<std::wstring> lines;
+    e2e::Process process;
+};
+
+TEST_F(MainWindowTest, ItemsArePaintedWithTheLayoutsGeometryInBothThemes) {
+    struct Case {
+        const wchar_t* name;
+        bool singleLine, light;
+        int itemHeight;
+        COLORREF selected, normal;
+    } cases[] = {
+        {L"main-light", false, true, 55, RGB(0xCC, 0xE8, 0xFF), RGB(255, 255, 255)},
+        {L"main-night", false, false, 55, RGB(0x33, 0x33, 0x33), RGB(0x19, 0x19, 0x19)},
+        {L"main-single-light", true, true, 24, RGB(0xCC, 0xE8, 0xFF), RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"IsSingleLine", c.singleLine);
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme", c.light);
+        HWND main = Start();
+        ASSERT_NE(main, nullptr);
+        HWND list = ListOf(main);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), c.itemHeight);
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+        // The list sits inside its frame below the tool bar's line.
+        RECT listRect = fwtest::ChildRect(list, main), barRect = fwtest::ChildRect(ToolBarOf(main), main);
+        EXPECT_EQ(listRect.left, 4);
+        EXPECT_EQ(listRect.top, barRect.bottom + 1 + 5);
+        fwtest::ScreenPixels shot;
+        e2e::WaitUntil(
+            [&] {
+                shot = fwtest::CaptureClient(list);
+                return shot.At(shot.Width() / 2, c.itemHeight + c.itemHeight / 2 - 2) == c.normal;
+            },
+            3s);
+        shot.SaveBmp(ShotPath(c.name));
+        fwtest::CaptureWindow(main).SaveBmp(ShotPath(std::wstring(c.name) + L"-window"));
+        const int h = c.itemHeight;
+        // The selected first item, the second in the normal colours; the text column is clear.
+        EXPECT_EQ(shot.At(shot.Width() - 10, 2), c.selected);
+        EXPECT_EQ(shot.At(shot.Width() - 10, h + 2), c.normal);
+        // A separator closes every item.
+        EXPECT_NE(shot.At(shot.Width() / 2, h - 1), c.normal);
+        // The toggle picture at ItemMargin (20, or 6 in single-line mode): something is drawn there,
+        // nothing left of it.
+        const int margin = c.singleLine ? 6 : 20, picture = c.singleLine ? 16 : 24;
+        RECT toggle{margin, h + (h - picture) / 2, margin + picture, h + (h + picture) / 2};
+        EXPECT_GT(shot.Count(toggle, c.normal), 0);
+        EXPECT_LT(shot.Count(toggle, c.normal), picture * picture);
+        RECT leftOfToggle{0, h + 1, margin - 1, 2 * h - 2};
+        EXPECT_EQ(shot.Count(leftOfToggle, c.normal), (margin - 1) * (h - 3));
+        EXPECT_TRUE(e2e::CloseProgram(process));
+    }
+}
+
+TEST_F(MainWindowTest, At144DpiTheItemsAndPicturesAreScaled) {
+    // Where Wine keeps the screen's dpi; read by each new process.
+    const std::optional<DWORD> saved = e2e::ReadDword(HKEY_CURRENT_CONFIG, L"Software\\Fonts", L"LogPixels");
+    e2e::WriteDword(HKEY_CURRENT_CONFIG, L"Software\\Fonts", L"LogPixels", 144);
+    HWND main = Start();
+    if (saved)
+        e2e::WriteDword(HKEY_CURRENT_CONFIG, L"Software\\Fonts", L"LogPixels", *saved);
+    else
+        e2e::DeleteValue(HKEY_CURRENT_CONFIG, L"Software\\Fonts", L"LogPixels");
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    // Scaled 55 is 82.5, rounded to even; or three rows of the size-10 font when taller.
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    if (h == 55) GTEST_SKIP() << "this Wine keeps 96 dpi for a new process";
+    EXPECT_GE(h, 82);
+    fwtest::ScreenPixels shot = fwtest::CaptureClient(list);
+    shot.SaveBmp(ShotPath(L"main-144"));
+    fwtest::CaptureWindow(main).SaveBmp(ShotPath(L"main-144-window"));
+    // 32-pixel pictures at ItemMargin 30 (scaled 20).
+    RECT leftOfToggle{0, h + 1, 29, 2 * h - 2};
+    COLORREF normal = RGB(255, 255, 255);
+    EXPECT_EQ(shot.Count(leftOfToggle, normal), 29 * (h - 3));
+    RECT toggle{30, h + (h - 32) / 2, 62, h + (h + 32) / 2};
+    EXPECT_LT(shot.Count(toggle, normal), 32 * 32);
+}
+
+TEST_F(MainWindowTest, TheTogglePictureEnablesAndTheResetPictureResetsOnlyAStartedCountdown) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    // Sorted by label: Tea 10 minutes, Timer 3, Walk. Wider than 400: ItemMargin 20, pictures 24,
+    // HalfMargin 10; the reset picture at 20 + 24 + 20 = 64.
+    Click(list, 20 + 12, h + h / 2); // toggle of Timer 3
+    fwtest::Pump(300);
+    Click(list, 64 + 12, 2 * h + h / 2); // reset of Walk (stopped part way)
+    fwtest::Pump(300);
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_TRUE(ReadEnabled(stored[1]));
+    EXPECT_EQ(ReadLabel(stored[2]), L"Walk");
+    EXPECT_EQ(ReadRemainingSeconds(stored[2]), 3600);
+    EXPECT_FALSE(ReadEnabled(stored[2]));
+}
+
+TEST_F(MainWindowTest, TheResetPictureOfACountdownNeverStartedDoesNothing) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    Click(list, 64 + 12, h + h / 2); // reset of Timer 3
+    fwtest::Pump(300);
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1], lines[1]);
+}
+
+// A visible window of that class belonging to the process.
+HWND ProcessWindow(DWORD processId, const wchar_t* className) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExW(nullptr, w, className, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == processId && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, TheListsKeysActOnTheSelectedTimer) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    SetForegroundWindow(main);
+    Click(list, 300, h + h / 2); // Timer 3, on its text: selected and focused
+    Key(VK_SPACE);               // enabled
+    // The context-menu key opens the list's menu; Escape closes it.
+    Key(VK_APPS);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") != nullptr; }, 3s));
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") == nullptr; }, 3s));
+    Click(list, 300, 2 * h + h / 2); // Walk
+    Key(VK_DELETE);                  // asks first
+    HWND box = nullptr;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (box = ProcessWindow(process.Id(), L"TKxMessageForm")) != nullptr; }, 5s));
+    if (box) {
+        SetForegroundWindow(box);
+        fwtest::Pump(200);
+        Key(VK_RETURN);
+        e2e::WaitUntil([&] { return !IsWindowVisible(box); }, 3s);
+    }
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }, 3s));
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(ReadLabel(stored[1]), L"Timer 3");
+    EXPECT_TRUE(ReadEnabled(stored[1]));
+}
+
+TEST_F(MainWindowTest, EachOptionWritesItsSetting) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    // Options: Snooze, Play Sound, Run at Windows startup, Night Mode, Single Line, Arrange by,
+    // Always on Top, Language.
+    struct Case {
+        std::initializer_list<WORD> keys;
+        const wchar_t* setting;
+        DWORD value;
+    } cases[] = {
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN}, L"SnoozeTime", 180},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"PlaySoundDuration", 4},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT}, L"PlaySoundDuration", 0},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN,
+          VK_DOWN},
+         L"ArrangeBy",
+         3},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"IsSingleLine", 1},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, L"LightTheme", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        MenuKeys(main, c.keys);
+        // A theme switch makes the edit dialog anew before the setting is written.
+        e2e::WaitUntil([&] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, c.setting) == c.value; }, 5s);
+        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, c.setting), c.value);
+    }
+    // Single line took effect, and the arrangement re-sorted the list.
+    EXPECT_EQ(SendMessageW(ListOf(main), LB_GETITEMHEIGHT, 0, 0), 24);
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(ReadLabel(stored[0]), L"Walk");
+}
+
+TEST_F(MainWindowTest, AlwaysOnTopRemovesTheTaskbarButtonAndRestoresIt) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    const std::initializer_list<WORD> keys = {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN,
+                                              VK_DOWN,  VK_DOWN,  VK_DOWN, VK_DOWN};
+    MenuKeys(main, keys);
+    LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop"), 1u);
+    MenuKeys(main, keys);
+    ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_APPWINDOW);
+    EXPECT_FALSE(ex & WS_EX_TOPMOST);
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop"), 0u);
+}
+
+TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheCaptionsAndRelabelsDefaultLabels) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND bar = ToolBarOf(main);
+    EXPECT_EQ(ToolButtonText(bar, 0), L"Add");
+    // Language is the last item of Options; Español the fourth language (cn, de, en, es, ...).
+    MenuKeys(main, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN,
+                    VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN});
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language"), 0x0Au); // Spanish
+    EXPECT_NE(ToolButtonText(bar, 0), L"Add");
+    std::vector<std::wstring> stored = StoredAfterClose();
+    std::vector<std::wstring> labels;
+    for (const std::wstring& line : stored) labels.push_back(ReadLabel(line));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutos", L"Temporizador 3", L"Walk"}));
+}
+
+TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND bar = ToolBarOf(main);
+    const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    ASSERT_EQ(count, 16);
+    // Full layout at the design width: tbNightjar (15) last; T3 its right + 2, T2 its left + 29.
+    RECT nightjar = ButtonRect(bar, 15), add = ButtonRect(bar, 0);
+    EXPECT_EQ(add.right - add.left, 97);
+    const int t3 = nightjar.right + 2, t2 = 29 + nightjar.left;
+    auto widthAt = [&](int clientWidth, int index) {
+        RECT window{}, client{};
+        GetWindowRect(main, &window);
+        GetClientRect(main, &client);
+        int frame = (window.right - window.left) - client.right;
+        SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+        fwtest::Pump(200);
+        RECT r = ButtonRect(bar, index);
+        return r.right - r.left;
+    };
+    const int fullNightjar = nightjar.right - nightjar.left;
+    EXPECT_EQ(widthAt(t3, 15), fullNightjar);
+    EXPECT_LT(widthAt(t3 - 1, 15), fullNightjar);
+    EXPECT_EQ(widthAt(t3 - 1, 0), 97);
+    // Online Timer is hidden here, so T1 = T2 + 29 and the list buttons shrink first.
+    EXPECT_LT(widthAt(t2 + 28, 0), 97);
+    EXPECT_EQ(widthAt(t2 + 29, 0), 97);
+}
+
+// The file box of another process: the file name typed in, then OK.
+bool AnswerFileBox(DWORD processId, const std::wstring& path) {
+    HWND box = nullptr;
+    std::pair<DWORD, HWND> found{processId, nullptr};
+    e2e::WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND w, LPARAM data) {
+                    auto* f = reinterpret_cast<std::pair<DWORD, HWND>*>(data);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(w, &pid);
+                    wchar_t cls[64] = {};
+                    GetClassNameW(w, cls, 64);
+                    if (pid == f->first && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
+                        f->second = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&found));
+            return found.second != nullptr;
+        },
+        15s);
+    box = found.second;
+    if (!box) {
+        return false;
+    }
+    fwtest::Pump(300);
+    for (int id : {1148, 1152}) SetDlgItemTextW(box, id, path.c_str());
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return e2e::WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s);
+}
+
+TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
+    ASSERT_NE(dir, nullptr);
+    std::wstring path(dir, dir + std::strlen(dir));
+    if (path.rfind(L"/", 0) == 0) path = L"Z:" + path;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    path += L"\\timers.tmr";
+    DeleteFileW(path.c_str());
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN, VK_DOWN}); // File: Load from File, Save to File
+    ASSERT_TRUE(AnswerFileBox(process.Id(), path));
+    fwtest::Pump(300);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    unsigned char bom[3] = {};
+    DWORD read = 0;
+    ReadFile(file, bom, 3, &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(read, 3u);
+    EXPECT_EQ(bom[0], 0xEF);
+    EXPECT_EQ(bom[1], 0xBB);
+    EXPECT_EQ(bom[2], 0xBF);
+    const std::vector<std::wstring> saved = StoredAfterClose();
+
+    // Another list, then the backup loaded over it.
+    e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(Countdown(L"Other", 60, false, 60))});
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), path));
+    fwtest::Pump(300);
+    EXPECT_EQ(SendMessageW(ListOf(main), LB_GETCOUNT, 0, 0), 3);
+    std::vector<std::wstring> loaded = StoredAfterClose();
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(ReadLabel(loaded[i]), ReadLabel(saved[i]));
+
+    // A backup of the first line format (fixed columns, "||" for a line break) loads converted.
+    auto pad = [](std::string text, size_t width) { return text.append(width - text.size(), ' '); };
+    const std::string legacy = pad("1900000000", 10) + pad("300", 6) + "110111 80010" + "    " + pad("Tea||time", 300) +
+                               pad("Phone", 500) + pad("", 100) + "\r\n";
+    const std::wstring legacyPath = path.substr(0, path.size() - 10) + L"legacy.tmr";
+    HANDLE out = CreateFileW(legacyPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, legacy.data(), static_cast<DWORD>(legacy.size()), &written, nullptr);
+    CloseHandle(out);
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), legacyPath));
+    fwtest::Pump(300);
+    std::vector<std::wstring> converted = StoredAfterClose();
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(ReadLabel(converted[0]), L"Tea\r\ntime");
+    EXPECT_EQ(ReadCountdownSeconds(converted[0]), 300);
+    EXPECT_EQ(ReadSound(converted[0]), L"PhoneCall");
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string UrlLog() {
+    const char* log = std::getenv("QUORVANT_URL_LOG");
+    if (!log) return {};
+    std::string path = std::string("Z:") + log;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    HANDLE f =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(f);
+    return text;
+}
+
+TEST_F(MainWindowTest, TheHelpCommandsOpenTheirAddresses) {
+    if (!std::getenv("QUORVANT_URL_LOG")) GTEST_SKIP() << "needs the test rig's browser stand-in (QUORVANT_URL_LOG)";
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        std::initializer_list<WORD> keys; // after F10; empty: F1
+        const char* url;
+    } cases[] = {
+        {{}, "https://quorvant.example/countdownclock/"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN}, "https://quorvant.example/"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN}, "https://nightjar.example/advanced-timer/"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, "https://quorvant.example/donate/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string line = std::string(c.url) + "\n";
+        const size_t before = Occurrences(UrlLog(), line);
+        if (c.keys.size() == 0) {
+            SetForegroundWindow(main);
+            fwtest::Pump(100);
+            Key(VK_F1);
+        } else {
+            MenuKeys(main, c.keys);
+        }
+        EXPECT_TRUE(e2e::WaitUntil([&] { return Occurrences(UrlLog(), line) > before; }, 10s));
+    }
+}
+
+// The rig's only tray icon sits at the right end of the taskbar.
+RECT TrayIconArea() {
+    RECT bar{};
+    GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &bar);
+    return RECT{bar.right - 24, bar.top + 2, bar.right - 2, bar.bottom - 2};
+}
+
+void ClickScreen(POINT p) {
+    SetCursorPos(p.x, p.y);
+    fwtest::Pump(100);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    fwtest::Pump(300);
+}
+
+TEST_F(MainWindowTest, TheTrayIconFollowsTheListAndALeftClickHidesAndShowsTheWindow) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    if (!FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "no taskbar";
+    const RECT area = TrayIconArea();
+    auto picture = [&] {
+        fwtest::ScreenPixels shot(area);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x) pixels.push_back(shot.At(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> running = picture();
+    // Tea, the only enabled timer, stopped: the stopped picture.
+    HWND list = ListOf(main);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    std::vector<COLORREF> stopped;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            stopped = picture();
+            return stopped != running;
+        },
+        3s));
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return picture() == running; }, 3s));
+
+    const POINT icon{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    ClickScreen(icon);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(main); }, 3s));
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible"), 0u);
+    ClickScreen(icon);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 3s));
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible"), 1u);
+}
+
+TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
+    const std::wstring folder = e2e::ProgramFolder() + L"\\Screenshots";
+    // The series writes every language's pair; the folder goes again afterwards, or the package
+    // would take it along.
+    auto clear = [&] {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(folder), ec);
+    };
+    // Without the folder nothing happens.
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    clear();
+    SetForegroundWindow(main);
+    fwtest::Pump(100);
+    auto series = [] {
+        INPUT in[8] = {};
+        const WORD keys[] = {VK_CONTROL, VK_SHIFT, VK_MENU, 'K'};
+        for (int i = 0; i < 4; ++i) {
+            in[i].type = in[7 - i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = in[7 - i].ki.wVk = keys[i];
+            in[7 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        SendInput(8, in, sizeof(INPUT));
+    };
+    series();
+    fwtest::Pump(1500);
+    EXPECT_FALSE(e2e::FileExists(folder));
+    clear();
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    series();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(folder + L"\\main-de-dark.png"); }, 60s));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(folder + L"\\main-dark.png"); }, 60s));
+    EXPECT_TRUE(e2e::FileExists(folder + L"\\main.png"));
+    EXPECT_TRUE(e2e::FileExists(folder + L"\\main-de.png"));
+    // Back in English with the labels as they were.
+    std::vector<std::wstring> stored = StoredAfterClose();
+    std::vector<std::wstring> labels;
+    for (const std::wstring& line : stored) labels.push_back(ReadLabel(line));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutes", L"Timer 3", L"Walk"}));
+    clear();
+}
+
+} // namespace
