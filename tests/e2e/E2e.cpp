@@ -1,5 +1,7 @@
 #include "tests/e2e/E2e.h"
 
+#include "core/TimerRecord.h"
+
 #include <filesystem>
 #include <thread>
 
@@ -235,6 +237,19 @@ HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments, cons
 bool CloseProgram(Process& running, const std::wstring& programPath) {
     Process closer = Start(L"-close", programPath);
     return closer.Wait(std::chrono::seconds(20)).has_value() && running.Wait(std::chrono::seconds(20)).has_value();
+}
+
+void ResetProfile() {
+    KillAllInstances();
+    DeleteSettingsKey();
+    DeleteValue(HKEY_CURRENT_USER, kRunKey, L"Orvane");
+}
+
+void SeedProfile(const std::vector<TTimerRecord>& timers) {
+    WriteDword(HKEY_CURRENT_USER, kSettingsKey, L"FirstStarted", 1);
+    std::vector<std::wstring> lines;
+    for (const TTimerRecord& r : timers) lines.push_back(FormatTimerLine(r));
+    WriteRegistryList(L"Alarms", lines);
 }
 
 } // namespace e2e

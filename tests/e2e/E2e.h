@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct TTimerRecord;
+
 namespace e2e {
 
 // The program folder of the build under test (build/win/bin), as a Windows path.
@@ -58,6 +60,10 @@ void KillAllInstances();
 inline constexpr const wchar_t* kSettingsKey = L"SOFTWARE\\Marrowick\\Orvane";
 inline constexpr const wchar_t* kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 void DeleteSettingsKey();
+// A clean profile: no instance running, no settings key, no autostart value.
+void ResetProfile();
+// A profile past its first start (no samples, no autostart) holding these timers.
+void SeedProfile(const std::vector<TTimerRecord>& timers);
 bool KeyExists(HKEY root, const std::wstring& key);
 std::optional<std::wstring> ReadString(HKEY root, const std::wstring& key, const std::wstring& name);
 std::optional<DWORD> ReadDword(HKEY root, const std::wstring& key, const std::wstring& name);

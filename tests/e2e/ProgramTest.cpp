@@ -69,20 +69,10 @@ private:
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override {
-        e2e::KillAllInstances();
-        e2e::DeleteSettingsKey();
-        e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane");
-    }
+    void SetUp() override { e2e::ResetProfile(); }
     void TearDown() override { e2e::KillAllInstances(); }
 
-    // A profile that has seen its first start: no samples, no autostart.
-    static void SeedProfile(const std::vector<TTimerRecord>& timers) {
-        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
-        std::vector<std::wstring> lines;
-        for (const TTimerRecord& r : timers) lines.push_back(FormatTimerLine(r));
-        e2e::WriteRegistryList(L"Alarms", lines);
-    }
+    static void SeedProfile(const std::vector<TTimerRecord>& timers) { e2e::SeedProfile(timers); }
 };
 
 TEST_F(Program, FirstStartCreatesTheKeyTheSamplesAndTheAutostartEntry) {

@@ -131,12 +131,7 @@ protected:
     }
     void TearDown() override { e2e::KillAllInstances(); }
 
-    static void SeedProfile(const std::vector<TTimerRecord>& timers) {
-        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
-        std::vector<std::wstring> lines;
-        for (const TTimerRecord& r : timers) lines.push_back(FormatTimerLine(r));
-        e2e::WriteRegistryList(L"Alarms", lines);
-    }
+    static void SeedProfile(const std::vector<TTimerRecord>& timers) { e2e::SeedProfile(timers); }
 };
 
 TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
