@@ -664,9 +664,12 @@ void TMainForm::WireToolBar() {
     tbSeprNightjar = &tbrMain.AddSeparator(L"tbSeprNightjar");
     tbNightjar = &tbrMain.AddButton(actNightjarButton, true, L"tbNightjar");
     tbSepr1->SetVisible(false); // follows actOpenWebsite
-    // In the light theme a plain white bar whose hot buttons are highlighted.
-    tbrMain.OnCustomDraw = [](NMTBCUSTOMDRAW& draw, LRESULT& result) {
-        if (!Themes().IsLightTheme() || Themes().HighContrastMode()) return false;
+    // In the light theme a plain white bar whose hot buttons are highlighted; in night mode the
+    // look paints it (light text on the dark bar).
+    tbrMain.OnCustomDraw = [this](NMTBCUSTOMDRAW& draw, LRESULT& result) {
+        if (Themes().HighContrastMode()) return false;
+        if (!Themes().IsLightTheme())
+            return fw::PaintToolBarInLook(fw::LookFor(fw::LookScopeOf(tbrMain.Handle())), draw, result);
         switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
             result = CDRF_NOTIFYITEMDRAW;

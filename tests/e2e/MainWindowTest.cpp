@@ -196,6 +196,16 @@ TEST_F(MainWindowTest, ItemsArePaintedWithTheLayoutsGeometryInBothThemes) {
         EXPECT_LT(shot.Count(toggle, c.normal), picture * picture);
         RECT leftOfToggle{0, h + 1, margin - 1, 2 * h - 2};
         EXPECT_EQ(shot.Count(leftOfToggle, c.normal), (margin - 1) * (h - 3));
+        // The "Add" caption stands out from the tool bar's ground in both themes.
+        HWND bar = ToolBarOf(main);
+        fwtest::ScreenPixels barShot = fwtest::CaptureClient(bar);
+        RECT add = ButtonRect(bar, 0);
+        COLORREF ground = barShot.At(add.right - 2, add.top + 2);
+        int readable = 0;
+        for (int y = add.top; y < add.bottom; ++y)
+            for (int x = add.left + 24; x < add.right; ++x) // right of the 16-pixel picture
+                if (fwtest::Contrast(barShot.At(x, y), ground) >= 4.5) ++readable;
+        EXPECT_GT(readable, 10);
         EXPECT_TRUE(e2e::CloseProgram(process));
     }
 }
