@@ -135,10 +135,17 @@ void Drag(POINT from, POINT to, int steps = 6) {
             std::printf("cursor %ld,%ld window %ld,%ld\n", c.x, c.y, r.left, r.top);
         }
     }
-    // The hand rests a moment before it lets go: Wine's cursor may lag a move behind.
-    for (int rest = 0; rest < 4; ++rest) {
+    // The hand rests until the cursor has stayed where it lets go for a while: Wine's pointer can
+    // report a late, older place (on a busy machine), which would pull the window back before the
+    // release.
+    POINT last{-1, -1};
+    for (int rest = 0, still = 0; rest < 20 && still < 4; ++rest) {
         fwtest::Pump(60);
         MouseTo(to.x, to.y);
+        POINT c;
+        GetCursorPos(&c); // the screen's edge may hold it short of the target
+        still = c.x == last.x && c.y == last.y ? still + 1 : 0;
+        last = c;
     }
     MouseButton(false);
     fwtest::Pump(600); // the next press is no double click
