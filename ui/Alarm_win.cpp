@@ -2,6 +2,7 @@
 
 #include "alarm/SoundCatalogue.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/SettingsRead.h"
 #include "support/AppPaths.h"
 #include "support/KxLanguages.h"
@@ -20,6 +21,8 @@ using namespace fw;
 namespace {
 
 constexpr int kPictureWeb = 20, kPicturePlay = 25, kPictureStop = 26;
+// The wake-up link on a dark ground: a light blue, and a light red under the mouse.
+constexpr Color kDarkLookLink = Rgb(0x6C, 0xB4, 0xFF), kDarkLookLinkHot = Rgb(0xFF, 0x8C, 0x8C);
 
 // The edit's calendar parts and the program's moments.
 DateTimeParts EditValue(::DateTime moment) {
@@ -81,7 +84,7 @@ TAlarmForm::TAlarmForm(AlarmFormServices services)
                         .sorted = true,
                         .items = {},
                         .dropDownCount = 20}),
-      btnPlaySound(gbAlarm, {.bounds = {272, 63, 24, 23}, .imageIndex = kPicturePlay, .hint = L""}),
+      btnPlaySound(gbAlarm, {.bounds = {272, 63, 24, 23}, .caption = L""}),
       btnSoundFile(gbAlarm, {.bounds = {303, 63, 75, 23}, .caption = L"Browse..."}),
       chkVolumeOn(gbAlarm, {.bounds = {16, 96, 113, 17}, .caption = L"Turn on the volume"}),
       trbVolume(gbAlarm, {.bounds = {136, 95, 97, 23}, .minimum = 0, .maximum = 100, .ticks = false}),
@@ -106,14 +109,22 @@ TAlarmForm::TAlarmForm(AlarmFormServices services)
     odAudio.resizable = true;
     odAudio.showReadOnly = odAudio.readOnlyChecked = true;
 
-    // The link label's look: underlined, maroon under the mouse, a hand cursor.
+    // The link label's look: underlined, maroon under the mouse, a hand cursor. Blue and maroon do
+    // not read on a dark ground: a dark look takes light shades of both (the dialog is made anew
+    // when the look changes).
     FontSpec link = GetFont();
     link.style |= Underline;
     lblWakeup.SetFont(link);
     lblWakeup.SetCursor(LoadCursorW(nullptr, IDC_HAND));
-    lblWakeup.OnMouseEnter = [this] { lblWakeup.SetFontColor(colors::Maroon); };
-    lblWakeup.OnMouseLeave = [this] { lblWakeup.SetFontColor(colors::Blue); };
+    const bool dark = CurrentLook().Dark();
+    const Color linkColor = dark ? kDarkLookLink : colors::Blue, hotColor = dark ? kDarkLookLinkHot : colors::Maroon;
+    lblWakeup.SetFontColor(linkColor);
+    lblWakeup.OnMouseEnter = [this, hotColor] { lblWakeup.SetFontColor(hotColor); };
+    lblWakeup.OnMouseLeave = [this, linkColor] { lblWakeup.SetFontColor(linkColor); };
     lblWakeup.OnClick = [this] { lblWakeupClick(); };
+    // The link lies over the (then empty) check box's line: above it, or the box hides and
+    // swallows it.
+    SetWindowPos(lblWakeup.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     rbCountdown.OnClick = [this] { rbModeClick(); };
     rbDateTime.OnClick = [this] { rbModeClick(); };
@@ -203,7 +214,7 @@ void TAlarmForm::RefreshPictures() {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
         std::optional<ImageList> loaded = quorvant::LoadPictureList(L"ilMain", size);
         auto pictures = loaded ? std::make_unique<ImageList>(std::move(*loaded)) : nullptr;
-        btnPlaySound.SetImages(pictures.get());
+        btnPlaySound.SetImages(pictures.get(), btnPlaySound.ImageIndex() == kPictureStop ? kPictureStop : kPicturePlay);
         btnOpenWebsite.SetImages(pictures.get(), kPictureWeb);
         pictures_ = std::move(pictures);
     }
@@ -401,11 +412,24 @@ bool TAlarmEditor::IsOpen() {
 }
 
 bool TAlarmEditor::Edit(TTimerRecord& record) {
-    return form_ && form_->Execute(record);
+    if (!form_) return false;
+    bool ok = form_->Execute(record);
+    if (recreatePending_) Recreate();
+    return ok;
 }
 
 void TAlarmEditor::Recreate() {
-    if (IsOpen()) return; // the open dialog stays; the next switch makes it anew
+    // An open dialog is not destroyed under the user's input (and its modal loop): the skin has
+    // already repainted it in the new look, and it is made anew as soon as it closes.
+    if (IsOpen()) {
+        recreatePending_ = true;
+        return;
+    }
+    recreatePending_ = false;
     form_.reset();
-    form_ = CreateForm<TAlarmForm>(services_);
+    form_ = CreateForm<TAlarmForm>(services_); // its pictures and texts are refreshed as it is made
+}
+
+void TAlarmEditor::RefreshPictures() {
+    if (form_) form_->RefreshPictures();
 }
