@@ -481,3 +481,58 @@ TEST_F(AlarmDialog, BothLooksPaintTheClientAreaAndEveryTextReads) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor behind the list commands across a switch of the look: a closed dialog is made anew
+// at once; an open one keeps the user's input, shows the new look at once and is made anew as it
+// closes.
+TEST_F(AlarmDialog, ALookSwitchMakesTheDialogAnewAndWaitsForAnOpenOne) {
+    form.reset();
+    TAlarmEditor editor(services);
+    sounds.onPlayButton = [&](bool playing) { editor.SetPlayButtonPlaying(playing); };
+    auto ground = [](TAlarmForm& f) {
+        fwtest::ScreenPixels shot = fwtest::CaptureClient(f.Handle());
+        return shot.Dominant(RECT{f.Scale(412), 0, shot.Width(), shot.Height()});
+    };
+    const fw::Look light(fw::LookByName(fw::looks::Office2019Colorful)), night(fw::LookByName(fw::looks::Office2019Black));
+
+    HWND first = editor.Form().Handle();
+    fw::SelectSkin(fw::looks::Office2019Black);
+    editor.Recreate();
+    HWND second = editor.Form().Handle();
+    EXPECT_FALSE(IsWindow(first));
+    ASSERT_TRUE(IsWindow(second));
+
+    TTimerRecord r = Countdown(60);
+    bool shown = false;
+    fw::Timer::After(30, [&] {
+        TAlarmForm& open = editor.Form();
+        fwtest::Pump(300);
+        EXPECT_EQ(ground(open), night.Face());
+        open.memoLabel.SetText(L"Typed before the switch");
+        fw::SelectSkin(fw::looks::Office2019Colorful);
+        editor.Recreate();
+        fwtest::Pump(300);
+        EXPECT_EQ(&editor.Form(), &open); // still the same dialog, in the new look
+        EXPECT_EQ(open.Handle(), second);
+        EXPECT_EQ(ground(open), light.Face());
+        EXPECT_EQ(open.memoLabel.Text(), L"Typed before the switch");
+        shown = true;
+        open.btnOk.Click();
+    });
+    ASSERT_TRUE(editor.Edit(r));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(r.Label, L"Typed before the switch");
+    // Closed: made anew in the light look.
+    EXPECT_FALSE(IsWindow(second));
+    ASSERT_TRUE(IsWindow(editor.Form().Handle()));
+    fw::Timer::After(30, [&] {
+        fwtest::Pump(300);
+        EXPECT_EQ(ground(editor.Form()), light.Face());
+        editor.Form().btnCancel.Click();
+    });
+    EXPECT_FALSE(editor.Edit(r));
+}
+
+} // namespace
