@@ -248,20 +248,50 @@ AlarmFormValues TAlarmForm::ReadControls() const {
     return v;
 }
 
+// Each showing loads every control, but under Wine every window text or position set is a round
+// trip to the server, and most controls show the same as last time: only changes are set.
+namespace {
+
+void SetSpinValue(SpinEdit& edit, int32_t value) {
+    if (edit.Value() != value || edit.Text() != std::to_wstring(value)) edit.SetValue(value);
+}
+
+void SetTextIfChanged(Window& control, const std::wstring& text) {
+    if (control.Text() != text) control.SetText(text);
+}
+
+void SetBoundsIfChanged(Window& control, int left, int width) {
+    if (control.Left() != left || control.Width() != width) control.SetBounds(left, control.Top(), width, control.Height());
+}
+
+} // namespace
+
+void TAlarmForm::SelectMode(bool dateTime) {
+    // The two buttons are the whole group (RadioButton::SetChecked asks the server for every
+    // sibling of the form to find its group); the checked one is the group's tab stop.
+    for (RadioButton* b : {&rbCountdown, &rbDateTime}) {
+        bool checked = (b == &rbDateTime) == dateTime;
+        if (b->Checked() != checked) SendMessageW(b->Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        LONG_PTR style = GetWindowLongPtrW(b->Handle(), GWL_STYLE);
+        LONG_PTR wanted = checked ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
+        if (wanted != style) SetWindowLongPtrW(b->Handle(), GWL_STYLE, wanted);
+    }
+}
+
 void TAlarmForm::LoadControls(const AlarmFormValues& v) {
-    (v.dateTimeMode ? rbDateTime : rbCountdown).SetChecked(true);
+    SelectMode(v.dateTimeMode);
     rbModeClick();
-    edtHours.SetValue(v.hours);
-    edtMinutes.SetValue(v.minutes);
-    edtSeconds.SetValue(v.seconds);
+    SetSpinValue(edtHours, v.hours);
+    SetSpinValue(edtMinutes, v.minutes);
+    SetSpinValue(edtSeconds, v.seconds);
     cbOnZero.SetItemIndex(std::clamp(v.onZeroIndex, 0, cbOnZero.Count() - 1));
     edtDateTime.SetValue(EditValue(v.moment));
     cbOccurs.SetItemIndex(std::clamp(v.occursIndex, 0, cbOccurs.Count() - 1));
     chkMetronome.SetChecked(v.metronome);
-    memoLabel.SetText(v.label);
+    SetTextIfChanged(memoLabel, v.label);
     chkWindow.SetChecked(v.window);
     chkShowMessage.SetChecked(v.showMessage);
-    cbSound.SetText(v.soundText);
+    SetTextIfChanged(cbSound, v.soundText);
     chkSoundLoop.SetChecked(v.soundLoop);
     chkVolumeOn.SetChecked(v.volumeOn);
     trbVolume.SetPosition(v.volumeLevel);
@@ -276,7 +306,7 @@ bool TAlarmForm::Execute(TTimerRecord& record) {
     loadedWindow_ = record.Window;
     showing_ = true;
     ApplyWakeOption();
-    rbCountdown.SetChecked(true);
+    SelectMode(false);
     cbOnZero.SetItemIndex(0);
     cbOccurs.SetItemIndex(0);
     LoadControls(LoadAlarmFormValues(record, Lang.SoundNames, Lang.TimerText));
@@ -301,15 +331,16 @@ void TAlarmForm::ApplyWakeOption() {
     bool supported = !services_.wakeSupported || services_.wakeSupported();
     bool allowed = !Settings || Settings->WakeTimersAllowed();
     bool offered = supported && allowed;
-    chkWakeup.SetEnabled(offered);
-    chkWakeup.SetCaption(offered ? lblWakeup.Caption() : std::wstring());
+    if (chkWakeup.Enabled() != offered) chkWakeup.SetEnabled(offered);
+    SetTextIfChanged(chkWakeup, offered ? lblWakeup.Caption() : std::wstring());
     lblWakeup.SetVisible(!offered);
 }
 
 void TAlarmForm::PlaceVolumeControls() {
-    chkVolumeOn.SetWidth(chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + ScaleValue(20));
-    trbVolume.SetLeft(chkVolumeOn.Left() + chkVolumeOn.Width());
-    lblVolume.SetLeft(trbVolume.Left() + trbVolume.Width());
+    int width = chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + ScaleValue(20);
+    SetBoundsIfChanged(chkVolumeOn, chkVolumeOn.Left(), width);
+    SetBoundsIfChanged(trbVolume, chkVolumeOn.Left() + width, trbVolume.Width());
+    SetBoundsIfChanged(lblVolume, trbVolume.Left() + trbVolume.Width(), lblVolume.Width());
 }
 
 void TAlarmForm::FitToCancelButton() {

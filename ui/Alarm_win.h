@@ -101,6 +101,7 @@ private:
     static fw::FormOptions Options(fw::Form* owner);
     void FormShow();
     void ApplyWakeOption();
+    void SelectMode(bool dateTime);
     void PlaceVolumeControls();
     void PlaySound(bool clicked);
     void FitToCancelButton();
