@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The edit dialog's figure alone (a part of run.sh, in a minute): the Add command (the ADDTIMER
 # request) to the shown and painted dialog on a list of 1,000 timers in registry mode, in a rig
-# of its own. Prints the RESULT line (min, median, max, runs, in ms) and the machine's load, which
-# the figure depends on.
+# of its own, and each key typed into its sound box to the program's return from it. Prints the
+# RESULT lines (min, median, max, count, in ms) and the machine's load, which the figures depend on.
 #
 #   tools/bench/dialog.sh [RUNS]      (default 20)
 set -euo pipefail
@@ -23,5 +23,6 @@ tools/rig/with-rig.sh -- bash -c '
     timeout 120 wine "$driver" seed reg "$folder" 1000 visible >/dev/null 2>&1
     echo "load before: $(cut -d" " -f1-3 /proc/loadavg)"
     timeout 600 wine "$driver" dialog '"$runs"' "$folder\\Quorvant.exe" 2>/dev/null | tr -d "\r" | grep "^RESULT"
+    timeout 600 wine "$driver" typing 4 "$folder\\Quorvant.exe" 2>/dev/null | tr -d "\r" | grep "^RESULT"
     echo "load after:  $(cut -d" " -f1-3 /proc/loadavg)"
 '
