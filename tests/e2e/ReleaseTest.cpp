@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -76,6 +77,28 @@ bool WaitForEnd(HWND window, std::chrono::milliseconds timeout) {
     bool ended = WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
     CloseHandle(process);
     return ended;
+}
+
+// The version of a file's version resource as users see it: major.minor, with the third number
+// when it is not 0 (the fixed part, read from the resource as data).
+std::wstring FileVersion(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return L"(no file)";
+    std::wstring version = L"(no version resource)";
+    if (HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION)) {
+        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+        const DWORD size = SizeofResource(module, resource);
+        for (DWORD at = 0; data && at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+            VS_FIXEDFILEINFO info;
+            memcpy(&info, data + at, sizeof info);
+            if (info.dwSignature != 0xFEEF04BD) continue;
+            version = std::to_wstring(HIWORD(info.dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info.dwFileVersionMS));
+            if (HIWORD(info.dwFileVersionLS) != 0) version += L"." + std::to_wstring(HIWORD(info.dwFileVersionLS));
+            break;
+        }
+    }
+    FreeLibrary(module);
+    return version;
 }
 
 std::optional<std::wstring> Entry(const wchar_t* name) {
@@ -239,6 +262,9 @@ TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
     EXPECT_EQ(Entry(L"UninstallString"), L"\"" + InstallFolder() + L"\\Uninstall.exe\"");
     EXPECT_GT(e2e::ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0), 1000u); // KB
     EXPECT_EQ(MainWindowOf(program), nullptr) << "a first install starts nothing";
+    // One version everywhere: the installer's name, its own file and the program it installed.
+    EXPECT_EQ(FileVersion(installer), QUORVANT_PRODUCT_VERSION_W);
+    EXPECT_EQ(FileVersion(program), QUORVANT_PRODUCT_VERSION_W);
 
     // The installed program runs and keeps the user's timers; its autostart entry names it.
     SeedProfile({Countdown(L"tea", 600)});
