@@ -102,6 +102,7 @@ private:
     void FormShow();
     void ApplyWakeOption();
     void PlaceVolumeControls();
+    void FitSoundRow();
     void PlaySound(bool clicked);
     void FitToCancelButton();
 

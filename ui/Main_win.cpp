@@ -966,7 +966,10 @@ void TMainForm::EnterHighContrastMode() {
     tbSepr2->SetVisible(false);
 }
 
-void TMainForm::SetToolBarBorderWidth(int) {}
+void TMainForm::SetToolBarBorderWidth(int pixels) {
+    tbrMain.SetBorderWidth(pixels);
+    LayoutControls(); // the bar's height follows its border
+}
 
 void TMainForm::SetToolBarStyled(bool styled) {
     // Unstyled (the light theme): a plain white bar.
