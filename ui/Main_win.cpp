@@ -75,6 +75,11 @@ TMainForm::TMainForm(MainWindowHost& host)
     WireActions();
     WireMenus();
     WireToolBar();
+    toolBarFollower_.form = this;
+    toolBarFollower_.cancelSnooze = actCancelSnooze.Visible();
+    toolBarFollower_.online = actOpenWebsite.Visible();
+    actCancelSnooze.AddObserver(toolBarFollower_);
+    actOpenWebsite.AddObserver(toolBarFollower_);
     WireTray();
     fw::TakeLook(*this, fw::LookScope::Full);
     themedMenus = {&mmMain, &pmMain, &pmTray};
@@ -104,6 +109,8 @@ TMainForm::TMainForm(MainWindowHost& host)
 
 TMainForm::~TMainForm() {
     actCancelSnooze.RemoveObserver(cancelSnoozeSeparator_);
+    actCancelSnooze.RemoveObserver(toolBarFollower_);
+    actOpenWebsite.RemoveObserver(toolBarFollower_);
     tmrSavePlacement.SetEnabled(false);
     trayMain.SetActive(false);
     if (Themes().Host() == this) {
