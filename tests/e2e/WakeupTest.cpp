@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -98,7 +97,8 @@ public:
         RegisterClassW(&wc);
         sink_ = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
         library_ = LoadLibraryW(L"quorvant_message_watch.dll");
-        auto proc = library_ ? reinterpret_cast<HOOKPROC>(GetProcAddress(library_, "QuorvantWatchCallWndProc")) : nullptr;
+        FARPROC found = library_ ? GetProcAddress(library_, "QuorvantWatchCallWndProc") : nullptr;
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(found));
         if (proc) callHook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, library_, programThread);
         mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, GetModuleHandleW(nullptr), 0);
     }
@@ -174,14 +174,11 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
 
     ASSERT_TRUE(WaitVisible(w, 15s));
     int64_t latency = NowWithMilliseconds().MillisecondsSince(zero);
-    std::printf("[ benchmark ] alarm second to notification window visible: %lld ms\n",
-                static_cast<long long>(latency));
     EXPECT_GE(latency, 0);
+    EXPECT_LT(latency, 1000) << "not in the alarm's second";
     // Then the 100 ms pause and the move to the front.
     bool front = e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s);
-    if (front)
-        std::printf("[ benchmark ] alarm second to notification window in front: %lld ms\n",
-                    static_cast<long long>(NowWithMilliseconds().MillisecondsSince(zero)));
+    EXPECT_TRUE(front);
 
     EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(e2e::WindowText(w), L"Quorvant");
@@ -258,7 +255,7 @@ TEST_F(Wakeup, TwoAlarmsWhileTheWindowIsOpenAreListedNewestFirst) {
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
-TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {
+TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     DateTime zero = NowSeconds().AddSeconds(4);
     SeedProfile({Countdown(L"Nap", zero)});
     e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 2);
@@ -294,6 +291,37 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {
     e2e::WaitUntil([] { return false; }, 3500ms);
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
+// A key pressed and let go, as the keyboard sends it to the foreground window.
+void Key(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    e2e::WaitUntil([] { return false; }, 60ms);
+}
+
+TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
+    DateTime zero = NowSeconds().AddSeconds(4);
+    SeedProfile({Countdown(L"Nap", zero)});
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 3);
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitVisible(w, 15s));
+    Click(w, kSnooze);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+
+    // Options > Snooze > Cancel Snooze, the first item of the submenu while a snooze runs.
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
+    for (WORD k : {WORD(VK_F10), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_RETURN)}) Key(k);
+    e2e::WaitUntil([] { return false; }, 5s);
+    EXPECT_FALSE(IsWindowVisible(w)) << "the snoozed alarm came back";
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+    // The command was Cancel Snooze, not one of the snooze lengths below it.
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime"), 3u);
 }
 
 TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAfterAMinute) {
