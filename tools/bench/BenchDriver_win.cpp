@@ -17,8 +17,9 @@
 //                                          after the start, with its window: from the alarm's
 //                                          second to the notification window visible, in front,
 //                                          the first sound in the rig's capture files (CAPTURE, a
-//                                          Windows path) and the overdue label; then the program
-//                                          is left running HOLD s and closed
+//                                          Windows path), the end of its steps and the overdue
+//                                          label; then the program is left running HOLD s with the
+//                                          cursor over the window and HOLD s with it away, and closed
 // Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
 // nothing is judged here.
 #include "core/Engine_win.h"
@@ -32,11 +33,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -446,10 +449,14 @@ public:
                 ReadFile(f, samples.data(), static_cast<DWORD>(samples.size() * 2), &got, nullptr);
             CloseHandle(f);
             done = static_cast<uint64_t>(at.QuadPart) + got;
+            if (got > 0) grew_ = true;
             for (size_t i = 0; i < got / 2 && !sound; ++i) sound = std::abs(int(samples[i])) > kSilence;
         }
         return sound;
     }
+    // Whether any frames, silent or not, were written since the watch began.
+    bool Grew() const { return grew_; }
+    void ResetGrew() { grew_ = false; }
 
 private:
     static constexpr int kSilence = 104; // -50 dBFS
@@ -468,6 +475,7 @@ private:
     }
     std::wstring base_;
     std::map<std::wstring, uint64_t> read_;
+    bool grew_ = false;
 };
 
 HWND ProcessWindowOfClass(DWORD pid, const wchar_t* className) {
@@ -517,21 +525,35 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
                1;
     if (!sound.Available()) Fail("alarmwin audio", "no capture file (QUORVANT_AUDIO_CAPTURE)");
     sound.SoundSinceLastLook(); // what start-up played
+    sound.ResetGrew();
 
-    double visible = -1, front = -1, audio = sound.Available() ? -1 : 0;
+    double visible = -1, front = -1, audio = sound.Available() ? -1 : 0, stream = -1;
+    std::atomic<double> done{-1};
     DateTime giveUp = due.AddSeconds(15);
+    // The end of the alarm's steps (the wait, the move to the front, the focus, the sound's
+    // start): a message sent once the window shows is answered when the main thread is back in
+    // its loop. Sent from a thread of its own so the polling goes on meanwhile.
+    std::thread answer([&] {
+        while (!IsWindowVisible(window) && NowWithMilliseconds() < giveUp) Sleep(1);
+        if (IsWindowVisible(window) && Answers(window, 15000)) done = double(NowWithMilliseconds().MillisecondsSince(due));
+    });
     while ((visible < 0 || front < 0 || audio < 0) && NowWithMilliseconds() < giveUp) {
         double ms = double(NowWithMilliseconds().MillisecondsSince(due));
         if (visible < 0 && IsWindowVisible(window)) visible = ms;
         if (front < 0 && GetForegroundWindow() == window) front = ms;
         if (audio < 0 && sound.SoundSinceLastLook()) audio = ms;
+        if (stream < 0 && sound.Grew()) stream = ms;
         Sleep(1);
     }
+    answer.join();
     if (visible >= 0) PrintFigures("alarmwin visible", {visible});
     else Fail("alarmwin visible", "the window did not show within 15 s");
     if (front >= 0) PrintFigures("alarmwin front", {front});
     else Fail("alarmwin front", "the window did not come to the front within 15 s");
+    if (done >= 0) PrintFigures("alarmwin done", {done});
+    else Fail("alarmwin done", "the main thread did not answer within 15 s of the window showing");
     if (sound.Available()) {
+        if (stream >= 0) PrintFigures("alarmwin stream", {stream});
         if (audio >= 0) PrintFigures("alarmwin audio", {audio});
         else Fail("alarmwin audio", "no sound in the capture within 15 s");
     }
@@ -540,6 +562,17 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
     while (!IsWindowVisible(overdue) && NowWithMilliseconds() < due.AddSeconds(75) && !p.WaitEnd(0)) Sleep(20);
     if (!IsWindowVisible(overdue)) return Fail("alarmwin overdue", "no overdue label within 75 s"), 1;
     PrintFigures("alarmwin overdue", {double(NowWithMilliseconds().MillisecondsSince(due))});
+    // First with the cursor where it was (over the window, which opened centred under it), then
+    // parked in a corner of the screen outside the window.
+    Sleep(static_cast<DWORD>(hold) * 1000);
+    RECT r;
+    GetWindowRect(window, &r);
+    SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+    POINT at;
+    GetCursorPos(&at);
+    if (PtInRect(&r, at)) Fail("alarmwin cursor", "the cursor could not be moved off the window");
+    std::printf("RESULT alarmwin cursoraway 0 0 0 1\n");
+    std::fflush(stdout);
     Sleep(static_cast<DWORD>(hold) * 1000);
     if (!IsWindowVisible(window)) Fail("alarmwin", "the window closed while it was sampled");
     PostMessageW(window, WM_CLOSE, 0, 0);
