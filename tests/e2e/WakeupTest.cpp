@@ -118,12 +118,19 @@ public:
     }
     const std::vector<int64_t>& PowerOn() const { return powerOn_; }
     const std::vector<int64_t>& Nudges() const { return nudges_; }
+    // The class of the window each command went to.
+    const std::vector<std::wstring>& PowerTargets() const { return powerTargets_; }
 
 private:
     static constexpr UINT kWatchReport = WM_APP + 0x51;
     int64_t Since() const { return NowWithMilliseconds().MillisecondsSince(origin_); }
     static LRESULT CALLBACK SinkProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == kWatchReport && current_ && static_cast<LPARAM>(wp) == -1) current_->powerOn_.push_back(current_->Since());
+        if (msg == kWatchReport && current_ && static_cast<LPARAM>(wp) == -1) {
+            current_->powerOn_.push_back(current_->Since());
+            wchar_t cls[64] = {};
+            GetClassNameW(reinterpret_cast<HWND>(lp), cls, 64);
+            current_->powerTargets_.push_back(cls);
+        }
         return DefWindowProcW(w, msg, wp, lp);
     }
     static LRESULT CALLBACK MouseProc(int code, WPARAM wp, LPARAM lp) {
@@ -139,6 +146,7 @@ private:
     HMODULE library_ = nullptr;
     HHOOK callHook_ = nullptr, mouseHook_ = nullptr;
     std::vector<int64_t> powerOn_, nudges_;
+    std::vector<std::wstring> powerTargets_;
 };
 
 class Wakeup : public ::testing::Test {
@@ -343,6 +351,7 @@ TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAft
     EXPECT_GE(power[0], 0);
     EXPECT_LT(power[0], 2000);
     for (size_t k = 1; k < power.size(); ++k) EXPECT_NEAR(power[k] - power[0], 5000 * int64_t(k), 1000) << k;
+    for (const std::wstring& target : watch.PowerTargets()) EXPECT_EQ(target, L"QuorvantApplication");
     const std::vector<int64_t>& nudges = watch.Nudges();
     ASSERT_EQ(nudges.size(), 2u) << "synthetic mouse moves";
     EXPECT_NEAR(nudges[0], power[0], 500);
