@@ -314,7 +314,7 @@ void Key(WORD vk) {
 TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     DateTime zero = NowSeconds().AddSeconds(4);
     SeedProfile({Countdown(L"Nap", zero)});
-    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 3);
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 5);
     HWND w = Start();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(WaitVisible(w, 15s));
@@ -325,11 +325,11 @@ TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     SetForegroundWindow(main_);
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
     for (WORD k : {WORD(VK_F10), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_RETURN)}) Key(k);
-    e2e::WaitUntil([] { return false; }, 5s);
+    e2e::WaitUntil([] { return false; }, 7s);
     EXPECT_FALSE(IsWindowVisible(w)) << "the snoozed alarm came back";
     EXPECT_TRUE(e2e::CloseProgram(process_));
     // The command was Cancel Snooze, not one of the snooze lengths below it.
-    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime"), 3u);
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime"), 5u);
 }
 
 TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAfterAMinute) {

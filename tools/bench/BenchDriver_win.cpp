@@ -449,14 +449,20 @@ public:
                 ReadFile(f, samples.data(), static_cast<DWORD>(samples.size() * 2), &got, nullptr);
             CloseHandle(f);
             done = static_cast<uint64_t>(at.QuadPart) + got;
-            if (got > 0) grew_ = true;
             for (size_t i = 0; i < got / 2 && !sound; ++i) sound = std::abs(int(samples[i])) > kSilence;
         }
         return sound;
     }
-    // Whether any frames, silent or not, were written since the watch began.
-    bool Grew() const { return grew_; }
-    void ResetGrew() { grew_ = false; }
+    // The streams there are now; NewStreamStarted: a file that was not among them has frames.
+    void MarkStreams() {
+        known_.clear();
+        for (const auto& [path, size] : Sizes()) known_[path] = size;
+    }
+    bool NewStreamStarted() const {
+        for (const auto& [path, size] : Sizes())
+            if (size > 0 && !known_.contains(path)) return true;
+        return false;
+    }
 
 private:
     static constexpr int kSilence = 104; // -50 dBFS
@@ -474,8 +480,7 @@ private:
         return sizes;
     }
     std::wstring base_;
-    std::map<std::wstring, uint64_t> read_;
-    bool grew_ = false;
+    std::map<std::wstring, uint64_t> read_, known_;
 };
 
 HWND ProcessWindowOfClass(DWORD pid, const wchar_t* className) {
@@ -503,7 +508,7 @@ HWND ProcessWindowOfClass(DWORD pid, const wchar_t* className) {
 // ALSA sink wrote the first audible frames (a real device adds its own output latency).
 int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstring& capture,
                 const std::wstring& program, const std::vector<std::wstring>& args) {
-    constexpr int kOverdueLabel = 100; // the notification window's first control
+    constexpr int kOverdueLabel = 100, kOkButton = 104; // the notification window's first and last control
     DateTime now = NowSeconds();
     DateTime due = now.AddSeconds(lead);
     std::vector<std::wstring> lines = FarTimers(100, now);
@@ -525,9 +530,11 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
                1;
     if (!sound.Available()) Fail("alarmwin audio", "no capture file (QUORVANT_AUDIO_CAPTURE)");
     sound.SoundSinceLastLook(); // what start-up played
-    sound.ResetGrew();
+    sound.MarkStreams();
+    HWND ok = GetDlgItem(window, kOkButton);
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
 
-    double visible = -1, front = -1, audio = sound.Available() ? -1 : 0, stream = -1;
+    double visible = -1, front = -1, focused = -1, audio = sound.Available() ? -1 : 0, stream = -1;
     std::atomic<double> done{-1};
     DateTime giveUp = due.AddSeconds(15);
     // The end of the alarm's steps (the wait, the move to the front, the focus, the sound's
@@ -537,12 +544,15 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
         while (!IsWindowVisible(window) && NowWithMilliseconds() < giveUp) Sleep(1);
         if (IsWindowVisible(window) && Answers(window, 15000)) done = double(NowWithMilliseconds().MillisecondsSince(due));
     });
-    while ((visible < 0 || front < 0 || audio < 0) && NowWithMilliseconds() < giveUp) {
+    while ((visible < 0 || front < 0 || focused < 0 || audio < 0) && NowWithMilliseconds() < giveUp) {
         double ms = double(NowWithMilliseconds().MillisecondsSince(due));
         if (visible < 0 && IsWindowVisible(window)) visible = ms;
         if (front < 0 && GetForegroundWindow() == window) front = ms;
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof(gui);
+        if (focused < 0 && front >= 0 && GetGUIThreadInfo(thread, &gui) && gui.hwndFocus == ok) focused = ms;
+        if (stream < 0 && sound.NewStreamStarted()) stream = ms;
         if (audio < 0 && sound.SoundSinceLastLook()) audio = ms;
-        if (stream < 0 && sound.Grew()) stream = ms;
         Sleep(1);
     }
     answer.join();
@@ -550,6 +560,8 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
     else Fail("alarmwin visible", "the window did not show within 15 s");
     if (front >= 0) PrintFigures("alarmwin front", {front});
     else Fail("alarmwin front", "the window did not come to the front within 15 s");
+    if (focused >= 0) PrintFigures("alarmwin focused", {focused});
+    else Fail("alarmwin focused", "OK did not get the focus within 15 s");
     if (done >= 0) PrintFigures("alarmwin done", {done});
     else Fail("alarmwin done", "the main thread did not answer within 15 s of the window showing");
     if (sound.Available()) {
@@ -567,7 +579,7 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
     Sleep(static_cast<DWORD>(hold) * 1000);
     RECT r;
     GetWindowRect(window, &r);
-    SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+    SetCursorPos(0, 0); // the desktop: the task bar along the bottom has its own traffic
     POINT at;
     GetCursorPos(&at);
     if (PtInRect(&r, at)) Fail("alarmwin cursor", "the cursor could not be moved off the window");

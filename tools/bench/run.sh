@@ -145,7 +145,7 @@ wakeups_of() {
 idle_row() {
     local label=$1 pid=$2 a b ws="" wp="" half=$((seconds / 2))
     local o
-    o=$(others "$pid")
+    o=$(others "$pid" || true) # none besides the server: grep finds nothing
     if [ -n "$cg" ]; then
         # Each process into its group (a desktop the program started goes with the others).
         [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null
@@ -342,8 +342,8 @@ alarm_window_section() {
     echo
     echo "== Alarm window: 100 timers and a countdown with its window and the sound \"Glow\", registry mode"
     echo "   From the alarm's second (polled every 1 ms from another process): the window visible, in front,"
-    echo "   the end of the alarm's steps (its main thread answers again: the 100 ms wait, the move to the"
-    echo "   front, the focus and the sound's start), the alarm stream's first frames and its first frames"
+    echo "   OK focused (after the program's 100 ms wait and the move to the front), the end of the alarm's"
+    echo "   steps (the main thread answers again: the sound started too), the alarm stream's first frames and its first frames"
     echo "   above -50 dBFS as Wine's ALSA sink writes them (the rig's capture, which Wine fills about 4x"
     echo "   faster than real time: the sound engine's start and Wine's audio path, with the file's 105 ms"
     echo "   of leading silence in about a quarter of that; no device's output latency). Then, once the"
@@ -366,9 +366,10 @@ alarm_window_section() {
     wait "$alarm_driver" 2>/dev/null || true
     tr -d '\r' <"$work/alarmwin.txt" | grep '^RESULT ' >>"$results" || true
     end_programs
-    printf "window visible %s ms, in front %s ms, steps done %s ms; stream %s ms, first sound %s ms; overdue label from %s ms\n" \
-        "$(cell "alarmwin visible")" "$(cell "alarmwin front")" "$(cell "alarmwin done")" "$(cell "alarmwin stream")" \
-        "$(cell "alarmwin audio")" "$(cell "alarmwin overdue")"
+    printf "window visible %s ms, in front %s ms, OK focused %s ms, steps done %s ms; stream %s ms, first sound %s ms;\n" \
+        "$(cell "alarmwin visible")" "$(cell "alarmwin front")" "$(cell "alarmwin focused")" "$(cell "alarmwin done")" \
+        "$(cell "alarmwin stream")" "$(cell "alarmwin audio")"
+    echo "overdue label from $(cell "alarmwin overdue") ms"
     grep -h "^RESULT alarmwin.* \(FAILED\|TIMEOUT\)" "$results" | sed "s/^RESULT /  /" || true
     return 0
 }
@@ -415,7 +416,7 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
     }'
 alarm_window_goals() {
     # alarmwin-*.txt: process wake/s, program + server CPU, main-thread wake/s, main-thread CPU.
-    awk -v done="$(cell "alarmwin done")" -v visible="$(cell "alarmwin visible")" \
+    awk -v focused="$(cell "alarmwin focused")" -v visible="$(cell "alarmwin visible")" -v done="$(cell "alarmwin done")" \
         -v over="$(cat "$work/alarmwin-cursor over.txt" 2>/dev/null)" -v away="$(cat "$work/alarmwin-cursor away.txt" 2>/dev/null)" \
         -v hidden="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
@@ -424,8 +425,9 @@ alarm_window_goals() {
     function row(goal, v, limit, unit) { printf "%-58s %12s %s  %s\n", goal, v, unit, verdict(v, limit) }
     BEGIN {
         split(over, o, " "); split(away, a, " "); split(hidden, h, " ");
-        row("alarm window shown and in front: 100 ms wait + 50 ms", done, 150, "ms");
+        row("alarm window in front with OK focused: 100 ms wait + 50 ms", focused, 150, "ms");
         printf "%-58s %12s ms\n", "  visible (before the wait)", visible;
+        printf "%-58s %12s ms\n", "  all steps done, the sound started", done;
         row("wake-ups, alarm window open, cursor off it, about 1/s", a[1], 2, "/s");
         printf "%-58s %12s /s\n", "  the cursor over the window (Wine polls TME_LEAVE)", o[1];
         printf "%-58s %12s /s\n", "  the same program, window hidden", h[1];
