@@ -341,9 +341,10 @@ alarm_window_section() {
     capture=$(winepath -w "$QUORVANT_AUDIO_CAPTURE")
     echo
     echo "== Alarm window: 100 timers and a countdown with its window and the sound \"Glow\", registry mode"
-    echo "   From the alarm's second (polled every 1 ms from another process): the window visible, in front,"
-    echo "   OK focused (after the program's 100 ms wait and the move to the front), the end of the alarm's"
-    echo "   steps (the main thread answers again: the sound started too), the alarm stream's first frames and its first frames"
+    echo "   From the alarm's second (polled every 1 ms from another process): the window visible, in front"
+    echo "   and OK focused (Wine activates the window as it shows, before the program's 100 ms wait and its"
+    echo "   move to the front), the end of the alarm's steps (the main thread answers again: after the wait,"
+    echo "   the volume, the monitor and the sound's start), the alarm stream's first frames and its first frames"
     echo "   above -50 dBFS as Wine's ALSA sink writes them (the rig's capture, which Wine fills about 4x"
     echo "   faster than real time: the sound engine's start and Wine's audio path, with the file's 105 ms"
     echo "   of leading silence in about a quarter of that; no device's output latency). Then, once the"
@@ -425,9 +426,9 @@ alarm_window_goals() {
     function row(goal, v, limit, unit) { printf "%-58s %12s %s  %s\n", goal, v, unit, verdict(v, limit) }
     BEGIN {
         split(over, o, " "); split(away, a, " "); split(hidden, h, " ");
-        row("alarm window in front with OK focused: 100 ms wait + 50 ms", focused, 150, "ms");
-        printf "%-58s %12s ms\n", "  visible (before the wait)", visible;
-        printf "%-58s %12s ms\n", "  all steps done, the sound started", done;
+        row("alarm window visible, at most the 100 ms wait + 50 ms", visible, 150, "ms");
+        printf "%-58s %12s ms\n", "  in front with OK focused", focused;
+        printf "%-58s %12s ms\n", "  all steps done (after the wait), the sound started", done;
         row("wake-ups, alarm window open, cursor off it, about 1/s", a[1], 2, "/s");
         printf "%-58s %12s /s\n", "  the cursor over the window (Wine polls TME_LEAVE)", o[1];
         printf "%-58s %12s /s\n", "  the same program, window hidden", h[1];
