@@ -4,10 +4,13 @@
 
 #include "core/DateTime.h"
 #include "core/TimerRecord.h"
+#include "tests/alarm/CaptureUtil.h"
+#include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -53,6 +56,42 @@ RECT Bounds(HWND w) {
 
 bool Has(const std::vector<std::wstring>& texts, const std::wstring& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Visible top-level windows of a class in the process.
+int VisibleWindowsOfClass(DWORD processId, const wchar_t* className) {
+    struct Search {
+        DWORD process;
+        const wchar_t* cls;
+        int found = 0;
+    } search{processId, className};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t name[64] = {};
+            GetClassNameW(hwnd, name, 64);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == s->process && std::wstring(name) == s->cls && IsWindowVisible(hwnd)) ++s->found;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The window's ground as on screen: the strip inside its left border, beside the labels.
+COLORREF Ground(HWND w) {
+    RECT r = Bounds(w);
+    const int mid = (r.bottom - r.top) / 2;
+    fwtest::ScreenPixels shot(RECT{r.left + 1, r.top + mid - 4, r.left + 3, r.top + mid + 4});
+    return shot.Dominant({0, 0, shot.Width(), shot.Height()});
+}
+
+// Seconds of sound the rig's capture took in the given time from now.
+double SoundWithin(std::chrono::milliseconds span) {
+    CaptureMark mark;
+    std::this_thread::sleep_for(span);
+    return Measure(mark.SamplesSince()).soundSeconds;
 }
 
 class Floating : public ::testing::Test {
@@ -115,6 +154,98 @@ TEST_F(Floating, StoredWindowsOpenCountAndANewOneCascadesBelow) {
             EXPECT_EQ(ReadWindow(line), L"BBBBBBBB2100      179      250      80       1");
         }
     EXPECT_TRUE(found);
+}
+
+// The timer of an always-on-top floating window fires with ShowMessage off: the window blinks in
+// place of the notification window and the pop-up alert, and a click on it ends alarm and sound.
+TEST_F(Floating, AnAlarmWithoutTheMessageBlinksTheWindowAndAClickOnItEndsAlarmAndSound) {
+    TTimerRecord t;
+    t.Label = L"Tea";
+    t.Enabled = true;
+    t.ShowMessage = false;
+    t.CountdownSeconds = t.RemainingSeconds = 60;
+    t.OnZeroOccurs = OnZero::Stop;
+    t.Sound = L"Glow";
+    t.SoundLoop = true;
+    t.Window = L"AAAAAAAA1300      300      250      80       1";
+    // Room for the start-up before the alarm's second.
+    t.AlarmTime = NowSeconds().AddSeconds(6);
+    e2e::SeedProfile({t});
+
+    e2e::Process p;
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"", e2e::ProgramPath(), false), nullptr);
+    HWND w = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            auto found = FloatingWindows(p.Id());
+            w = found.empty() ? nullptr : found.front();
+            return w != nullptr;
+        },
+        10s));
+    ASSERT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The ground before the alarm; the window must be painted and on top of everything by now.
+    COLORREF normal = CLR_INVALID;
+    int same = 0;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const COLORREF c = Ground(w);
+            same = c == normal && c != CLR_INVALID ? same + 1 : 0;
+            normal = c;
+            return same >= 5;
+        },
+        5s));
+    ASSERT_GE(t.AlarmTime.MillisecondsSince(NowWithMilliseconds()), 500) << "the start-up took too long";
+
+    // The blink: the other colour at the alarm's second, then the normal one, then the other again.
+    COLORREF blink = normal;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return (blink = Ground(w)) != normal; }, 15s)) << "no blinking";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Ground(w) == normal; }, 2s));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Ground(w) == blink; }, 2s));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Ground(w) == normal; }, 2s));
+
+    // The sound plays; neither the notification window nor a pop-up alert shows.
+    ASSERT_TRUE(CaptureMark().Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SoundWithin(500ms) > 0.2; }, 10s)) << "no alarm sound";
+    EXPECT_EQ(VisibleWindowsOfClass(p.Id(), L"TWakeupForm"), 0);
+    EXPECT_EQ(VisibleWindowsOfClass(p.Id(), L"QuorvantAlertWindow"), 0);
+
+    // A click on the window, as the hand gives it: away from the grip and the full-screen button.
+    RECT r = Bounds(w);
+    POINT at{r.left + (r.right - r.left) / 3, r.top + (r.bottom - r.top) / 2};
+    SetCursorPos(at.x, at.y);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            POINT c;
+            GetCursorPos(&c);
+            HWND under = WindowFromPoint(c);
+            return c.x == at.x && c.y == at.y && (under == w || GetAncestor(under, GA_ROOT) == w);
+        },
+        3s));
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+
+    // The sound ends and stays off; the blinking stops.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SoundWithin(500ms) < 0.02; }, 10s)) << "the sound goes on";
+    EXPECT_LT(SoundWithin(1500ms), 0.05);
+    int steady = 0;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (Ground(w) == normal ? ++steady : steady = 0) >= 30; }, 5s))
+        << "still blinking";
+    // The click ended the alarm: it opened no edit dialog, and nothing else showed.
+    EXPECT_EQ(VisibleWindowsOfClass(p.Id(), L"TAlarmForm"), 0);
+    EXPECT_EQ(VisibleWindowsOfClass(p.Id(), L"TWakeupForm"), 0);
+    EXPECT_EQ(VisibleWindowsOfClass(p.Id(), L"QuorvantAlertWindow"), 0);
+
+    ASSERT_TRUE(e2e::CloseProgram(p));
+    // The countdown ran out: stopped at its full length, its window kept where it was.
+    const std::vector<std::wstring> lines = e2e::ReadRegistryList(L"Alarms");
+    ASSERT_EQ(lines.size(), 1u);
+    const TTimerRecord stored = ParseTimerLine(lines[0]);
+    EXPECT_FALSE(stored.Enabled);
+    EXPECT_EQ(stored.RemainingSeconds, 60);
+    EXPECT_EQ(stored.Window, t.Window);
 }
 
 } // namespace
