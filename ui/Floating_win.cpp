@@ -678,6 +678,10 @@ void TFloatingForm::MouseLeave() {
 
 void TFloatingForm::tmrLeaveTimer() {
     tmrLeave.SetEnabled(false);
+    // The window's leave can come after a button's enter (the cursor moved onto the button): while
+    // the cursor is over the window, the grip and the full-screen button stay.
+    POINT at;
+    if (GetCursorPos(&at) && BoundsRect().Contains({at.x, at.y})) return;
     SetVisibleIfChanged(imgGrip, false);
     SetVisibleIfChanged(btnFullscreen, false);
     POINT p;
