@@ -23,6 +23,8 @@
 //                                          Windows path), the end of its steps and the overdue
 //                                          label; then the program is left running HOLD s with the
 //                                          cursor over the window and HOLD s with it away, and closed
+//   seedfloating MODE FOLDER N W           seed with N timers counting, the first W of them with a
+//                                          floating window of 200 x 65 each, side by side in rows
 // Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
 // nothing is judged here.
 #include "core/Engine_win.h"
@@ -138,6 +140,29 @@ void SeedSettings(const std::wstring& mode, const std::wstring& folder, std::vec
 
 int Seed(const std::wstring& mode, const std::wstring& folder, int n, bool visible) {
     SeedSettings(mode, folder, FarTimers(n, NowSeconds()), visible);
+    return 0;
+}
+
+// The window descriptor of a placed, always-on-top floating window.
+std::wstring FloatingDescriptor(int i, int left, int top) {
+    auto pad = [](std::wstring text) {
+        text.resize(9, L' ');
+        return text;
+    };
+    wchar_t id[16];
+    swprintf(id, 16, L"F%08d", i);
+    return pad(id) + pad(std::to_wstring(left)) + pad(std::to_wstring(top)) + pad(L"200") + pad(L"65") + L"1";
+}
+
+int SeedFloating(const std::wstring& mode, const std::wstring& folder, int n, int windows) {
+    std::vector<std::wstring> lines;
+    const DateTime now = NowSeconds();
+    for (int i = 0; i < n; ++i) {
+        TTimerRecord r = ParseTimerLine(TimerLine(i, now.AddSeconds(7200 + i * 61), true));
+        if (i < windows) r.Window = FloatingDescriptor(i, 10 + (i % 5) * 202, 10 + (i / 5) * 67);
+        lines.push_back(FormatTimerLine(r));
+    }
+    SeedSettings(mode, folder, std::move(lines), false);
     return 0;
 }
 
@@ -658,6 +683,7 @@ int wmain(int argc, wchar_t** argv) {
     auto rest = [&](size_t from) { return std::vector<std::wstring>(a.begin() + long(std::min(from, a.size())), a.end()); };
     try {
         if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
+        if (a.size() == 5 && a[0] == L"seedfloating") return SeedFloating(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
         if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
         if (a.size() >= 3 && a[0] == L"dialog") return DialogOpening(std::stoi(a[1]), a[2], rest(3));
         if (a.size() >= 3 && a[0] == L"typing") return Typing(std::stoi(a[1]), a[2], rest(3));
@@ -677,6 +703,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: quorvant_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
                          "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS] |\n"
                          "       dialog RUNS PROGRAM [ARGS] | typing RUNS PROGRAM [ARGS] |\n"
-                         "       alarmwindow FOLDER LEAD HOLD CAPTURE PROGRAM [ARGS]\n");
+                         "       alarmwindow FOLDER LEAD HOLD CAPTURE PROGRAM [ARGS] |\n"
+                         "       seedfloating MODE FOLDER N W\n");
     return 2;
 }

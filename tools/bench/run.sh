@@ -5,7 +5,8 @@
 # with 100 enabled timers and the window hidden, the ticks' distance from the second boundary,
 # and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
 # a painted window, -close to the end of the process, and alarms from their second to the end of
-# their firing on the program's main thread; then the stripped sizes. Only processes it started
+# their firing on the program's main thread; the main thread's time per second and the memory with
+# floating windows open; then the stripped sizes. Only processes it started
 # are measured, each by its PID. It prints tables and the design's goals beside them; a run that
 # fails or times out says so in its cell. Takes about 8 minutes; the rig is removed at the end.
 #
@@ -378,6 +379,33 @@ alarm_window_section() {
     return 0
 }
 alarm_window_section
+
+echo
+echo "== Floating windows: 20 counting timers, main window hidden, registry mode, 0, 10 and 20 windows"
+echo "   main thread: CPU of the program's first thread (Wine runs the Windows main thread there) over"
+echo "   ${seconds} s from 10 s after the start; memory: private anonymous memory (RssAnon) at the end"
+printf "%-10s %16s %14s\n" windows "main thread ms/s" "RssAnon KB"
+floating_rows=""
+for w in 0 10 20; do
+    step 120 "seedfloating $w" seedfloating reg "$folder" 20 "$w"
+    pid=$(launch "$quorvant")
+    sleep 10
+    a=$(awk '{print $1}' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
+    sleep "$seconds"
+    b=$(awk '{print $1}' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
+    rss=$(awk '/^RssAnon/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    wine "$quorvant" -close >/dev/null 2>&1 || true
+    wait_end "$pid" 60
+    ms=$(awk -v a="$a" -v b="$b" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) / 1e6 / s }')
+    printf "%-10s %16s %14s\n" "$w" "$ms" "$rss"
+    floating_rows="$floating_rows $w:$ms:$rss"
+done
+awk -v rows="$floating_rows" 'BEGIN {
+    n = split(rows, r, " "); for (i = 1; i <= n; i++) { split(r[i], f, ":"); ms[f[1]] = f[2]; kb[f[1]] = f[3] }
+    printf "20 windows: %.2f ms per second on the main thread (%.2f above none; goal under 2 ms: %s)\n",
+        ms[20], ms[20] - ms[0], (ms[20] + 0 < 2 ? "met" : sprintf("missed by %.0f %%", 100 * (ms[20] - 2) / 2));
+    printf "memory per window: %.0f KB (10 to 20 windows), %.0f KB (none to 20, with the shared pictures and fonts)\n",
+        (kb[20] - kb[10]) / 10, (kb[20] - kb[0]) / 20 }'
 
 echo
 echo "== Size (stripped)"
