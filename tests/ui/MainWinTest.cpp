@@ -5,9 +5,12 @@
 #include "core/TimerRecord.h"
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
+#include "ui/KxForms_win.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,6 +164,70 @@ TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
     EXPECT_EQ(acc->get_accRole(self, &role), S_OK);
     EXPECT_EQ(role.lVal, ROLE_SYSTEM_LIST);
     acc->Release();
+}
+
+// A switch of language on an open window: every caption takes the new language's text at once.
+TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
+    ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
+    auto form = fw::CreateForm<TMainForm>(program);
+    struct ActionCase {
+        fw::Action& action;
+        int number;
+    } actions[] = {
+        {form->actAdd, 1},     {form->actEdit, 2},          {form->actDelete, 3},         {form->actClone, 6},
+        {form->actEnable, 10}, {form->actReset, 67},        {form->actCancelSnooze, 130}, {form->actChangeTheme, 125},
+        {form->actDonate, 116}, {form->actExit, 9},         {form->actOpenWebsite, 176},  {form->actRate, 186},
+    };
+    struct ItemCase {
+        fw::MenuItem* item;
+        int number;
+    } items[] = {
+        {form->miFile, 13},      {form->miLoad, 103},    {form->miSave, 101},       {form->miTimer, 58},
+        {form->miOptions, 104},  {form->miSnooze, 34},   {form->miPlaySound, 133},  {form->miSingleLine, 122},
+        {form->miArrangeBy, 180}, {form->miStayOnTop, 59}, {form->miLanguage, 105}, {form->miHelpMenu, 12},
+    };
+    std::vector<std::wstring> english;
+    for (const ActionCase& c : actions) english.push_back(c.action.Caption());
+    for (const ItemCase& c : items) english.push_back(c.item->Caption());
+    const std::wstring englishHome = form->actHomePage.Caption(), englishHelp = form->actHelp.Caption();
+    EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
+
+    CurrentLangId = 7;
+    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms; // as the program has it
+    Lang.Load(L"de", ShippedLangs());
+    Lang.Refresh();
+
+    size_t k = 0;
+    for (const ActionCase& c : actions) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(c.action.Caption(), Lang.GetText(c.number));
+        EXPECT_NE(c.action.Caption(), english[k++]);
+        EXPECT_EQ(c.action.Hint(), c.action.Caption());
+    }
+    for (const ItemCase& c : items) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(c.item->Caption(), Lang.GetText(c.number));
+        if (c.number != 58) { // "Timer" is German too
+            EXPECT_NE(c.item->Caption(), english[k]);
+        }
+        ++k;
+    }
+    EXPECT_NE(form->actHomePage.Caption(), englishHome);
+    EXPECT_NE(form->actHomePage.Caption().find(L"Quorvant"), std::wstring::npos);
+    EXPECT_NE(form->actNightjar.Caption().find(L"Nightjar"), std::wstring::npos);
+    EXPECT_EQ(form->actHelp.Caption().rfind(Lang.GetText(12) + L": Quorvant ", 0), 0u) << "was " << englishHelp.size();
+    EXPECT_EQ(form->actHelp.Hint(), Lang.GetText(12));
+    EXPECT_EQ(form->actAutostart.Caption(), L"Mit Windows starten");
+    // The submenus made at the first translation are captioned again, and the tool bar follows.
+    EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 Minuten");
+    EXPECT_EQ(form->mmMain.Items().Find(L"miPlaySoundDuration5")->Caption(), L"1 Stunde");
+    EXPECT_EQ(form->mmMain.Items().Find(L"miArrangeBy0")->Caption(),
+              Lang.FormatText(Lang.GetText(181), {Lang.GetText(26)}));
+    wchar_t text[64] = {};
+    SendMessageW(form->tbrMain.Handle(), TB_GETBUTTONTEXTW, static_cast<WPARAM>(form->tbAdd->Id()),
+                 reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), Lang.GetText(1));
+    EXPECT_EQ(form->Text(), L"Quorvant");
 }
 
 } // namespace
