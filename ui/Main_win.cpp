@@ -28,6 +28,9 @@
 
 namespace {
 
+// The hint pauses: the first hint over a target, and the next one after a shown hint.
+constexpr unsigned kHintPause = 500, kShortHintPause = 50;
+
 fw::Shortcut Ctrl(unsigned key) {
     fw::Shortcut s;
     s.key = key;
@@ -128,8 +131,11 @@ TMainForm::TMainForm(MainWindowHost& host)
         action = fw::CloseAction::Hide;
         WriteBoolSetting(L"TMainFormVisible", false);
     };
-    // The hint shows after half a second, in the application's tracking tooltip.
-    fw::App().SetHintPause(500);
+    // Hints never use the ordinary hint window: the application's tracking tooltip shows them,
+    // until the hint changes.
+    fw::App().SetHintPause(kHintPause);
+    fw::App().SetHintHidePause(0);
+    fw::App().OnShowHint = [this](const std::wstring& text, fw::Point at) { return ShowHintStep(text, at); };
     tmrSavePlacement.OnTimer = [this] {
         tmrSavePlacement.SetEnabled(false);
         SavePlacement();
@@ -139,7 +145,34 @@ TMainForm::TMainForm(MainWindowHost& host)
     quorvant::ServeTimerListAccessible(lbAlarmView.Handle(), [this](int i) { return AccessibleName(i); });
 }
 
+bool TMainForm::ShowHintStep(const std::wstring& text, fw::Point at) {
+    fw::TrackingTooltip& tip = fw::App().HintWindow();
+    if (text.empty()) {
+        // The hint changed (another target, or none). After a shown hint the next one follows
+        // after the short pause, as when moving along the tool bar; otherwise after the long one.
+        if (tip.IsVisible()) {
+            tip.Hide();
+            fw::App().SetHintPause(kShortHintPause);
+        } else {
+            fw::App().SetHintPause(kHintPause);
+        }
+        hintText_.clear();
+        return true;
+    }
+    fw::App().SetHintPause(kHintPause);
+    // The same text already showing is neither made anew nor moved.
+    if (text == hintText_ && tip.IsVisible()) return true;
+    hintText_ = text;
+    // Owned by the application window, kept on the pointer's monitor.
+    tip.Show(text, at);
+    return true;
+}
+
 TMainForm::~TMainForm() {
+    if (fw::App().OnShowHint) {
+        fw::App().OnShowHint = {};
+        fw::App().HintWindow().Hide();
+    }
     actCancelSnooze.RemoveObserver(cancelSnoozeSeparator_);
     tmrSavePlacement.SetEnabled(false);
     trayMain.SetActive(false);

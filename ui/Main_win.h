@@ -189,6 +189,9 @@ private:
     ListGeometry CurrentListGeometry() const;
     void RedrawTimerItem(int index, const ListGeometry& g);
     void OnListMouseDown();
+    // The application's hint events: text to show at a screen point, or empty when the hint changed.
+    bool ShowHintStep(const std::wstring& text, fw::Point at);
+    std::wstring hintText_;
 
     // The separator under "Cancel Snooze" shows only with it.
     struct SeparatorFollower : fw::ActionObserver {

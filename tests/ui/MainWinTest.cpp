@@ -230,4 +230,65 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
     EXPECT_EQ(form->Text(), L"Quorvant");
 }
 
+// Hints show in the application's tracking tooltip: after half a second over a tool button, the
+// next one after the short pause once one was shown, the same text neither made anew nor moved,
+// and kept on the monitor.
+TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->Show();
+    fwtest::Pump(200);
+    EXPECT_EQ(fw::App().HintPause(), 500u);
+    auto formHandler = fw::App().OnShowHint;
+    ASSERT_TRUE(formHandler);
+    std::vector<std::pair<std::wstring, unsigned>> events; // text, hint pause afterwards
+    fw::App().OnShowHint = [&](const std::wstring& text, fw::Point at) {
+        bool handled = formHandler(text, at);
+        events.emplace_back(text, fw::App().HintPause());
+        return handled;
+    };
+    fw::TrackingTooltip& tip = fw::App().HintWindow();
+    auto hover = [&](fw::ToolButton* button) {
+        fw::Rect r = button->BoundsRect();
+        fw::Point client{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        fw::Point screen = form->tbrMain.ClientToScreen(client);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(form->tbrMain.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    };
+    hover(form->tbAdd);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible(); }, 3000));
+    EXPECT_EQ(tip.Text(), L"Add");
+    const int shows = tip.ShowCount();
+    HWND window = tip.Handle();
+    RECT before{};
+    GetWindowRect(window, &before);
+    // The same text again, elsewhere: nothing changes.
+    formHandler(L"Add", fw::Point{before.left + 200, before.top + 100});
+    RECT after{};
+    GetWindowRect(window, &after);
+    EXPECT_EQ(tip.ShowCount(), shows);
+    EXPECT_EQ(tip.Handle(), window);
+    EXPECT_TRUE(EqualRect(&before, &after));
+
+    hover(form->tbEdit);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible() && tip.Text() == L"Edit"; }, 3000));
+    fw::App().OnShowHint = formHandler;
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], (std::pair<std::wstring, unsigned>{L"Add", 500u}));
+    EXPECT_EQ(events[1], (std::pair<std::wstring, unsigned>{L"", 50u}));
+    EXPECT_EQ(events[2], (std::pair<std::wstring, unsigned>{L"Edit", 500u}));
+
+    // At the monitor's bottom right corner the tip stays on the monitor.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(form->Handle(), MONITOR_DEFAULTTONEAREST), &mi);
+    formHandler(L"A hint long enough to cross the monitor's right edge",
+                fw::Point{mi.rcMonitor.right - 5, mi.rcMonitor.bottom - 5});
+    fwtest::Pump(100);
+    RECT corner{};
+    GetWindowRect(tip.Handle(), &corner);
+    EXPECT_LE(corner.right, mi.rcMonitor.right);
+    EXPECT_LE(corner.bottom, mi.rcMonitor.bottom);
+    fw::App().CancelHint();
+}
+
 } // namespace
