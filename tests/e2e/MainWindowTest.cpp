@@ -5,6 +5,7 @@
 #include "core/DateTime.h"
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -782,6 +783,65 @@ TEST_F(MainWindowTest, TheTrayHintNamesTheNextTimerAndFollowsTheList) {
     SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
     fwtest::Pump(300);
     EXPECT_EQ(TrayTip(icon), L"Quorvant");
+}
+
+TEST_F(MainWindowTest, ARightPressOnTheTogglePictureStopsTheTimerBeforeTheMenuOpens) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    SetForegroundWindow(main);
+    POINT p{20 + 12, h / 2}; // the toggle of Tea 10 minutes, running
+    ClientToScreen(list, &p);
+    SetCursorPos(p.x - 3, p.y);
+    fwtest::Pump(50);
+    SetCursorPos(p.x, p.y);
+    fwtest::Pump(100);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, in, sizeof(INPUT));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") != nullptr; }, 3s));
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") == nullptr; }, 3s));
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(ReadLabel(stored[0]), L"Tea 10 minutes");
+    EXPECT_FALSE(ReadEnabled(stored[0]));
+}
+
+TEST_F(MainWindowTest, TheOnlineTimerOpensTheSelectedTimersLinkWhenTheLanguageHasItsAddress) {
+    if (!std::getenv("QUORVANT_URL_LOG")) GTEST_SKIP() << "needs the test rig's browser stand-in (QUORVANT_URL_LOG)";
+    // A copy of the program whose English file names an online timer, at an address of this run.
+    ScratchFolder scratch;
+    const std::wstring program = e2e::CopyProgramTo(scratch.File(L"Quorvant"));
+    const std::string base = "https://timers.test/" + std::to_string(GetTickCount()) + "/";
+    {
+        HANDLE f = CreateFileW(scratch.File(L"Quorvant\\Langs\\en.txt").c_str(), FILE_APPEND_DATA, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        const std::string entry = "\r\n0163=" + base + "\r\n";
+        DWORD n = 0;
+        WriteFile(f, entry.data(), static_cast<DWORD>(entry.size()), &n, nullptr);
+        CloseHandle(f);
+    }
+    HWND main = e2e::StartAndWaitForWindow(process, L"", program);
+    ASSERT_NE(main, nullptr);
+    fwtest::Pump(300);
+    HWND bar = ToolBarOf(main), list = ListOf(main);
+    SendMessageW(list, LB_SETCURSEL, 1, 0); // Timer 3: never started, 5 minutes
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    fwtest::Pump(200);
+    // tbOpenWebsite shows with its text now.
+    EXPECT_EQ(ToolButtonText(bar, 6), L"Online Timer");
+    RECT r = ButtonRect(bar, 6);
+    ASSERT_GT(r.right - r.left, 0);
+    SetForegroundWindow(main);
+    Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const std::string wanted = base + "timer/#countdown=00:05:00&enabled=0&seconds=300&title=Timer+3";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return UrlLog().find(wanted) != std::string::npos; }, 10s)) << UrlLog();
+    EXPECT_TRUE(e2e::CloseProgram(process, program));
 }
 
 } // namespace
