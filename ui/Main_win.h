@@ -64,6 +64,8 @@ public:
     virtual void RefreshTimers() {}
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
+    // A dpi or system setting change: the edit dialog's pictures for the new scale.
+    virtual void RefreshEditDialogPictures() {}
     // The theme changed: the floating windows take its colours and menu painter.
     virtual void RebuildFloatingWindows() {}
 };
@@ -111,6 +113,7 @@ public:
     void SetToolBarStyled(bool styled) override;
     void LayoutToolBar() override;
     void RecreateEditDialog() override { host_.RecreateEditDialog(); }
+    void RefreshEditDialogPictures() override { host_.RefreshEditDialogPictures(); }
 
     // The list view.
     void RedrawTimerItem(int index);
