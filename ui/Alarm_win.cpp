@@ -205,6 +205,18 @@ void TAlarmForm::ApplyLanguage() {
     cbSound.SetText(sound);
     btnOpenWebsite.SetVisible(services_.onlineTimerAvailable ? services_.onlineTimerAvailable()
                                                              : quorvant::OnlineTimerAvailable());
+    FitSoundRow();
+}
+
+void TAlarmForm::FitSoundRow() {
+    // "Browse..." runs longer in some languages than its 75 pixels: the button grows to the left
+    // (its right edge stays in line with the boxes above), the play button keeps its gap to it and
+    // the sound box gives up the room.
+    const int right = ScaleValue(303) + ScaleValue(75), gap = ScaleValue(7);
+    const int browse = std::max(ScaleValue(75), btnSoundFile.MeasureText(btnSoundFile.Caption()).width + ScaleValue(12));
+    btnSoundFile.SetBounds(right - browse, btnSoundFile.Top(), browse, btnSoundFile.Height());
+    btnPlaySound.SetLeft(btnSoundFile.Left() - gap - btnPlaySound.Width());
+    cbSound.SetWidth(btnPlaySound.Left() - gap - cbSound.Left());
 }
 
 void TAlarmForm::RefreshPictures() {

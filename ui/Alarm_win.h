@@ -103,6 +103,7 @@ private:
     void ApplyWakeOption();
     void SelectMode(bool dateTime);
     void PlaceVolumeControls();
+    void FitSoundRow();
     void PlaySound(bool clicked);
     void FitToCancelButton();
 

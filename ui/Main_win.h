@@ -240,6 +240,20 @@ private:
     fw::Font timeFont_, textFont_;
     std::wstring itemFontName_;
     int itemFontTimeSize_ = 0;
+    // A text button that shows or hides moves the buttons after it: the thresholds follow.
+    struct ToolBarFollower : fw::ActionObserver {
+        TMainForm* form = nullptr;
+        bool cancelSnooze = false, online = false;
+        void ActionChanged(const fw::Action&) override {
+            if (!form) return;
+            const bool c = form->actCancelSnooze.Visible(), o = form->actOpenWebsite.Visible();
+            if (c == cancelSnooze && o == online) return;
+            cancelSnooze = c;
+            online = o;
+            if (form->toolBarReady_) form->LayoutToolBar();
+        }
+        void ActionDestroyed(const fw::Action&) override { form = nullptr; }
+    } toolBarFollower_;
     fw::OffscreenBitmap itemBitmap_;
     quorvant::TimerListLayout layout_;
     std::optional<fw::ImageList> ilMain_, ilMenu_;

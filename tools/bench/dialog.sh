@@ -23,6 +23,6 @@ tools/rig/with-rig.sh -- bash -c '
     timeout 120 wine "$driver" seed reg "$folder" 1000 visible >/dev/null 2>&1
     echo "load before: $(cut -d" " -f1-3 /proc/loadavg)"
     timeout 600 wine "$driver" dialog '"$runs"' "$folder\\Quorvant.exe" 2>/dev/null | tr -d "\r" | grep "^RESULT"
-    timeout 600 wine "$driver" typing 4 "$folder\\Quorvant.exe" 2>/dev/null | tr -d "\r" | grep "^RESULT"
+    timeout 600 wine "$driver" typing 4 "$folder\\Quorvant.exe" 2>/dev/null | tr -d "\r" | grep "^RESULT\|^key"
     echo "load after:  $(cut -d" " -f1-3 /proc/loadavg)"
 '
