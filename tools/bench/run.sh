@@ -34,6 +34,7 @@ fi
 
 cmake --preset win >/dev/null
 cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bundle quorvant_bare_window quorvant_bench_driver >/dev/null
+cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bench_listpaint >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-bench.XXXXXX")
 rig="$work/rig"
@@ -408,6 +409,20 @@ awk -v rows="$floating_rows" 'BEGIN {
         (kb[20] - kb[10]) / 10, (kb[20] - kb[0]) / 20 }'
 
 echo
+echo "== Main window: per-second cost on the main thread, 20 and 200 timers (ms; medians of 5 x 100)"
+echo "   repaint: the visible list's repaint; title: the per-second caption; tick: both, as the engine"
+echo "   does them each second; move: one hot-tracking move to the next item"
+listpaint="$root/build/win/tools/bench/quorvant_bench_listpaint.exe"
+if timeout 300 wine "$listpaint" 20 200 >"$work/listpaint.txt" 2>/dev/null; then
+    printf "%7s %8s %8s %7s %7s %7s\n" timers visible repaint title tick move
+    awk '/^RESULT listpaint / { printf "%7s %8s %8s %7s %7s %7s\n", $3, $4, $5, $6, $7, $8 }' "$work/listpaint.txt"
+    grep '^RESULT listpaint ' "$work/listpaint.txt" >>"$results"
+else
+    echo "failed or timed out"
+fi
+end_programs
+
+echo
 echo "== Size (stripped)"
 for f in "$quorvant" "$bare"; do
     x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$f"
@@ -422,7 +437,9 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
     -v sr="$(cell "save reg 10000")" -v si="$(cell "save ini 10000")" \
     -v q="$(cell "startup Quorvant.exe")" -v b="$(cell "startup quorvant_bare_window.exe")" \
     -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
-    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" '
+    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" \
+    -v lp20="$(awk '/^RESULT listpaint 20 / { print $5 }' "$results")" \
+    -v lp200="$(awk '/^RESULT listpaint 200 / { print $5 }' "$results")" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
     function ratio(a, b) { return (num(a) && num(b) && b > 0) ? sprintf("%.2f", a / b) : "-" }
     function verdict(v, limit) { if (!num(v)) return "not measured";
@@ -445,6 +462,8 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
         row("start-up, 10,000 timers, at most 1.5x 100 timers, registry", ratio(u10k, u100), 1.5, "x");
         row("start-up, 10,000 timers, at most 1.5x 100 timers, INI", ratio(i10k, i100), 1.5, "x");
         row("Quorvant.exe stripped, at most 1.2 MB (limit 2 MB)", sprintf("%.2f", size / 1048576), 1.2, "MB");
+        row("list repaint per second, 20 timers, under 2 ms", lp20, 2, "ms");
+        row("list repaint per second, 200 timers, under 2 ms", lp200, 2, "ms");
     }'
 alarm_window_goals() {
     # alarmwin-*.txt: process wake/s, program + server CPU, main-thread wake/s, main-thread CPU.
