@@ -150,9 +150,9 @@ idle_row() {
     o=$(others "$pid" || true) # none besides the server: grep finds nothing
     if [ -n "$cg" ]; then
         # Each process into its group (a desktop the program started goes with the others).
-        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null
-        { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null
-        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null; done
+        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null || true
+        { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null || true
+        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null || true; done
         usage() { echo "$(cat "$cg/program/cpuacct.usage") $(cat "$cg/server/cpuacct.usage") $(cat "$cg/others/cpuacct.usage")"; }
         a=$(usage)
         sleep "$seconds"
