@@ -263,6 +263,7 @@ TEST_F(EditDialog, WakeOptionFollowsThePowerScheme) {
         e2e::Process second = e2e::Start(L"-addtimer", path_);
         HWND dialog = WaitForDialog(p.Id());
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(second.Wait(20s), 0u); // gone before the next case starts the program
         DialogControls c(dialog);
         ASSERT_TRUE(c.Complete());
         HWND check = nullptr, link = nullptr;
@@ -323,13 +324,15 @@ TEST_F(EditDialog, AWakeUpTimerArmsTheWakeTimerTenSecondsEarly) {
         e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(r)});
         e2e::Process p;
         ASSERT_NE(e2e::StartAndWaitForWindow(p, L"", path_), nullptr);
+        // The named timer exists before the start-up arms it: wait until it is armed (both
+        // expected moments lie over a minute ahead).
         std::optional<DateTime> due;
         e2e::WaitUntil(
             [&] {
                 due = WakeTimerDue();
-                return due.has_value();
+                return due && due->MillisecondsSince(NowWithMilliseconds()) > 30000;
             },
-            5s);
+            20s);
         ASSERT_TRUE(due);
         if (wakeUp) {
             EXPECT_LE(std::abs(due->MillisecondsSince(at.AddSeconds(-10))), 1500) << IsoDateTimeText(*due);
