@@ -161,11 +161,17 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
     fwtest::ScreenPixels earlier = fwtest::CaptureClient(list);
-    std::this_thread::sleep_for(1100ms);
-    fwtest::ScreenPixels later = fwtest::CaptureClient(list);
+    // A busy machine may bring the next second's paint late: wait for it rather than a second.
     int changed = 0;
-    for (int y = 0; y < earlier.Height(); ++y)
-        for (int x = 0; x < earlier.Width(); ++x) changed += earlier.At(x, y) != later.At(x, y);
+    e2e::WaitUntil(
+        [&] {
+            fwtest::ScreenPixels later = fwtest::CaptureClient(list);
+            changed = 0;
+            for (int y = 0; y < earlier.Height(); ++y)
+                for (int x = 0; x < earlier.Width(); ++x) changed += earlier.At(x, y) != later.At(x, y);
+            return changed > 0;
+        },
+        5s);
     EXPECT_GT(changed, 0) << "the row did not count";
 
     TTimerRecord r = *Stored(L"Tea from the dialog");
@@ -200,9 +206,8 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
         },
         5s));
     EXPECT_NE(FindChildByText(alarm, L"Tea from the dialog"), nullptr);
-    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
-    EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5);
+    EXPECT_TRUE(mark.WaitForSound(0.5)) << Measure(mark.SamplesSince()).soundSeconds;
     EXPECT_TRUE(e2e::CloseProgram(p, path_));
 }
 
