@@ -17,6 +17,9 @@ std::optional<uint64_t> FileSize(const std::wstring& path);          // nullopt 
 // to disk, and the temporary file is then moved over the target. A crash leaves either the old or
 // the new content, never a torn file. False when any step fails (the target is then unchanged).
 bool WriteFileAtomic(const std::wstring& path, std::string_view bytes);
+// Adds bytes at the end of an existing file (false when it is missing or the write fails). Other
+// processes may hold the file open for reading meanwhile.
+bool AppendFileBytes(const std::wstring& path, std::string_view bytes);
 // Removes the temporary files that WriteFileAtomic (path) left beside path in processes that ended
 // before they could move them (path + ".tmp" + process id). A temporary of a process that still
 // runs (this one included) may be a write in progress and is left alone; so is every other file.

@@ -80,6 +80,14 @@ bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
     return true;
 }
 
+bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
+    if (!FileExists(path)) return false;
+    FILE* f = std::fopen(HostPath(path).c_str(), "ab");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 bool RemoveFile(const std::wstring& path) {
     std::error_code ec;
     return FileExists(path) && fs::remove(HostPath(path), ec);

@@ -71,6 +71,15 @@ bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
     return true;
 }
 
+bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
+    win::KernelHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    return bytes.empty() || (WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                             written == bytes.size());
+}
+
 bool RemoveFile(const std::wstring& path) {
     return DeleteFileW(path.c_str()) != 0;
 }

@@ -12,6 +12,9 @@ struct LogState {
     std::vector<std::wstring> lines;
     // The file's bytes kept up to date line by line, so a write does not re-encode the whole log.
     std::string bytes = EncodeUtf8WithBom(L"");
+    // How much of bytes the file holds: a line is appended when the file holds all before it; the
+    // whole log is written again after a failed write (or at the run's first line).
+    size_t written = 0;
 };
 
 LogState& State() {
@@ -51,13 +54,22 @@ void ClearLogLines() {
     auto& s = State();
     s.lines.clear();
     s.bytes = EncodeUtf8WithBom(L"");
+    s.written = 0;
 }
 
 void WriteLog(std::wstring_view text) {
     if (!DebugMode()) return;
     AddLogLine(LogTimestamp() + L" : " + LogText(text));
-    // The file always holds the whole run; a failed write is ignored (the next line tries again).
-    WriteFileAtomic(LogFile(L"Log.txt"), State().bytes);
+    // The file always holds the whole run. Appending keeps a write cheap and lets a reader hold the
+    // file open; a failed write is made good by the next line's.
+    auto& s = State();
+    const std::wstring file = LogFile(L"Log.txt");
+    // Appended only onto what this run wrote: a file replaced meanwhile (another start with DEBUG
+    // in the same folder) is written whole again.
+    bool ok = s.written > 0 && s.written < s.bytes.size() && FileSize(file) == s.written &&
+              AppendFileBytes(file, std::string_view(s.bytes).substr(s.written));
+    if (!ok) ok = WriteFileAtomic(file, s.bytes);
+    s.written = ok ? s.bytes.size() : 0;
 }
 
 void RotateLogs() {

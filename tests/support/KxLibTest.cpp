@@ -249,6 +249,18 @@ TEST_F(KxLibLogFiles, EveryWriteRewritesTheWholeLogWithCollectedLines) {
               "second\r\n");
 }
 
+TEST_F(KxLibLogFiles, AFileReplacedOrLostMeanwhileIsWrittenWholeAgain) {
+    SetDebugMode(true);
+    WriteLog(L"first");
+    ASSERT_TRUE(WriteFileAtomic(dir_.File(L"Log.txt"), "\xEF\xBB\xBFsomeone else\r\n"));
+    WriteLog(L"second");
+    EXPECT_EQ(FileLines(L"Log.txt"), LogLines());
+    ASSERT_TRUE(RemoveFile(dir_.File(L"Log.txt")));
+    WriteLog(L"third");
+    EXPECT_EQ(FileLines(L"Log.txt"), LogLines());
+    EXPECT_EQ(LogLines().size(), 3u);
+}
+
 TEST_F(KxLibLogFiles, RotationKeepsThreeGenerations) {
     SetDebugMode(true);
     for (int run = 1; run <= 4; ++run) Run(L"run " + std::to_wstring(run));

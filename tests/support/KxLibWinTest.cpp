@@ -102,6 +102,18 @@ TEST_F(KxLibStartup, InitialisationRunsItsStepsAndCollectsSystemInformation) {
     auto fileLines = SplitLines(DecodeText(*bytes).text);
     EXPECT_EQ(fileLines, LogLines());
     EXPECT_EQ(fileLines.size(), lines.size());
+
+    // A reader that holds the file open (a tail, a test polling for a line) does not keep a line
+    // out of it.
+    HANDLE reader = CreateFileW(File(L"Log.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    WriteLog(L"Alarm: Tea");
+    bytes = ReadFileBytes(File(L"Log.txt"));
+    CloseHandle(reader);
+    ASSERT_TRUE(bytes);
+    fileLines = SplitLines(DecodeText(*bytes).text);
+    EXPECT_EQ(fileLines, LogLines());
 }
 
 TEST_F(KxLibStartup, LogLineStartsWithTheShortDateAndTheTime) {
