@@ -270,6 +270,7 @@ bool TAlarmForm::Execute(TTimerRecord& record) {
     cbOccurs.SetItemIndex(0);
     LoadControls(LoadAlarmFormValues(record, Lang.SoundNames, Lang.TimerText));
     PlaceVolumeControls();
+    PlaceSoundButtons();
     trbVolumeChange();
     chkVolumeOnClick();
     btnPlaySound.SetEnabled(CanPlaySoundText(cbSound.Text(), Lang.NoneText));
@@ -299,6 +300,18 @@ void TAlarmForm::PlaceVolumeControls() {
     chkVolumeOn.SetWidth(chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + ScaleValue(20));
     trbVolume.SetLeft(chkVolumeOn.Left() + chkVolumeOn.Width());
     lblVolume.SetLeft(trbVolume.Left() + trbVolume.Width());
+}
+
+void TAlarmForm::PlaceSoundButtons() {
+    // A translated Browse caption wider than its button ("Durchsuchen...") widens the button to the
+    // left; the play button moves with it and the sound box gives up the room. Computed from the
+    // designed places each time, so a language switch back restores them.
+    const int right = ScaleValue(303 + 75), gap = ScaleValue(7);
+    const int width = std::max(ScaleValue(75), btnSoundFile.MeasureText(btnSoundFile.Caption()).width + ScaleValue(16));
+    btnSoundFile.SetLeft(right - width);
+    btnSoundFile.SetWidth(width);
+    btnPlaySound.SetLeft(btnSoundFile.Left() - gap - btnPlaySound.Width());
+    cbSound.SetWidth(btnPlaySound.Left() - gap - cbSound.Left());
 }
 
 void TAlarmForm::FitToCancelButton() {

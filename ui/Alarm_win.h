@@ -102,6 +102,7 @@ private:
     void FormShow();
     void ApplyWakeOption();
     void PlaceVolumeControls();
+    void PlaceSoundButtons();
     void PlaySound(bool clicked);
     void FitToCancelButton();
 
