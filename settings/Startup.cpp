@@ -138,13 +138,14 @@ std::optional<std::wstring> ReadIcsCopyData(uint64_t id, size_t size, const void
     return value;
 }
 
-std::wstring AutostartData(const std::wstring& programFile) {
+std::wstring AutostartData(const std::wstring& programFile, bool portable) {
     // Quoted: Windows splits an unquoted path at its first blank and would start, say,
-    // "C:\Program.exe" if someone put one there.
-    return L"\"" + programFile + L"\" -autorun";
+    // "C:\Program.exe" if someone put one there. A portable copy started at log-on must read its
+    // own Data.ini, not the registry's list.
+    return L"\"" + programFile + L"\" -autorun" + (portable ? L" -portable" : L"");
 }
 
-bool IsAutostartData(const std::wstring& data, const std::wstring& programFile) {
+bool IsAutostartData(const std::wstring& data, const std::wstring& programFile, bool portable) {
     // Entries written unquoted by earlier versions still count as on.
-    return data == AutostartData(programFile) || data == programFile + L" -autorun";
+    return data == AutostartData(programFile, portable) || (!portable && data == programFile + L" -autorun");
 }

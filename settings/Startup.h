@@ -67,8 +67,10 @@ std::optional<std::wstring> ReadIcsCopyData(uint64_t id, size_t size, const void
 // The Run value's name and data.
 inline constexpr wchar_t kAutostartValueName[] = L"Orvane";
 inline constexpr wchar_t kRunKeyPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-std::wstring AutostartData(const std::wstring& programFile);           // "\"<path>\" -autorun"
-bool IsAutostartData(const std::wstring& data, const std::wstring& programFile); // also the unquoted form
+// "\"<path>\" -autorun", with " -portable" behind it for a portable copy.
+std::wstring AutostartData(const std::wstring& programFile, bool portable = false);
+// Also the unquoted form of earlier versions (never for a portable copy).
+bool IsAutostartData(const std::wstring& data, const std::wstring& programFile, bool portable = false);
 
 // The duplicate check of tmrAnotherFirstForm: about 2 and 7 seconds after start-up.
 inline constexpr unsigned kFirstDuplicateCheckMs = 2000, kSecondDuplicateCheckMs = 5000;

@@ -74,7 +74,7 @@ bool RunValueMatches(HKEY root, const std::wstring& programFile) {
         return false;
     text.resize(bytes / sizeof(wchar_t));
     while (!text.empty() && text.back() == L'\0') text.pop_back();
-    return IsAutostartData(text, programFile);
+    return IsAutostartData(text, programFile, Switches().portable);
 }
 
 } // namespace
@@ -147,7 +147,7 @@ bool EnableAutostart() {
     try {
         RegistryKey key = OpenRunKey(HKEY_CURRENT_USER, KEY_SET_VALUE, true);
         if (!key) throw AppError(L"The Run key cannot be opened");
-        std::wstring data = AutostartData(RunningProgramFile());
+        std::wstring data = AutostartData(RunningProgramFile(), Switches().portable);
         LONG r = RegSetValueExW(key.Get(), kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                                 static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
         if (r != ERROR_SUCCESS) throw AppError(L"The Run value cannot be written");

@@ -10,7 +10,7 @@ PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
     libasound2 libasound2-plugins alsa-utils sox libsox-fmt-mp3 lame ffmpeg
     python3-fontforge librsvg2-bin clang libclang-rt-14-dev
-    nsis osslsigncode zip unzip openssl
+    nsis osslsigncode zip unzip openssl locales
 )
 
 missing=()

@@ -10,6 +10,10 @@
 
 #include <shlobj.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -75,6 +79,28 @@ bool WaitForEnd(HWND window, std::chrono::milliseconds timeout) {
     return ended;
 }
 
+// The version of a file's version resource as users see it: major.minor, with the third number
+// when it is not 0 (the fixed part, read from the resource as data).
+std::wstring FileVersion(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return L"(no file)";
+    std::wstring version = L"(no version resource)";
+    if (HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION)) {
+        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+        const DWORD size = SizeofResource(module, resource);
+        for (DWORD at = 0; data && at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+            VS_FIXEDFILEINFO info;
+            memcpy(&info, data + at, sizeof info);
+            if (info.dwSignature != 0xFEEF04BD) continue;
+            version = std::to_wstring(HIWORD(info.dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info.dwFileVersionMS));
+            if (HIWORD(info.dwFileVersionLS) != 0) version += L"." + std::to_wstring(HIWORD(info.dwFileVersionLS));
+            break;
+        }
+    }
+    FreeLibrary(module);
+    return version;
+}
+
 std::optional<std::wstring> Entry(const wchar_t* name) {
     return e2e::ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, name);
 }
@@ -119,6 +145,89 @@ bool RunUninstaller() {
     return uninstaller.Valid() && uninstaller.Wait(60s).has_value() && e2e::WaitUntil(Uninstalled, 60s);
 }
 
+// What the installer and the uninstaller show in one language: the words of NSIS's own language
+// files for our product name.
+struct SetupWords {
+    LANGID primary;
+    const char* code; // as QUORVANT_EXPECT_LANGUAGE names it
+    const wchar_t *next, *cancel, *welcome, *abortQuestion, *uninstallButton, *uninstallCaption;
+};
+const SetupWords kSetupWords[] = {
+    {LANG_ENGLISH, "en", L"&Next >", L"Cancel", L"Welcome to Quorvant Setup",
+     L"Are you sure you want to quit Quorvant Setup?", L"&Uninstall", L"Quorvant Uninstall"},
+    {LANG_GERMAN, "de", L"&Weiter >", L"Abbrechen", L"Willkommen zur Installation",
+     L"Sind Sie sicher, dass Sie die Installation von Quorvant abbrechen möchten?", L"&Deinstallieren",
+     L"Deinstallation von Quorvant"},
+    {LANG_RUSSIAN, "ru", L"&Далее >", L"Отмена", L"Вас приветствует мастер установки Quorvant",
+     L"Вы действительно хотите отменить установку Quorvant?", L"Уд&алить", L"Удаление Quorvant"},
+};
+
+std::string Utf8(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[1024] = L"";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &result);
+    return text;
+}
+
+// Every text inside a window, its pages' controls included, joined by new lines.
+std::wstring AllTexts(HWND window) {
+    std::wstring all = TextOf(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM p) -> BOOL {
+            *reinterpret_cast<std::wstring*>(p) += L"\n" + TextOf(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+// The visible dialog windows of other processes whose title holds "Quorvant" (setup runs its own
+// windows as dialogs; the program's main window is of another class).
+std::vector<HWND> SetupWindows() {
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            wchar_t cls[64] = L"";
+            GetClassNameW(w, cls, 64);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (std::wstring(cls) == L"#32770" && IsWindowVisible(w) && pid != GetCurrentProcessId())
+                reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND WaitForSetupWindow(const std::function<bool(HWND)>& match, std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    e2e::WaitUntil(
+        [&] {
+            for (HWND w : SetupWindows())
+                if (match(w)) return (found = w) != nullptr;
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+std::wstring ButtonText(HWND dialog, int id) {
+    HWND button = GetDlgItem(dialog, id);
+    return button ? TextOf(button) : L"(no button " + std::to_wstring(id) + L")";
+}
+
+void Press(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
 class Release : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,6 +262,9 @@ TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
     EXPECT_EQ(Entry(L"UninstallString"), L"\"" + InstallFolder() + L"\\Uninstall.exe\"");
     EXPECT_GT(e2e::ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0), 1000u); // KB
     EXPECT_EQ(MainWindowOf(program), nullptr) << "a first install starts nothing";
+    // One version everywhere: the installer's name, its own file and the program it installed.
+    EXPECT_EQ(FileVersion(installer), QUORVANT_PRODUCT_VERSION_W);
+    EXPECT_EQ(FileVersion(program), QUORVANT_PRODUCT_VERSION_W);
 
     // The installed program runs and keeps the user's timers; its autostart entry names it.
     SeedProfile({Countdown(L"tea", 600)});
@@ -229,6 +341,63 @@ TEST_F(Release, ThePortableZipStartedThroughItsLauncherKeepsEverythingInItsDataI
     EXPECT_TRUE(e2e::KeyExists(HKEY_CURRENT_USER, e2e::kSettingsKey));
     EXPECT_EQ(ValueCount(HKEY_CURRENT_USER, e2e::kSettingsKey), 0u);
     EXPECT_FALSE(e2e::ReadString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane"));
+}
+
+// The installer and the uninstaller speak the system's language. ctest runs this test once more
+// under a German and a Russian system language (LC_ALL, which Wine takes for the user's language)
+// with QUORVANT_EXPECT_LANGUAGE naming it, so a language that did not take cannot pass as English.
+TEST_F(Release, TheInstallerAndTheUninstallerFollowTheSystemLanguage) {
+    const LANGID system = GetUserDefaultUILanguage();
+    const SetupWords* words = nullptr;
+    for (const SetupWords& w : kSetupWords)
+        if (PRIMARYLANGID(system) == w.primary) words = &w;
+    ASSERT_NE(words, nullptr) << "no words for the system language " << std::hex << system;
+    if (const char* expected = std::getenv("QUORVANT_EXPECT_LANGUAGE")) {
+        ASSERT_STREQ(words->code, expected) << "the system language did not change (is its locale built?)";
+    }
+    const std::wstring installer = WindowsPath(QUORVANT_INSTALLER);
+
+    // The installer's welcome page, then Cancel and its question, answered Yes.
+    e2e::Process setup = e2e::Start(L"", installer);
+    ASSERT_TRUE(setup.Valid());
+    auto ofSetup = [&](HWND w) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        return pid == setup.Id();
+    };
+    HWND wizard = WaitForSetupWindow(ofSetup, 60s);
+    ASSERT_NE(wizard, nullptr);
+    std::wstring texts;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (texts = AllTexts(wizard)).find(words->welcome) != std::wstring::npos; },
+                               10s))
+        << Utf8(texts);
+    EXPECT_EQ(ButtonText(wizard, 1), words->next);
+    EXPECT_EQ(ButtonText(wizard, 2), words->cancel);
+    Press(wizard, IDCANCEL);
+    HWND question = WaitForSetupWindow([&](HWND w) { return w != wizard && ofSetup(w); }, 10s);
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(AllTexts(question).find(words->abortQuestion), std::wstring::npos) << Utf8(AllTexts(question));
+    Press(question, IDYES);
+    EXPECT_TRUE(setup.Wait(20s).has_value());
+    EXPECT_FALSE(e2e::FileExists(InstallFolder() + L"\\Quorvant.exe")) << "a cancelled setup installs nothing";
+
+    // The uninstaller of a silent install: its confirmation page, then Cancel (no question there).
+    setup = e2e::Start(L"/S", installer);
+    ASSERT_EQ(setup.Wait(120s), 0u);
+    e2e::Process uninstaller = e2e::Start(L"", InstallFolder() + L"\\Uninstall.exe");
+    ASSERT_TRUE(uninstaller.Valid());
+    HWND confirm = WaitForSetupWindow([&](HWND w) { return TextOf(w).find(L"Quorvant") != std::wstring::npos; }, 60s);
+    ASSERT_NE(confirm, nullptr);
+    std::wstring caption = TextOf(confirm);
+    caption.erase(caption.find_last_not_of(L' ') + 1); // the pages' blank subcaption
+    EXPECT_EQ(caption, words->uninstallCaption);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ButtonText(confirm, 1) == words->uninstallButton; }, 10s))
+        << Utf8(ButtonText(confirm, 1));
+    EXPECT_EQ(ButtonText(confirm, 2), words->cancel);
+    Press(confirm, IDCANCEL);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindow(confirm); }, 20s));
+    EXPECT_TRUE(e2e::FileExists(InstallFolder() + L"\\Quorvant.exe")) << "a cancelled uninstall removes nothing";
+    ASSERT_TRUE(RunUninstaller());
 }
 
 } // namespace

@@ -103,4 +103,14 @@ TEST(Autostart, RunValueDataIsTheQuotedPathAndTheAutorunArgument) {
     EXPECT_FALSE(IsAutostartData(AutostartData(exe) + L" ", exe));
 }
 
+TEST(Autostart, APortableCopyStartsAtLogOnInPortableMode) {
+    const std::wstring exe = L"E:\\Tools\\Quorvant\\Quorvant.exe";
+    EXPECT_EQ(AutostartData(exe, true), L"\"E:\\Tools\\Quorvant\\Quorvant.exe\" -autorun -portable");
+    EXPECT_TRUE(IsAutostartData(AutostartData(exe, true), exe, true));
+    // The entry of a registry-mode start is not this copy's: it would open the other list.
+    EXPECT_FALSE(IsAutostartData(AutostartData(exe), exe, true));
+    EXPECT_FALSE(IsAutostartData(exe + L" -autorun", exe, true));
+    EXPECT_FALSE(IsAutostartData(AutostartData(exe, true), exe, false));
+}
+
 } // namespace
