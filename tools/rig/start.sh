@@ -84,14 +84,8 @@ wineserver -w
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 || true
-# Chinese, Japanese and Korean texts in the program's fonts: Windows links these faces to its CJK
-# fonts; the rig links them to the one CJK font it has (fonts-wqy-microhei, tools/deps.sh), or every
-# such character would be a box. A face's bold is linked under its own name. Written once the
-# prefix is complete, so that its own font set-up cannot write its links over them.
-for face in Tahoma "Tahoma Bold" "Microsoft Sans Serif" "Segoe UI" "Segoe UI Bold"; do
-    reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" /t REG_MULTI_SZ \
-        /d 'wqy-microhei.ttc,WenQuanYi Micro Hei'
-done
+# Chinese, Japanese and Korean texts drawn in the program's fonts, once the prefix is complete.
+"$here/fontlinks.sh"
 server=""
 for p in $(rig_wine_pids "$WINEPREFIX"); do rig_pid_is "$p" wineserver && server=$p; done
 [ -n "$server" ] || { echo "the wineserver of $WINEPREFIX did not stay up" >&2; exit 1; }
