@@ -397,4 +397,24 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
     Save(main, L"main-de-with-floating");
 }
 
+TEST_F(LanguageScreens, TheChineseSnoozeButtonReadsLikeTheSnoozeMenu) {
+    TTimerRecord alarm = Countdown(L"\u559d\u8336", 4, true, 4);
+    alarm.ShowMessage = true;
+    alarm.Snooze = true;
+    Seed(0x404, {L"\u6563\u6b65", L"\u751f\u65e5", L"\u8d77\u5e8a", L"\u8dd1\u6b65", L"\u5348\u9910"}, {alarm});
+    ASSERT_NE(e2e::StartAndWaitForWindow(process, L""), nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !Windows(L"TWakeupForm").empty(); }, 15s));
+    HWND wakeup = Windows(L"TWakeupForm").front();
+    fwtest::Pump(800);
+    Save(wakeup, L"notification-tw");
+    // "9分鐘" as in the Snooze menu, in full-width parentheses with no blank before them.
+    EXPECT_NE(FindWindowExW(wakeup, nullptr, L"Button", L"\u8caa\u7761\uff089\u5206\u9418\uff09"), nullptr);
+    fwtest::ScreenPixels shot = fwtest::CaptureClient(wakeup);
+    HWND snooze = FindWindowExW(wakeup, nullptr, L"Button", nullptr);
+    ASSERT_NE(snooze, nullptr);
+    RECT r = fwtest::ChildRect(snooze, wakeup);
+    Ink ink = InkOf(shot, RECT{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4});
+    EXPECT_GE(ink.distinctGroups, 4) << "the snooze caption is not drawn";
+}
+
 } // namespace
