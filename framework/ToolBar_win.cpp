@@ -2,6 +2,8 @@
 
 #include "framework/ImageList_win.h"
 
+#include <algorithm>
+
 namespace fw {
 
 ToolButton::ToolButton(ToolBar& bar, Action* action, bool showText, const std::wstring& name)
@@ -78,18 +80,45 @@ void ToolButton::Apply() {
         info.fsStyle = BTNS_SEP;
         info.cx = 0;
     } else {
-        bool fixed = showText_ && bar_.buttonWidth_ > 0;
-        info.fsStyle = static_cast<BYTE>(BTNS_BUTTON | (showText_ ? BTNS_SHOWTEXT : 0) | (fixed ? 0 : BTNS_AUTOSIZE));
-        info.cx = static_cast<WORD>(fixed ? bar_.buttonWidth_ : 0);
-        info.dwMask |= TBIF_TEXT | TBIF_IMAGE;
         // Without BTNS_SHOWTEXT the caption still serves the bar as the button's name.
         text_ = action_->Caption();
+        // A captioned button is at least the bar's button width and never narrower than its
+        // caption (translations run longer than the English).
+        bool fixed = showText_ && bar_.buttonWidth_ > 0;
+        int width = fixed ? std::max(bar_.buttonWidth_, CaptionFitWidth()) : 0;
+        info.fsStyle = static_cast<BYTE>(BTNS_BUTTON | (showText_ ? BTNS_SHOWTEXT : 0) | (fixed ? 0 : BTNS_AUTOSIZE));
+        info.cx = static_cast<WORD>(width);
+        info.dwMask |= TBIF_TEXT | TBIF_IMAGE;
         info.pszText = text_.data();
         info.iImage = action_->ImageIndex() >= 0 ? action_->ImageIndex() : I_IMAGENONE;
     }
     SendMessageW(h, TB_SETBUTTONINFOW, static_cast<WPARAM>(id_), reinterpret_cast<LPARAM>(&info));
     SendMessageW(h, TB_AUTOSIZE, 0, 0);
     InvalidateRect(h, nullptr, TRUE);
+}
+
+int ToolButton::CaptionFitWidth() {
+    HWND h = bar_.Handle();
+    if (!h || !action_) return 0;
+    const int imageSize = bar_.images_ ? bar_.images_->Size() : 0;
+    if (measuredImageSize_ == imageSize && measuredText_ == text_) return measuredWidth_;
+    // The bar sizes a button to its caption itself: shown for a moment as such a button (before
+    // anything paints), its width is read and the real state put back by the caller.
+    TBBUTTONINFOW m{};
+    m.cbSize = sizeof(m);
+    m.dwMask = TBIF_STATE | TBIF_STYLE | TBIF_SIZE | TBIF_TEXT | TBIF_IMAGE;
+    m.fsState = TBSTATE_ENABLED;
+    m.fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT | BTNS_AUTOSIZE;
+    m.cx = 0;
+    std::wstring text = text_;
+    m.pszText = text.data();
+    m.iImage = action_->ImageIndex() >= 0 ? action_->ImageIndex() : I_IMAGENONE;
+    SendMessageW(h, TB_SETBUTTONINFOW, static_cast<WPARAM>(id_), reinterpret_cast<LPARAM>(&m));
+    SendMessageW(h, TB_AUTOSIZE, 0, 0);
+    measuredWidth_ = BoundsRect().Width();
+    measuredText_ = text_;
+    measuredImageSize_ = imageSize;
+    return measuredWidth_;
 }
 
 ToolBar::ToolBar(Window& parent, const ToolBarParams& p)
@@ -142,7 +171,27 @@ void ToolBar::SetButtonWidth(int pixels) {
 
 int ToolBar::PreferredHeight() const {
     LRESULT size = SendMessageW(Handle(), TB_GETBUTTONSIZE, 0, 0);
-    return HIWORD(size) + Scale(4);
+    return HIWORD(size) + Scale(4) + 2 * borderWidth_;
+}
+
+void ToolBar::SetBorderWidth(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == borderWidth_) return;
+    borderWidth_ = pixels;
+    // The frame changed: the client area is calculated again (WM_NCCALCSIZE below).
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
+    Invalidate();
+}
+
+void ToolBar::FillBackground(HDC dc, const Rect& rect) {
+    RECT rc = ToRECT(rect);
+    if (color_) {
+        SetDCBrushColor(dc, ToColorRef(*color_));
+        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    } else {
+        PaintParentBackground(dc);
+    }
 }
 
 void ToolBar::SetColor(std::optional<Color> color) {
@@ -164,15 +213,48 @@ std::wstring ToolBar::HintAt(Point p) const {
 
 bool ToolBar::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (msg == WM_ERASEBKGND) {
-        HDC dc = reinterpret_cast<HDC>(wp);
-        if (color_) {
-            RECT rc = ToRECT(ClientRect());
-            SetDCBrushColor(dc, ToColorRef(*color_));
-            FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-        } else {
-            PaintParentBackground(dc);
-        }
+        FillBackground(reinterpret_cast<HDC>(wp), ClientRect());
         result = 1;
+        return true;
+    }
+    if (msg == WM_NCCALCSIZE && borderWidth_ > 0) {
+        result = DefaultProc(msg, wp, lp);
+        RECT& r = *reinterpret_cast<RECT*>(lp); // the first rectangle of either form
+        const int b = borderWidth_;
+        r.left = std::min(r.left + b, r.right);
+        r.top = std::min(r.top + b, r.bottom);
+        r.right = std::max(r.right - b, r.left);
+        r.bottom = std::max(r.bottom - b, r.top);
+        return true;
+    }
+    if (msg == WM_NCPAINT && borderWidth_ > 0) {
+        // The border in the bar's own ground: everything of the window outside the client area.
+        HDC dc = GetWindowDC(Handle());
+        if (dc) {
+            RECT window{}, client{};
+            GetWindowRect(Handle(), &window);
+            GetClientRect(Handle(), &client);
+            POINT origin{0, 0};
+            ::ClientToScreen(Handle(), &origin);
+            const int cx = origin.x - window.left, cy = origin.y - window.top;
+            ExcludeClipRect(dc, cx, cy, cx + client.right, cy + client.bottom);
+            const Rect whole{0, 0, window.right - window.left, window.bottom - window.top};
+            HWND parentHandle = GetParent(Handle());
+            Window* parent = color_ ? nullptr : FromHandle(parentHandle);
+            if (parent) {
+                // The parent's ground under the whole window, with this DC's origin at its corner.
+                POINT o{window.left, window.top};
+                ::ScreenToClient(parentHandle, &o);
+                POINT old;
+                OffsetWindowOrgEx(dc, o.x, o.y, &old);
+                parent->PaintBackground(dc, Rect{o.x, o.y, o.x + whole.Width(), o.y + whole.Height()});
+                SetWindowOrgEx(dc, old.x, old.y, nullptr);
+            } else {
+                FillBackground(dc, whole);
+            }
+            ReleaseDC(Handle(), dc);
+        }
+        result = 0;
         return true;
     }
     return Control::Behaviour(msg, wp, lp, result);

@@ -21,7 +21,7 @@ class ToolBar;
 struct ToolBarParams {
     Bounds bounds;
     const ImageList* images = nullptr;
-    int buttonWidth = 0; // width of buttons that show their caption, at 96 dpi; 0: fit the caption
+    int buttonWidth = 0; // least width of buttons that show their caption, at 96 dpi; 0: fit the caption
     bool visible = true;
 };
 
@@ -49,9 +49,13 @@ public:
     void ActionChanged(const Action& action) override;
     void ActionDestroyed(const Action& action) override;
     void Apply(); // pushes the state into the tool bar
+    // The width the bar itself gives this caption beside its picture (measured once per caption).
+    int CaptionFitWidth();
 
 private:
     ToolBar& bar_;
+    std::wstring measuredText_;
+    int measuredImageSize_ = -1, measuredWidth_ = 0;
     Action* action_;
     int id_;
     std::wstring name_, text_;
@@ -69,10 +73,14 @@ public:
     ToolButton* Find(const std::wstring& name) const;
     const ImageList* Images() const { return images_; }
     void SetImages(const ImageList* images);
-    int ButtonWidth() const { return buttonWidth_; } // pixels
+    int ButtonWidth() const { return buttonWidth_; } // pixels: the least width of a captioned button
     void SetButtonWidth(int pixels);
+    // A margin of the bar's own colour around the buttons, inside the bar's bounds.
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int pixels);
     int PreferredHeight() const;
     void SetColor(std::optional<Color> color); // none: the parent's background
+    void FillBackground(HDC dc, const Rect& rect);
     std::wstring HintAt(Point p) const override;
     // NM_CUSTOMDRAW, for themes; true when handled with the result to return.
     std::function<bool(NMTBCUSTOMDRAW& draw, LRESULT& result)> OnCustomDraw;
@@ -89,6 +97,7 @@ private:
     std::vector<std::unique_ptr<ToolButton>> buttons_;
     const ImageList* images_;
     int buttonWidth_;
+    int borderWidth_ = 0;
     std::optional<Color> color_;
     int nextId_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "alarm/SoundCatalogue.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "settings/SettingsRead.h"
 #include "support/AppPaths.h"
 #include "support/KxLanguages.h"
@@ -20,6 +21,8 @@ using namespace fw;
 namespace {
 
 constexpr int kPictureWeb = 20, kPicturePlay = 25, kPictureStop = 26;
+// The wake-up link on a dark ground: a light blue, and a light red under the mouse.
+constexpr Color kDarkLookLink = Rgb(0x6C, 0xB4, 0xFF), kDarkLookLinkHot = Rgb(0xFF, 0x8C, 0x8C);
 
 // The edit's calendar parts and the program's moments.
 DateTimeParts EditValue(::DateTime moment) {
@@ -81,7 +84,7 @@ TAlarmForm::TAlarmForm(AlarmFormServices services)
                         .sorted = true,
                         .items = {},
                         .dropDownCount = 20}),
-      btnPlaySound(gbAlarm, {.bounds = {272, 63, 24, 23}, .imageIndex = kPicturePlay, .hint = L""}),
+      btnPlaySound(gbAlarm, {.bounds = {272, 63, 24, 23}, .caption = L""}),
       btnSoundFile(gbAlarm, {.bounds = {303, 63, 75, 23}, .caption = L"Browse..."}),
       chkVolumeOn(gbAlarm, {.bounds = {16, 96, 113, 17}, .caption = L"Turn on the volume"}),
       trbVolume(gbAlarm, {.bounds = {136, 95, 97, 23}, .minimum = 0, .maximum = 100, .ticks = false}),
@@ -106,14 +109,22 @@ TAlarmForm::TAlarmForm(AlarmFormServices services)
     odAudio.resizable = true;
     odAudio.showReadOnly = odAudio.readOnlyChecked = true;
 
-    // The link label's look: underlined, maroon under the mouse, a hand cursor.
+    // The link label's look: underlined, maroon under the mouse, a hand cursor. Blue and maroon do
+    // not read on a dark ground: a dark look takes light shades of both (the dialog is made anew
+    // when the look changes).
     FontSpec link = GetFont();
     link.style |= Underline;
     lblWakeup.SetFont(link);
     lblWakeup.SetCursor(LoadCursorW(nullptr, IDC_HAND));
-    lblWakeup.OnMouseEnter = [this] { lblWakeup.SetFontColor(colors::Maroon); };
-    lblWakeup.OnMouseLeave = [this] { lblWakeup.SetFontColor(colors::Blue); };
+    const bool dark = CurrentLook().Dark();
+    const Color linkColor = dark ? kDarkLookLink : colors::Blue, hotColor = dark ? kDarkLookLinkHot : colors::Maroon;
+    lblWakeup.SetFontColor(linkColor);
+    lblWakeup.OnMouseEnter = [this, hotColor] { lblWakeup.SetFontColor(hotColor); };
+    lblWakeup.OnMouseLeave = [this, linkColor] { lblWakeup.SetFontColor(linkColor); };
     lblWakeup.OnClick = [this] { lblWakeupClick(); };
+    // The link lies over the (then empty) check box's line: above it, or the box hides and
+    // swallows it.
+    SetWindowPos(lblWakeup.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     rbCountdown.OnClick = [this] { rbModeClick(); };
     rbDateTime.OnClick = [this] { rbModeClick(); };
@@ -194,6 +205,18 @@ void TAlarmForm::ApplyLanguage() {
     cbSound.SetText(sound);
     btnOpenWebsite.SetVisible(services_.onlineTimerAvailable ? services_.onlineTimerAvailable()
                                                              : quorvant::OnlineTimerAvailable());
+    FitSoundRow();
+}
+
+void TAlarmForm::FitSoundRow() {
+    // "Browse..." runs longer in some languages than its 75 pixels: the button grows to the left
+    // (its right edge stays in line with the boxes above), the play button keeps its gap to it and
+    // the sound box gives up the room.
+    const int right = ScaleValue(303) + ScaleValue(75), gap = ScaleValue(7);
+    const int browse = std::max(ScaleValue(75), btnSoundFile.MeasureText(btnSoundFile.Caption()).width + ScaleValue(12));
+    btnSoundFile.SetBounds(right - browse, btnSoundFile.Top(), browse, btnSoundFile.Height());
+    btnPlaySound.SetLeft(btnSoundFile.Left() - gap - btnPlaySound.Width());
+    cbSound.SetWidth(btnPlaySound.Left() - gap - cbSound.Left());
 }
 
 void TAlarmForm::RefreshPictures() {
@@ -203,7 +226,7 @@ void TAlarmForm::RefreshPictures() {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
         std::optional<ImageList> loaded = quorvant::LoadPictureList(L"ilMain", size);
         auto pictures = loaded ? std::make_unique<ImageList>(std::move(*loaded)) : nullptr;
-        btnPlaySound.SetImages(pictures.get());
+        btnPlaySound.SetImages(pictures.get(), btnPlaySound.ImageIndex() == kPictureStop ? kPictureStop : kPicturePlay);
         btnOpenWebsite.SetImages(pictures.get(), kPictureWeb);
         pictures_ = std::move(pictures);
     }
@@ -237,20 +260,50 @@ AlarmFormValues TAlarmForm::ReadControls() const {
     return v;
 }
 
+// Each showing loads every control, but under Wine every window text or position set is a round
+// trip to the server, and most controls show the same as last time: only changes are set.
+namespace {
+
+void SetSpinValue(SpinEdit& edit, int32_t value) {
+    if (edit.Value() != value || edit.Text() != std::to_wstring(value)) edit.SetValue(value);
+}
+
+void SetTextIfChanged(Window& control, const std::wstring& text) {
+    if (control.Text() != text) control.SetText(text);
+}
+
+void SetBoundsIfChanged(Window& control, int left, int width) {
+    if (control.Left() != left || control.Width() != width) control.SetBounds(left, control.Top(), width, control.Height());
+}
+
+} // namespace
+
+void TAlarmForm::SelectMode(bool dateTime) {
+    // The two buttons are the whole group (RadioButton::SetChecked asks the server for every
+    // sibling of the form to find its group); the checked one is the group's tab stop.
+    for (RadioButton* b : {&rbCountdown, &rbDateTime}) {
+        bool checked = (b == &rbDateTime) == dateTime;
+        if (b->Checked() != checked) SendMessageW(b->Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        LONG_PTR style = GetWindowLongPtrW(b->Handle(), GWL_STYLE);
+        LONG_PTR wanted = checked ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
+        if (wanted != style) SetWindowLongPtrW(b->Handle(), GWL_STYLE, wanted);
+    }
+}
+
 void TAlarmForm::LoadControls(const AlarmFormValues& v) {
-    (v.dateTimeMode ? rbDateTime : rbCountdown).SetChecked(true);
+    SelectMode(v.dateTimeMode);
     rbModeClick();
-    edtHours.SetValue(v.hours);
-    edtMinutes.SetValue(v.minutes);
-    edtSeconds.SetValue(v.seconds);
+    SetSpinValue(edtHours, v.hours);
+    SetSpinValue(edtMinutes, v.minutes);
+    SetSpinValue(edtSeconds, v.seconds);
     cbOnZero.SetItemIndex(std::clamp(v.onZeroIndex, 0, cbOnZero.Count() - 1));
     edtDateTime.SetValue(EditValue(v.moment));
     cbOccurs.SetItemIndex(std::clamp(v.occursIndex, 0, cbOccurs.Count() - 1));
     chkMetronome.SetChecked(v.metronome);
-    memoLabel.SetText(v.label);
+    SetTextIfChanged(memoLabel, v.label);
     chkWindow.SetChecked(v.window);
     chkShowMessage.SetChecked(v.showMessage);
-    cbSound.SetText(v.soundText);
+    SetTextIfChanged(cbSound, v.soundText);
     chkSoundLoop.SetChecked(v.soundLoop);
     chkVolumeOn.SetChecked(v.volumeOn);
     trbVolume.SetPosition(v.volumeLevel);
@@ -265,12 +318,11 @@ bool TAlarmForm::Execute(TTimerRecord& record) {
     loadedWindow_ = record.Window;
     showing_ = true;
     ApplyWakeOption();
-    rbCountdown.SetChecked(true);
+    SelectMode(false);
     cbOnZero.SetItemIndex(0);
     cbOccurs.SetItemIndex(0);
     LoadControls(LoadAlarmFormValues(record, Lang.SoundNames, Lang.TimerText));
     PlaceVolumeControls();
-    PlaceSoundButtons();
     trbVolumeChange();
     chkVolumeOnClick();
     btnPlaySound.SetEnabled(CanPlaySoundText(cbSound.Text(), Lang.NoneText));
@@ -291,27 +343,16 @@ void TAlarmForm::ApplyWakeOption() {
     bool supported = !services_.wakeSupported || services_.wakeSupported();
     bool allowed = !Settings || Settings->WakeTimersAllowed();
     bool offered = supported && allowed;
-    chkWakeup.SetEnabled(offered);
-    chkWakeup.SetCaption(offered ? lblWakeup.Caption() : std::wstring());
+    if (chkWakeup.Enabled() != offered) chkWakeup.SetEnabled(offered);
+    SetTextIfChanged(chkWakeup, offered ? lblWakeup.Caption() : std::wstring());
     lblWakeup.SetVisible(!offered);
 }
 
 void TAlarmForm::PlaceVolumeControls() {
-    chkVolumeOn.SetWidth(chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + ScaleValue(20));
-    trbVolume.SetLeft(chkVolumeOn.Left() + chkVolumeOn.Width());
-    lblVolume.SetLeft(trbVolume.Left() + trbVolume.Width());
-}
-
-void TAlarmForm::PlaceSoundButtons() {
-    // A translated Browse caption wider than its button ("Durchsuchen...") widens the button to the
-    // left; the play button moves with it and the sound box gives up the room. Computed from the
-    // designed places each time, so a language switch back restores them.
-    const int right = ScaleValue(303 + 75), gap = ScaleValue(7);
-    const int width = std::max(ScaleValue(75), btnSoundFile.MeasureText(btnSoundFile.Caption()).width + ScaleValue(16));
-    btnSoundFile.SetLeft(right - width);
-    btnSoundFile.SetWidth(width);
-    btnPlaySound.SetLeft(btnSoundFile.Left() - gap - btnPlaySound.Width());
-    cbSound.SetWidth(btnPlaySound.Left() - gap - cbSound.Left());
+    int width = chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + ScaleValue(20);
+    SetBoundsIfChanged(chkVolumeOn, chkVolumeOn.Left(), width);
+    SetBoundsIfChanged(trbVolume, chkVolumeOn.Left() + width, trbVolume.Width());
+    SetBoundsIfChanged(lblVolume, trbVolume.Left() + trbVolume.Width(), lblVolume.Width());
 }
 
 void TAlarmForm::FitToCancelButton() {
@@ -414,11 +455,24 @@ bool TAlarmEditor::IsOpen() {
 }
 
 bool TAlarmEditor::Edit(TTimerRecord& record) {
-    return form_ && form_->Execute(record);
+    if (!form_) return false;
+    bool ok = form_->Execute(record);
+    if (recreatePending_) Recreate();
+    return ok;
 }
 
 void TAlarmEditor::Recreate() {
-    if (IsOpen()) return; // the open dialog stays; the next switch makes it anew
+    // An open dialog is not destroyed under the user's input (and its modal loop): the skin has
+    // already repainted it in the new look, and it is made anew as soon as it closes.
+    if (IsOpen()) {
+        recreatePending_ = true;
+        return;
+    }
+    recreatePending_ = false;
     form_.reset();
-    form_ = CreateForm<TAlarmForm>(services_);
+    form_ = CreateForm<TAlarmForm>(services_); // its pictures and texts are refreshed as it is made
+}
+
+void TAlarmEditor::RefreshPictures() {
+    if (form_) form_->RefreshPictures();
 }

@@ -74,7 +74,7 @@ public:
     fw::CheckBox chkShowMessage;
     fw::Label lblSound;
     fw::ComboBox cbSound;
-    fw::PictureButton btnPlaySound;
+    fw::Button btnPlaySound; // a picture only; a push button so that the keyboard reaches it
     fw::Button btnSoundFile;
     fw::CheckBox chkVolumeOn;
     fw::TrackBar trbVolume;
@@ -101,8 +101,9 @@ private:
     static fw::FormOptions Options(fw::Form* owner);
     void FormShow();
     void ApplyWakeOption();
+    void SelectMode(bool dateTime);
     void PlaceVolumeControls();
-    void PlaceSoundButtons();
+    void FitSoundRow();
     void PlaySound(bool clicked);
     void FitToCancelButton();
 
@@ -120,7 +121,10 @@ public:
     explicit TAlarmEditor(AlarmFormServices services);
     bool IsOpen() override;
     bool Edit(TTimerRecord& record) override;
+    // Makes a new instance; an open dialog is made anew once it closes.
     void Recreate();
+    // The pictures for the screen's scale factor (after a dpi or system setting change).
+    void RefreshPictures();
     // The volume helper comes after the dialog at start-up.
     void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
         services_.volume = volume;
@@ -135,4 +139,5 @@ public:
 private:
     AlarmFormServices services_;
     std::unique_ptr<TAlarmForm> form_;
+    bool recreatePending_ = false; // a switch of the look came while the dialog was open
 };

@@ -75,6 +75,11 @@ TMainForm::TMainForm(MainWindowHost& host)
     WireActions();
     WireMenus();
     WireToolBar();
+    toolBarFollower_.form = this;
+    toolBarFollower_.cancelSnooze = actCancelSnooze.Visible();
+    toolBarFollower_.online = actOpenWebsite.Visible();
+    actCancelSnooze.AddObserver(toolBarFollower_);
+    actOpenWebsite.AddObserver(toolBarFollower_);
     WireTray();
     fw::TakeLook(*this, fw::LookScope::Full);
     themedMenus = {&mmMain, &pmMain, &pmTray};
@@ -104,6 +109,8 @@ TMainForm::TMainForm(MainWindowHost& host)
 
 TMainForm::~TMainForm() {
     actCancelSnooze.RemoveObserver(cancelSnoozeSeparator_);
+    actCancelSnooze.RemoveObserver(toolBarFollower_);
+    actOpenWebsite.RemoveObserver(toolBarFollower_);
     tmrSavePlacement.SetEnabled(false);
     trayMain.SetActive(false);
     if (Themes().Host() == this) {
@@ -690,11 +697,13 @@ void TMainForm::WireToolBar() {
 void TMainForm::LayoutToolBar() {
     toolBarReady_ = true;
     for (fw::ToolButton* b : {tbAdd, tbEdit, tbDelete, tbOpenWebsite, tbClone, tbNightjar}) b->SetShowText(true);
+    // The buttons' edges in the window's client area: the bar's border lies on both sides of them.
+    const int border = tbrMain.BorderWidth();
     if (tbSeprNightjar->Visible()) {
-        T3 = tbNightjar->Right() + 2;
-        T2 = ScaleValue(29) + tbNightjar->Left();
+        T3 = border + tbNightjar->Right() + 2 + border;
+        T2 = ScaleValue(29) + border + tbNightjar->Left();
     } else {
-        T3 = T2 = tbSeprNightjar->Left();
+        T3 = T2 = border + tbSeprNightjar->Left();
     }
     T1 = ScaleValue(29) + T2 - tbOpenWebsite->BoundsRect().Width();
     ApplyToolBarWidth(ClientWidth());
@@ -966,7 +975,10 @@ void TMainForm::EnterHighContrastMode() {
     tbSepr2->SetVisible(false);
 }
 
-void TMainForm::SetToolBarBorderWidth(int) {}
+void TMainForm::SetToolBarBorderWidth(int pixels) {
+    tbrMain.SetBorderWidth(pixels);
+    LayoutControls(); // the bar's height follows its border
+}
 
 void TMainForm::SetToolBarStyled(bool styled) {
     // Unstyled (the light theme): a plain white bar.

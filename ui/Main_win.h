@@ -63,6 +63,8 @@ public:
     virtual void RefreshTimers() {}
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
+    // A dpi or system setting change: the edit dialog's pictures for the new scale.
+    virtual void RefreshEditDialogPictures() {}
     // The theme changed: the floating windows take its colours and menu painter.
     virtual void RebuildFloatingWindows() {}
 };
@@ -109,6 +111,7 @@ public:
     void SetToolBarStyled(bool styled) override;
     void LayoutToolBar() override;
     void RecreateEditDialog() override { host_.RecreateEditDialog(); }
+    void RefreshEditDialogPictures() override { host_.RefreshEditDialogPictures(); }
 
     // The list view.
     void RedrawTimerItem(int index);
@@ -187,6 +190,20 @@ private:
         }
         void ActionDestroyed(const fw::Action&) override { separator = nullptr; }
     } cancelSnoozeSeparator_;
+    // A text button that shows or hides moves the buttons after it: the thresholds follow.
+    struct ToolBarFollower : fw::ActionObserver {
+        TMainForm* form = nullptr;
+        bool cancelSnooze = false, online = false;
+        void ActionChanged(const fw::Action&) override {
+            if (!form) return;
+            const bool c = form->actCancelSnooze.Visible(), o = form->actOpenWebsite.Visible();
+            if (c == cancelSnooze && o == online) return;
+            cancelSnooze = c;
+            online = o;
+            if (form->toolBarReady_) form->LayoutToolBar();
+        }
+        void ActionDestroyed(const fw::Action&) override { form = nullptr; }
+    } toolBarFollower_;
     fw::OffscreenBitmap itemBitmap_;
     quorvant::TimerListLayout layout_;
     std::optional<fw::ImageList> ilChecks_, ilMain_, ilMenu_;

@@ -71,6 +71,9 @@ public:
     void RecreateEditDialog() override {
         if (editor_) editor_->Recreate();
     }
+    void RefreshEditDialogPictures() override {
+        if (editor_) editor_->RefreshPictures();
+    }
 
 private:
     void CreateEngineAndSound();

@@ -5,13 +5,17 @@
 #include "core/DateTime.h"
 #include "core/TimeMath.h"
 #include "core/TimerRecord.h"
+#include "framework/Look_win.h"
 #include "tests/TestUtil.h"
+#include "tests/alarm/CaptureUtil.h"
+#include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -126,7 +130,8 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
     SeedProfile();
     e2e::WriteString(HKEY_CURRENT_USER, e2e::kSettingsKey, L"DefaultSoundName", L"Glow");
     e2e::Process p;
-    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", path_), nullptr);
+    HWND main = e2e::StartAndWaitForWindow(p, L"-debug", path_);
+    ASSERT_NE(main, nullptr);
 
     auto requested = std::chrono::steady_clock::now();
     e2e::Process second = e2e::Start(L"-addtimer", path_);
@@ -147,9 +152,21 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
     DialogControls::SetText(c.seconds, L"3");
     DialogControls::SetText(c.label, L"Tea from the dialog");
     DateTime before = NowSeconds();
+    CaptureMark mark;
     c.Click(c.ok);
     ASSERT_TRUE(e2e::WaitUntil([] { return Stored(L"Tea from the dialog").has_value(); }, 10s));
     EXPECT_FALSE(IsWindowVisible(dialog));
+    // The list shows the new timer, counting: its row changes from one second to the next.
+    HWND list = FindWindowExW(main, nullptr, L"ListBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+    fwtest::ScreenPixels earlier = fwtest::CaptureClient(list);
+    std::this_thread::sleep_for(1100ms);
+    fwtest::ScreenPixels later = fwtest::CaptureClient(list);
+    int changed = 0;
+    for (int y = 0; y < earlier.Height(); ++y)
+        for (int x = 0; x < earlier.Width(); ++x) changed += earlier.At(x, y) != later.At(x, y);
+    EXPECT_GT(changed, 0) << "the row did not count";
 
     TTimerRecord r = *Stored(L"Tea from the dialog");
     EXPECT_EQ(r.CountdownSeconds, 3);
@@ -169,6 +186,82 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
 
     ASSERT_TRUE(e2e::WaitUntil([&] { return LogCount(L"Alarm: Tea from the dialog") == 1; }, 10s));
     EXPECT_LE(NowSeconds(), r.AlarmTime.AddSeconds(3));
+    // The notification window with the label, and the sound in the rig's capture.
+    HWND alarm = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            for (HWND h = FindWindowExW(nullptr, nullptr, L"TWakeupForm", nullptr); h && !alarm;
+                 h = FindWindowExW(nullptr, h, L"TWakeupForm", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(h, &pid);
+                if (pid == p.Id() && IsWindowVisible(h)) alarm = h;
+            }
+            return alarm != nullptr;
+        },
+        5s));
+    EXPECT_NE(FindChildByText(alarm, L"Tea from the dialog"), nullptr);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
+    EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5);
+    EXPECT_TRUE(e2e::CloseProgram(p, path_));
+}
+
+// Every edit dialog window of the process, shown or not.
+std::vector<HWND> DialogWindows(DWORD processId) {
+    std::vector<HWND> found;
+    for (HWND h = FindWindowExW(nullptr, nullptr, L"TAlarmForm", nullptr); h;
+         h = FindWindowExW(nullptr, h, L"TAlarmForm", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == processId) found.push_back(h);
+    }
+    return found;
+}
+
+void Key(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    fwtest::Pump(60);
+}
+
+TEST_F(EditDialog, NightModeMakesTheDialogAnewAndTheNextOneOpensDark) {
+    SeedProfile();
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme", 1);
+    e2e::Process p;
+    HWND main = e2e::StartAndWaitForWindow(p, L"", path_);
+    ASSERT_NE(main, nullptr);
+    fwtest::Pump(300);
+    const std::vector<HWND> before = DialogWindows(p.Id());
+    ASSERT_EQ(before.size(), 1u);
+    // Options, Night Mode: from the menu bar, as a user would.
+    SetForegroundWindow(main);
+    fwtest::Pump(100);
+    for (WORD k : {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) Key(k);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme") == 0u; }, 5s));
+    const std::vector<HWND> after = DialogWindows(p.Id());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_FALSE(IsWindow(before[0]));
+
+    e2e::Process second = e2e::Start(L"-addtimer", path_);
+    HWND dialog = WaitForDialog(p.Id());
+    ASSERT_EQ(dialog, after[0]);
+    const COLORREF night = fw::ToColorRef(fw::LookByName(fw::looks::Office2019Black).colors.face);
+    fwtest::ScreenPixels shot;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            shot = fwtest::CaptureClient(dialog);
+            return shot.Dominant(RECT{412, 0, shot.Width(), shot.Height()}) == night;
+        },
+        3s));
+    shot.SaveBmp(BuildFolder() + L"\\alarm-dialog-program-night.bmp");
+    DialogControls c(dialog);
+    ASSERT_TRUE(c.Complete());
+    c.Click(c.cancel);
     EXPECT_TRUE(e2e::CloseProgram(p, path_));
 }
 

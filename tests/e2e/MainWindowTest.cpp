@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -377,16 +378,26 @@ TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheCaptionsAndRelabelsDefaultLab
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutos", L"Temporizador 3", L"Walk"}));
 }
 
+// The tool bar's border: what lies between its window and its client area on each side.
+int BarBorder(HWND bar) {
+    RECT window{}, client{};
+    GetWindowRect(bar, &window);
+    GetClientRect(bar, &client);
+    return ((window.right - window.left) - client.right) / 2;
+}
+
 TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     HWND bar = ToolBarOf(main);
     const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
     ASSERT_EQ(count, 16);
-    // Full layout at the design width: tbNightjar (15) last; T3 its right + 2, T2 its left + 29.
+    // Full layout at the design width: tbNightjar (15) last; T3 its right + 2, T2 its left + 29, in
+    // the window's client area (the bar's border on both sides of the buttons).
     RECT nightjar = ButtonRect(bar, 15), add = ButtonRect(bar, 0);
     EXPECT_EQ(add.right - add.left, 97);
-    const int t3 = nightjar.right + 2, t2 = 29 + nightjar.left;
+    const int border = BarBorder(bar);
+    const int t3 = border + nightjar.right + 2 + border, t2 = 29 + border + nightjar.left;
     auto widthAt = [&](int clientWidth, int index) {
         RECT window{}, client{};
         GetWindowRect(main, &window);
@@ -404,6 +415,129 @@ TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
     // Online Timer is hidden here, so T1 = T2 + 29 and the list buttons shrink first.
     EXPECT_LT(widthAt(t2 + 28, 0), 97);
     EXPECT_EQ(widthAt(t2 + 29, 0), 97);
+}
+
+// A copy of the program whose English file names an online timer site, so that "Online Timer"
+// shows (no shipped file names one yet); the translations lay over the English file.
+std::wstring ProgramWithOnlineTimer() {
+    static const std::wstring exe = [] {
+        const std::wstring folder = e2e::ProgramFolder() + L"-online";
+        std::wstring path = e2e::CopyProgramTo(folder);
+        HANDLE f = CreateFileW((folder + L"\\Langs\\en.txt").c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f != INVALID_HANDLE_VALUE) {
+            const char line[] = "\r\n0163=https://online.example/\r\n";
+            DWORD written = 0;
+            WriteFile(f, line, sizeof(line) - 1, &written, nullptr);
+            CloseHandle(f);
+        }
+        return path;
+    }();
+    return exe;
+}
+
+// The width a tool bar of this process gives a caption beside a 16-pixel picture: the least width
+// at which the caption shows uncut.
+int CaptionButtonWidth(const std::wstring& caption) {
+    HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_POPUP | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE, 0, 0,
+                               800, 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!bar) return 0;
+    SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(bar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    std::wstring text = caption;
+    TBBUTTON b{};
+    b.iBitmap = 0;
+    b.idCommand = 1;
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT | BTNS_AUTOSIZE;
+    b.iString = reinterpret_cast<INT_PTR>(text.c_str());
+    SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
+    SendMessageW(bar, TB_AUTOSIZE, 0, 0);
+    RECT r{};
+    SendMessageW(bar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    DestroyWindow(bar);
+    ImageList_Destroy(images);
+    return r.right - r.left;
+}
+
+bool ButtonHidden(HWND bar, int index) {
+    RECT r = ButtonRect(bar, index);
+    return r.right <= r.left;
+}
+
+// With a snooze pending and an online timer site, in English and in languages whose captions run
+// long: "Cancel Snooze" and "Online Timer" show uncut, and each group of buttons drops its
+// captions just below its threshold, computed from the buttons' real places.
+TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold) {
+    const std::wstring exe = ProgramWithOnlineTimer();
+    struct Language {
+        const wchar_t* code;
+        DWORD id;
+    } languages[] = {{L"en", 9}, {L"de", 7}, {L"es", 0x0A}, {L"ru", 0x19}, {L"ua", 0x22}};
+    enum { kAdd = 0, kCancelSnooze = 5, kOnline = 6, kNightjar = 15 };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.code);
+        e2e::KillAllInstances();
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language", language.id);
+        // A countdown that rings two seconds after the start; its Snooze shows "Cancel Snooze".
+        TTimerRecord nap = Countdown(L"Nap", 60, true, 2);
+        nap.Snooze = true;
+        nap.ShowMessage = true;
+        nap.Sound.clear();
+        e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(nap)});
+        HWND main = e2e::StartAndWaitForWindow(process, L"", exe);
+        ASSERT_NE(main, nullptr);
+        HWND alarm = nullptr;
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                alarm = FindWindowW(L"TWakeupForm", nullptr);
+                return alarm && IsWindowVisible(alarm);
+            },
+            15s));
+        PostMessageW(GetDlgItem(alarm, 103), BM_CLICK, 0, 0); // Snooze
+        HWND bar = ToolBarOf(main);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !ButtonHidden(bar, kCancelSnooze); }, 5s));
+
+        auto rectAt = [&](int clientWidth, int index) {
+            RECT window{}, client{};
+            GetWindowRect(main, &window);
+            GetClientRect(main, &client);
+            int frame = (window.right - window.left) - client.right;
+            SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top,
+                         SWP_NOMOVE | SWP_NOZORDER);
+            fwtest::Pump(200);
+            return ButtonRect(bar, index);
+        };
+        auto widthAt = [&](int clientWidth, int index) {
+            RECT r = rectAt(clientWidth, index);
+            return r.right - r.left;
+        };
+        // The full layout, wide enough for every caption.
+        const RECT nightjar = rectAt(1200, kNightjar), online = ButtonRect(bar, kOnline);
+        for (int index : {kAdd, kCancelSnooze, kOnline}) {
+            const std::wstring caption = ToolButtonText(bar, index);
+            const RECT r = ButtonRect(bar, index);
+            EXPECT_GE(r.right - r.left, 97) << index;
+            EXPECT_GE(r.right - r.left, CaptionButtonWidth(caption)) << "cut: " << index;
+        }
+        const int border = BarBorder(bar);
+        const int t3 = border + nightjar.right + 2 + border, t2 = 29 + border + nightjar.left,
+                  t1 = 29 + t2 - (online.right - online.left);
+        std::printf("%ls: T1 %d, T2 %d, T3 %d\n", language.code, t1, t2, t3);
+        const int fullNightjar = nightjar.right - nightjar.left, fullOnline = online.right - online.left;
+        const int fullAdd = widthAt(1200, kAdd);
+        EXPECT_EQ(widthAt(t3, kNightjar), fullNightjar);
+        EXPECT_LT(widthAt(t3 - 1, kNightjar), fullNightjar);
+        EXPECT_EQ(widthAt(t3 - 1, kOnline), fullOnline);
+        EXPECT_EQ(widthAt(t2, kOnline), fullOnline);
+        EXPECT_LT(widthAt(t2 - 1, kOnline), fullOnline);
+        EXPECT_EQ(widthAt(t2 - 1, kAdd), fullAdd);
+        EXPECT_EQ(widthAt(t1, kAdd), fullAdd);
+        EXPECT_LT(widthAt(t1 - 1, kAdd), fullAdd);
+        ASSERT_TRUE(e2e::CloseProgram(process, exe));
+    }
 }
 
 // The file box of another process: the file name typed in, then OK.

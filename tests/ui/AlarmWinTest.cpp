@@ -8,11 +8,16 @@
 #include "support/KxLanguages.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/alarm/CaptureUtil.h"
+#include "framework/Look_win.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -63,7 +68,6 @@ protected:
         sounds.onPlayButton = [this](bool playing) { form->SetPlayButtonPlaying(playing); };
         engine.InitSoundEngine(fw::App().Handle());
 
-        AlarmFormServices services;
         services.sound = &engine;
         services.volume = &volume;
         services.savedVolume = &saved;
@@ -85,7 +89,14 @@ protected:
     ~AlarmDialog() override {
         form.reset();
         engine.FreeSoundEngine();
+        fw::SelectSkin(fw::looks::Office2019Colorful);
         Settings = nullptr;
+    }
+    // The dialog made anew in a skin, as a theme switch makes it.
+    void RecreateIn(const std::wstring& skin) {
+        form.reset();
+        fw::SelectSkin(skin);
+        form = fw::CreateForm<TAlarmForm>(services);
     }
 
     // Shows the dialog for record and runs inside once it is up; the result of the dialog.
@@ -100,6 +111,7 @@ protected:
         return store->ValueExists(name) ? std::optional(store->ReadString(name, L"")) : std::nullopt;
     }
 
+    AlarmFormServices services;
     LayerAudioApi audio;
     WinSoundServices sounds{[](unsigned, unsigned) {}};
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
@@ -379,12 +391,148 @@ TEST_F(AlarmDialog, LayoutTabOrderAndScreenshot) {
             EXPECT_TRUE(now.top > prev.top - 4 || now.left > prev.left) << i;
             prev = now;
         }
-        // The dialog as the user sees it, for looking at (build/win/alarm-dialog-<dpi>.bmp).
-        SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        fwtest::Pump(300);
-        fwtest::SaveWindowBitmap(form->Handle(),
-                                 BinaryDir() + L"alarm-dialog-" + std::to_wstring(GetDpiForSystem()) + L".bmp");
+        // The play button is a stop of its own, right after the sound box, and Space plays.
+        auto at = [&](HWND h) { return std::find(stops.begin(), stops.end(), h) - stops.begin(); };
+        EXPECT_EQ(at(form->btnPlaySound.Handle()), at(form->cbSound.Handle()) + 1);
+        form->cbSound.SetFocus();
+        fwtest::PostKey(GetFocus(), VK_TAB);
+        fwtest::Pump(100);
+        EXPECT_EQ(GetFocus(), form->btnPlaySound.Handle());
+        fwtest::PostKey(GetFocus(), VK_SPACE);
+        fwtest::Pump(100);
+        EXPECT_TRUE(engine.IsAlarmSoundPlaying());
+        EXPECT_EQ(form->btnPlaySound.ImageIndex(), 26);
     }));
+}
+
+// What the user reads: the client area in the skin's colours and every text standing out from
+// its ground, in light and night mode; at 144 dpi in a rig of that dpi (ui_alarm_dialog_144dpi).
+// The pictures stay in the build folder: alarm-dialog-<light|night>[-datetime]-<dpi>.bmp.
+TEST_F(AlarmDialog, BothLooksPaintTheClientAreaAndEveryTextReads) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
+    }
+    onlineTimer = true;
+    const std::pair<const char*, std::wstring> looks[] = {{"light", fw::looks::Office2019Colorful},
+                                                           {"night", fw::looks::Office2019Black}};
+    for (const auto& [name, skin] : looks) {
+        RecreateIn(skin);
+        const fw::Look& look = fw::CurrentLook();
+        for (bool dateTime : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (dateTime ? " date-time" : " countdown"));
+            // The date-time picture has the wake-up line as its link.
+            hive->ac = 1;
+            hive->dc = dateTime ? 0 : 1;
+            TTimerRecord r = Countdown(60);
+            r.VolumeOn = true;
+            if (dateTime) r.CountdownSeconds = kDateTimeTimer;
+            ASSERT_FALSE(Run(r, [&] {
+                HWND h = form->Handle();
+                SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                fwtest::Pump(400);
+                RECT frame{};
+                GetWindowRect(h, &frame);
+                ASSERT_LE(frame.bottom, GetSystemMetrics(SM_CYSCREEN)) << "the screen is too small for the dialog";
+                fwtest::ScreenPixels shot = fwtest::CaptureClient(h);
+                shot.SaveBmp(BuildFolder() + L"\\alarm-dialog-" + std::wstring(name, name + strlen(name)) +
+                             (dateTime ? L"-datetime-" : L"-") + std::to_wstring(GetDpiForSystem()) + L".bmp");
+                auto rect = [&](const fw::Window& w) { return fwtest::ChildRect(w.Handle(), h); };
+                // The ground right of the boxes and an edit in the skin's colours.
+                EXPECT_EQ(shot.Dominant(RECT{form->Scale(412), 0, shot.Width(), shot.Height()}), look.Face());
+                RECT memo = rect(form->memoLabel);
+                InflateRect(&memo, -form->Scale(4), -form->Scale(4));
+                EXPECT_EQ(shot.Dominant(memo), look.ContentBackground());
+                // Every text: its strongest ink against the ground it stands on. Check and radio
+                // boxes from right of their box.
+                struct Text {
+                    const fw::Window* control;
+                    int from; // 96-dpi pixels of the control's left part that are not text
+                };
+                std::vector<Text> texts = {
+                    {&form->rbCountdown, 18},   {&form->rbDateTime, 18},     {&form->lblLabel, 0},
+                    {&form->chkWindow, 18},     {&form->chkShowMessage, 18}, {&form->lblSound, 0},
+                    {&form->btnSoundFile, 0},   {&form->chkVolumeOn, 18},    {&form->lblVolume, 0},
+                    {&form->chkSoundLoop, 18},  {&form->chkSnooze, 18},      {&form->chkMonitorOn, 18},
+                    {&form->btnOpenWebsite, 24}, {&form->btnOk, 0},          {&form->btnCancel, 0}};
+                if (dateTime) {
+                    texts.insert(texts.end(), {{&form->lblDateTime, 0}, {&form->lblOccurs, 0}, {&form->lblWakeup, 0}});
+                } else {
+                    texts.insert(texts.end(), {{&form->lblHours, 0},
+                                               {&form->lblMinutes, 0},
+                                               {&form->lblSeconds, 0},
+                                               {&form->lblOnZero, 0},
+                                               {&form->chkMetronome, 18},
+                                               {&form->chkWakeup, 18}});
+                }
+                for (const Text& t : texts) {
+                    ASSERT_TRUE(IsWindowVisible(t.control->Handle())) << t.control->Text();
+                    RECT area = rect(*t.control);
+                    area.left += form->Scale(t.from);
+                    COLORREF ground = shot.Dominant(area);
+                    EXPECT_GE(fwtest::Contrast(shot.Ink(area, ground), ground), 4.5) << t.control->Text();
+                }
+                // The group box's caption, on the dialog's ground.
+                RECT group = rect(form->gbAlarm);
+                RECT caption{group.left + form->Scale(8), group.top, group.left + form->Scale(50), group.top + form->Scale(12)};
+                EXPECT_GE(fwtest::Contrast(shot.Ink(caption, look.Face()), look.Face()), 4.5);
+            }));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The editor behind the list commands across a switch of the look: a closed dialog is made anew
+// at once; an open one keeps the user's input, shows the new look at once and is made anew as it
+// closes.
+TEST_F(AlarmDialog, ALookSwitchMakesTheDialogAnewAndWaitsForAnOpenOne) {
+    form.reset();
+    TAlarmEditor editor(services);
+    sounds.onPlayButton = [&](bool playing) { editor.SetPlayButtonPlaying(playing); };
+    auto ground = [](TAlarmForm& f) {
+        fwtest::ScreenPixels shot = fwtest::CaptureClient(f.Handle());
+        return shot.Dominant(RECT{f.Scale(412), 0, shot.Width(), shot.Height()});
+    };
+    const fw::Look light(fw::LookByName(fw::looks::Office2019Colorful)), night(fw::LookByName(fw::looks::Office2019Black));
+
+    HWND first = editor.Form().Handle();
+    fw::SelectSkin(fw::looks::Office2019Black);
+    editor.Recreate();
+    HWND second = editor.Form().Handle();
+    EXPECT_FALSE(IsWindow(first));
+    ASSERT_TRUE(IsWindow(second));
+
+    TTimerRecord r = Countdown(60);
+    bool shown = false;
+    fw::Timer::After(30, [&] {
+        TAlarmForm& open = editor.Form();
+        fwtest::Pump(300);
+        EXPECT_EQ(ground(open), night.Face());
+        open.memoLabel.SetText(L"Typed before the switch");
+        fw::SelectSkin(fw::looks::Office2019Colorful);
+        editor.Recreate();
+        fwtest::Pump(300);
+        EXPECT_EQ(&editor.Form(), &open); // still the same dialog, in the new look
+        EXPECT_EQ(open.Handle(), second);
+        EXPECT_EQ(ground(open), light.Face());
+        EXPECT_EQ(open.memoLabel.Text(), L"Typed before the switch");
+        shown = true;
+        open.btnOk.Click();
+    });
+    ASSERT_TRUE(editor.Edit(r));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(r.Label, L"Typed before the switch");
+    // Closed: made anew in the light look.
+    EXPECT_FALSE(IsWindow(second));
+    ASSERT_TRUE(IsWindow(editor.Form().Handle()));
+    fw::Timer::After(30, [&] {
+        fwtest::Pump(300);
+        EXPECT_EQ(ground(editor.Form()), light.Face());
+        editor.Form().btnCancel.Click();
+    });
+    EXPECT_FALSE(editor.Edit(r));
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 //                                          its end on the program's main thread
 //   dialog RUNS PROGRAM [ARGS...]          the started program's Add command (the ADDTIMER request)
 //                                          to its shown and painted edit dialog, in milliseconds
+//   typing RUNS PROGRAM [ARGS...]          in that dialog, each key typed into the sound box ("Bells",
+//                                          so partial names, the beep melody and a sound preview) to
+//                                          the program's return from the key, in milliseconds
 // Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
 // nothing is judged here.
 #include "core/Engine_win.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -284,6 +288,61 @@ int DialogOpening(int runs, const std::wstring& program, const std::vector<std::
     return 0;
 }
 
+// The edit part of the dialog's sound box: the editable combo box in the alarm group.
+HWND SoundBoxEdit(HWND dialog) {
+    for (HWND group = FindWindowExW(dialog, nullptr, L"Button", nullptr); group;
+         group = FindWindowExW(dialog, group, L"Button", nullptr))
+        if (HWND combo = FindWindowExW(group, nullptr, L"ComboBox", nullptr))
+            if (HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
+    return nullptr;
+}
+
+int Typing(int runs, const std::wstring& program, const std::vector<std::wstring>& args) {
+    Process p(program, args);
+    if (!p.Started()) return Fail("typing", "cannot start the program"), 1;
+    HWND main = nullptr;
+    for (int i = 0; i < 120000 && !main && !p.WaitEnd(0); ++i) {
+        main = WindowOf(p.Id(), true);
+        if (!main || !Answers(main, 1000)) main = nullptr, Sleep(1);
+    }
+    if (!main) return Fail("typing", "no main window"), 1;
+    Sleep(1000);
+    PostMessageW(main, InstanceMessage::AddTimer, kCommandMarkerW, kCommandMarkerL);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 20000 && !dialog; ++i) {
+        HWND w = FindWindowW(L"TAlarmForm", nullptr);
+        if (w && IsWindowVisible(w) && Answers(w, 1000)) dialog = w;
+        else Sleep(1);
+    }
+    HWND edit = dialog ? SoundBoxEdit(dialog) : nullptr;
+    if (!edit) {
+        CloseProgram(program, args, p);
+        return Fail("typing", dialog ? "no sound box" : "no dialog in 20 s"), 1;
+    }
+    std::vector<double> times;
+    std::string failure;
+    for (int run = 0; run < runs && failure.empty(); ++run) {
+        SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_NORMAL, 5000, nullptr);
+        for (wchar_t c : std::wstring(L"Bells")) {
+            LARGE_INTEGER start = Now();
+            DWORD_PTR answer = 0;
+            if (!SendMessageTimeoutW(edit, WM_CHAR, c, 1, SMTO_NORMAL, 5000, &answer)) {
+                failure = "a key was not handled within 5 s";
+                break;
+            }
+            times.push_back(Milliseconds(start, Now()));
+            if (std::getenv("QUORVANT_BENCH_EACH")) std::printf("key %lc %.1f\n", c, times.back());
+            Sleep(150); // about a typist's pace: the preview starts between keys
+        }
+    }
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5000 && IsWindowVisible(dialog); ++i) Sleep(1);
+    CloseProgram(program, args, p);
+    if (!failure.empty()) return Fail("typing", failure), 1;
+    PrintFigures("typing", times);
+    return 0;
+}
+
 int Refresh(const std::wstring& mode, const std::wstring& folder, int n, int runs) {
     std::string what = Narrow(mode) + " " + std::to_string(n);
     Store store(mode, folder);
@@ -417,6 +476,7 @@ int wmain(int argc, wchar_t** argv) {
         if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
         if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
         if (a.size() >= 3 && a[0] == L"dialog") return DialogOpening(std::stoi(a[1]), a[2], rest(3));
+        if (a.size() >= 3 && a[0] == L"typing") return Typing(std::stoi(a[1]), a[2], rest(3));
         if (a.size() == 5 && a[0] == L"refresh") return Refresh(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
         if (a.size() >= 8 && a[0] == L"alarms")
             return Alarms(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]), std::stoi(a[6]), a[7],
@@ -430,6 +490,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fprintf(stderr, "usage: quorvant_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
                          "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS] |\n"
-                         "       dialog RUNS PROGRAM [ARGS]\n");
+                         "       dialog RUNS PROGRAM [ARGS] | typing RUNS PROGRAM [ARGS]\n");
     return 2;
 }

@@ -306,6 +306,9 @@ echo "== Add command to the painted edit dialog, 1,000 timers, registry mode (5 
 step 120 seed seed reg "$folder" 1000 visible
 step 300 dialog dialog 5 "$folder\\Quorvant.exe"
 echo "$(cell dialog) ms (max $(cell dialog max))"
+echo "== Keys typed into the dialog's sound box (\"Bells\", 4 times) to the program's return from each key"
+step 300 typing typing 4 "$folder\\Quorvant.exe"
+echo "$(cell typing) ms (max $(cell typing max))"
 
 echo
 echo "== Size (stripped)"

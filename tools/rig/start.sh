@@ -4,7 +4,10 @@
 # to raw files, a fake browser that logs the addresses it is asked to open, and one kept-alive
 # wineserver so each later wine start costs a fraction of a second.
 #
-#   tools/rig/start.sh SCRATCH      then   source SCRATCH/env
+#   tools/rig/start.sh SCRATCH [--screen WIDTHxHEIGHT] [--dpi DPI]      then   source SCRATCH/env
+#
+# The screen (X server and the virtual desktop) is 1024x768 and 96 dpi unless asked otherwise; the
+# tests of the shared rig rely on that size, so only a rig of its own takes another (with-rig.sh).
 #
 # Starting again on a live rig in the same folder reuses it. The PIDs of its X server and its
 # wineserver are kept in SCRATCH for stop.sh.
@@ -14,6 +17,18 @@
 set -euo pipefail
 
 scratch=$(mkdir -p "$1" && cd "$1" && pwd)
+shift
+screen=1024x768
+dpi=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --screen) screen=$2; shift 2 ;;
+    --dpi) dpi=$2; shift 2 ;;
+    *) echo "start.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+[[ "$screen" =~ ^[0-9]+x[0-9]+$ ]] || { echo "start.sh: --screen takes WIDTHxHEIGHT" >&2; exit 2; }
+[ -z "$dpi" ] || [[ "$dpi" =~ ^[0-9]+$ ]] || { echo "start.sh: --dpi takes a number" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tools/rig/pids.sh
 . "$here/pids.sh"
@@ -31,7 +46,7 @@ trap 'rc=$?; [ "$rc" = 0 ] || "$here/stop.sh" "$scratch" >/dev/null 2>&1; exit "
 mkdir -p "$scratch/home" "$scratch/cap"
 
 # Xvfb picks a free display itself and tells which (no race between rigs started together).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 echo $! > "$scratch/xvfb.pid"
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 display=":$(cat "$scratch/display" 2>/dev/null)"
@@ -73,11 +88,13 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not answer on $display" >&2; exit 1
 wineboot -i >/dev/null 2>&1
 reg() { wine reg add "$@" /f >/dev/null 2>&1; }
 reg 'HKCU\Software\Wine\Explorer' /v Desktop /d Quorvant
-reg 'HKCU\Software\Wine\Explorer\Desktops' /v Quorvant /d 1024x768
+reg 'HKCU\Software\Wine\Explorer\Desktops' /v Quorvant /d "$screen"
 reg 'HKCU\Software\Wine\Drivers' /v Audio /d alsa
 reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$scratch/fakebrowser.sh"
 reg 'HKCU\Software\Wine' /v Version /d win10
 reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+# Where Wine keeps the screen's dpi; every process started later reads it.
+[ -z "$dpi" ] || reg 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi"
 wineserver -w
 # Only now is the prefix complete (wineboot goes on in the background): Wine's own fonts, so that
 # symbol glyphs such as the caption buttons render.
