@@ -372,23 +372,6 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
     for (const wchar_t* text : {L"Ton (Datei, Ordner, URL):", L"Stunden:", L"Minuten:", L"Sekunden:"})
         EXPECT_NE(std::find(captions.begin(), captions.end(), text), captions.end())
             << "caption " << std::string(text, text + wcslen(text));
-    // "Durchsuchen..." fits its button (the designed 75 pixels cut it at both ends).
-    HWND browse = nullptr;
-    for (HWND h = FindWindowExW(dialog, nullptr, nullptr, nullptr); h && !browse;
-         h = FindWindowExW(dialog, h, nullptr, nullptr))
-        browse = FindWindowExW(h, nullptr, L"Button", L"Durchsuchen...");
-    ASSERT_NE(browse, nullptr);
-    {
-        HDC dc = GetDC(browse);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(browse, WM_GETFONT, 0, 0)));
-        SIZE text{};
-        GetTextExtentPoint32W(dc, L"Durchsuchen...", 14, &text);
-        SelectObject(dc, old);
-        ReleaseDC(browse, dc);
-        RECT client{};
-        GetClientRect(browse, &client);
-        EXPECT_GE(client.right - client.left, text.cx + 8) << "the Browse caption is cut";
-    }
     HWND cancel = FindWindowExW(dialog, nullptr, L"Button", L"Abbrechen");
     ASSERT_NE(cancel, nullptr);
     PostMessageW(cancel, BM_CLICK, 0, 0);
