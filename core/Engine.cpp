@@ -6,6 +6,7 @@
 #include "support/KxLib.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -133,6 +134,7 @@ void TimerEngine::RefreshTimers() {
     host_.UpdateTray(scan_.noTimerEnabled, TrayHintText(list_, scan_));
     metronomeOn_ = scan_.metronome;
     host_.RebuildFloatingWindows();
+    floatingLines_.clear(); // sorted, changed or rebuilt: every window's line is looked up again
     RefreshDisplay();
     host_.UpdateListActions();
 }
@@ -143,14 +145,27 @@ void TimerEngine::RefreshDisplay() {
         host_.SetMainCaption(TickCaptionText(tickMoment_));
         host_.RepaintTimerList();
     }
-    std::vector<std::wstring> ids = host_.FloatingWindowIds();
-    for (size_t w = 0; w < ids.size(); ++w) {
-        for (const std::wstring& line : list_.Lines()) {
-            if (WindowIdOf(line) != ids[w]) continue;
-            host_.ShowMoment(w, DisplayMoment(line, tickMoment_).value_or(DateTime()));
-            break;
+    const std::vector<std::wstring> ids = host_.FloatingWindowIds();
+    const std::vector<std::wstring>& lines = list_.Lines();
+    if (floatingLines_.size() != ids.size()) floatingLines_.assign(ids.size(), -1);
+    bool stale = false;
+    for (size_t w = 0; w < ids.size() && !stale; ++w) {
+        const int i = floatingLines_[w];
+        stale = i < 0 || static_cast<size_t>(i) >= lines.size() || WindowIdOf(lines[static_cast<size_t>(i)]) != ids[w];
+    }
+    if (stale) {
+        // One pass over the list; the first line with an id is its window's line.
+        std::unordered_map<std::wstring, int> first;
+        for (size_t i = 0; i < lines.size(); ++i) first.try_emplace(WindowIdOf(lines[i]), static_cast<int>(i));
+        for (size_t w = 0; w < ids.size(); ++w) {
+            auto found = first.find(ids[w]);
+            floatingLines_[w] = found == first.end() ? -1 : found->second;
         }
     }
+    for (size_t w = 0; w < ids.size(); ++w)
+        if (floatingLines_[w] >= 0)
+            host_.ShowMoment(w, DisplayMoment(lines[static_cast<size_t>(floatingLines_[w])], tickMoment_)
+                                    .value_or(DateTime()));
 }
 
 void TimerEngine::Tick() {

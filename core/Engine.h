@@ -145,6 +145,9 @@ private:
     DateTime tickMoment_;
     TimerScan scan_;
     bool metronomeOn_ = false;
+    // The line each floating window showed at the last tick (-1: none), checked and only looked up
+    // again when the list no longer holds the window's id there.
+    std::vector<int> floatingLines_;
     DateTime resumeMoment_;
     DateTime settledEarly_; // the due second of the last firing whose signal came early
     bool startupDone_ = false;

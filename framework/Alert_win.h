@@ -40,6 +40,7 @@ public:
     void Close(bool fireEvents);
 
 protected:
+    bool TracksMouseLeave() const override { return true; } // the hot close button
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:

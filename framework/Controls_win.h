@@ -172,6 +172,7 @@ public:
     int ImageIndex() const { return imageIndex_; }
 
 protected:
+    bool TracksMouseLeave() const override { return true; } // the hot frame
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:

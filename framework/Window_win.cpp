@@ -381,14 +381,16 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         result = TRUE;
         return true;
     case WM_MOUSEMOVE: {
-        if (!tracking_) {
-            TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
-            tracking_ = TrackMouseEvent(&tme) != FALSE;
-        }
-        if (!mouseInside_) {
-            mouseInside_ = true;
-            if (OnMouseEnter) OnMouseEnter();
-            if (alive.Deleted()) return true;
+        if (OnMouseEnter || OnMouseLeave || TracksMouseLeave()) {
+            if (!tracking_) {
+                TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
+                tracking_ = TrackMouseEvent(&tme) != FALSE;
+            }
+            if (!mouseInside_) {
+                mouseInside_ = true;
+                if (OnMouseEnter) OnMouseEnter();
+                if (alive.Deleted()) return true;
+            }
         }
         if (OnMouseMove) OnMouseMove(CurrentShiftState(), LParamPoint(lp));
         return alive.Deleted();

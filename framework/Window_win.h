@@ -82,6 +82,8 @@ public:
     virtual std::wstring HintAt(Point) const { return hint_; }
     // Mouse messages go to the window below (HTTRANSPARENT), as for labels on a self-painted form.
     void SetMouseTransparent(bool transparent) { mouseTransparent_ = transparent; }
+    // Whether the mouse is over the window; kept only for windows that follow it (handlers set, or
+    // TracksMouseLeave), since asking for the leave notice makes Wine poll the cursor.
     bool MouseInside() const { return mouseInside_; }
 
     std::function<void(MouseButton, ShiftState, Point)> OnMouseDown, OnMouseUp;
@@ -91,6 +93,11 @@ public:
     std::function<void(KeyEvent&)> OnKeyDown;
     std::function<void(ContextPopupEvent&)> OnContextPopup;
 
+protected:
+    // Controls that paint a hot state override this to get WM_MOUSELEAVE without the handlers.
+    virtual bool TracksMouseLeave() const { return false; }
+
+public:
     // The form this window belongs to (itself for a form); null for windows outside forms.
     virtual Form* OwnerForm() const { return nullptr; }
 

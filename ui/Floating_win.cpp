@@ -73,8 +73,8 @@ void SetBoundsIfChanged(fw::Window& w, const Box& b) {
         w.SetBounds(b.left, b.top, b.width, b.height);
 }
 
-void SetCaptionIfChanged(fw::Label& label, const std::wstring& text) {
-    if (label.Caption() != text) label.SetCaption(text);
+void SetCaptionIfChanged(FloatingLabel& label, const std::wstring& text) {
+    label.SetCaption(text);
 }
 
 WorkArea ToWorkArea(const RECT& r) {
@@ -118,6 +118,67 @@ void DrawGrip(fw::Image& image, int size, fw::Color colour) {
 }
 
 } // namespace
+
+// ---- FloatingLabel
+
+FloatingLabel::FloatingLabel(fw::Window& parent, const fw::LabelParams& params)
+    : fw::Label(parent, params), text_(params.caption), layout_(params.layout) {}
+
+void FloatingLabel::SetCaption(const std::wstring& text) {
+    if (text == text_) return;
+    text_ = text;
+    SetText(text);
+    if (!Handle()) return;
+    if (IsWindowVisible(Handle())) {
+        // Drawn now: the same picture a paint message would give, without the round for it.
+        HDC dc = GetDC(Handle());
+        if (dc) {
+            Paint(dc);
+            ReleaseDC(Handle(), dc);
+            return;
+        }
+    }
+    Invalidate();
+}
+
+bool FloatingLabel::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // Whoever sets the window's text, the copy follows.
+    if (msg == WM_SETTEXT) text_ = lp ? reinterpret_cast<const wchar_t*>(lp) : L"";
+    return fw::Label::Behaviour(msg, wp, lp, result);
+}
+
+void FloatingLabel::Paint(HDC target) {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    if (rc.right <= 0 || rc.bottom <= 0) return;
+    ++paints_;
+    // One buffer for every floating label: painting is one at a time, on the main thread.
+    static fw::OffscreenBitmap buffer;
+    buffer.EnsureSize(rc.right, rc.bottom);
+    HDC dc = buffer.DC();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, rc.right, rc.bottom);
+    PaintParentBackground(dc);
+    if (!text_.empty()) {
+        SelectObject(dc, FontHandle());
+        SetTextColor(dc, fw::ToColorRef(FontColor()));
+        SetBkMode(dc, TRANSPARENT);
+        const UINT flags = DrawFlags();
+        RECT area = rc;
+        if (layout_ != fw::TextLayout::Top) {
+            RECT calc = rc;
+            DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &calc, flags | DT_CALCRECT);
+            const int h = calc.bottom - calc.top;
+            if (h < rc.bottom) area.top = layout_ == fw::TextLayout::Center ? (rc.bottom - h) / 2 : rc.bottom - h;
+        }
+        // An end ellipsis may write into the text: a copy with room for it.
+        std::wstring copy = text_;
+        copy.resize(text_.size() + 5, L'\0');
+        DrawTextExW(dc, copy.data(), static_cast<int>(text_.size()), &area, flags, nullptr);
+    }
+    RestoreDC(dc, saved);
+    BitBlt(target, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+}
 
 // ---- TFloatingForm
 
@@ -180,13 +241,13 @@ TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::
     uiFont_ = UiFontName();
     digitFont_ = DigitFontName();
     fontSizes_.fill(8);
-    for (fw::Label* l : Digits()) {
+    for (FloatingLabel* l : Digits()) {
         SetLabelFontSize(*l, digitFont_, 8);
         // A first moment of zero days changes no value: the groups start at zero, not empty.
         l->SetCaption(L"00");
     }
-    for (fw::Label* l : Separators()) SetLabelFontSize(*l, digitFont_, 8);
-    for (fw::Label* l : {&lblCaption, &lblHead1, &lblHead2, &lblHead3, &lblHead4}) SetLabelFontSize(*l, uiFont_, 8);
+    for (FloatingLabel* l : Separators()) SetLabelFontSize(*l, digitFont_, 8);
+    for (FloatingLabel* l : {&lblCaption, &lblHead1, &lblHead2, &lblHead3, &lblHead4}) SetLabelFontSize(*l, uiFont_, 8);
     const int grip = ScaleValue(16);
     imgGrip.SetBounds(ClientWidth() - grip - 1, ClientHeight() - grip - 1, grip, grip);
     imgGrip.SetMouseTransparent(true);
@@ -448,7 +509,7 @@ void TFloatingForm::LayoutFloatingWindow() {
     topMargin_ = l.topMargin;
     bottomMargin_ = l.bottomMargin;
 
-    auto apply = [this](fw::Label& label, const LabelBox& box, const std::wstring& font, size_t slot, bool setText) {
+    auto apply = [this](FloatingLabel& label, const LabelBox& box, const std::wstring& font, size_t slot, bool setText) {
         SetBoundsIfChanged(label, box.bounds);
         if (fontSizes_[slot] != box.size) {
             SetLabelFontSize(label, font, box.size);
@@ -617,6 +678,10 @@ void TFloatingForm::MouseLeave() {
 
 void TFloatingForm::tmrLeaveTimer() {
     tmrLeave.SetEnabled(false);
+    // The window's leave can come after a button's enter (the cursor moved onto the button): while
+    // the cursor is over the window, the grip and the full-screen button stay.
+    POINT at;
+    if (GetCursorPos(&at) && BoundsRect().Contains({at.x, at.y})) return;
     SetVisibleIfChanged(imgGrip, false);
     SetVisibleIfChanged(btnFullscreen, false);
     POINT p;

@@ -33,6 +33,27 @@ struct FloatingColours {
 
 enum class FloatingCommand { Edit, StartStop, Reset };
 
+// A label of the floating window that keeps a copy of its text: painting a changed digit every
+// second then asks the window for nothing, and the digit is drawn at once instead of waiting for
+// an invalidation round. The window's own text stays the same for readers outside.
+class FloatingLabel : public fw::Label {
+public:
+    FloatingLabel(fw::Window& parent, const fw::LabelParams& params);
+    const std::wstring& Caption() const { return text_; }
+    void SetCaption(const std::wstring& text);
+    // How often the label was painted (the benchmark and the tests read it).
+    int PaintCount() const { return paints_; }
+
+protected:
+    bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    void Paint(HDC dc) override;
+    std::wstring text_;
+    fw::TextLayout layout_;
+    int paints_ = 0;
+};
+
 // What the windows reach outside themselves (the program object).
 class FloatingHost {
 public:
@@ -94,8 +115,8 @@ public:
     // Moves the window without snapping (the group moves of a drag).
     void MoveBy(int dx, int dy);
 
-    fw::Label lblCaption, lblHead1, lblHead2, lblHead3, lblHead4, lblDigit1, lblDigit2, lblDigit3, lblDigit4, lblSepr1,
-        lblSepr2, lblSepr3;
+    FloatingLabel lblCaption, lblHead1, lblHead2, lblHead3, lblHead4, lblDigit1, lblDigit2, lblDigit3, lblDigit4,
+        lblSepr1, lblSepr2, lblSepr3;
     fw::Image imgGrip;
     fw::PictureButton btnStart, btnStop, btnReset, btnFullscreen, btnExitFullscreen;
     fw::Timer tmrSave{1000}, tmrHighlight{500}, tmrLeave{100};
@@ -138,9 +159,9 @@ private:
     void KeepGroupInWorkArea();
     void CloseFromMenu();
     void RunCommand(FloatingCommand command);
-    std::array<fw::Label*, 4> Heads() { return {&lblHead1, &lblHead2, &lblHead3, &lblHead4}; }
-    std::array<fw::Label*, 4> Digits() { return {&lblDigit1, &lblDigit2, &lblDigit3, &lblDigit4}; }
-    std::array<fw::Label*, 3> Separators() { return {&lblSepr1, &lblSepr2, &lblSepr3}; }
+    std::array<FloatingLabel*, 4> Heads() { return {&lblHead1, &lblHead2, &lblHead3, &lblHead4}; }
+    std::array<FloatingLabel*, 4> Digits() { return {&lblDigit1, &lblDigit2, &lblDigit3, &lblDigit4}; }
+    std::array<FloatingLabel*, 3> Separators() { return {&lblSepr1, &lblSepr2, &lblSepr3}; }
     void SetLabelFontSize(fw::Label& label, const std::wstring& fontName, int size);
 
     FloatingWindows& windows_;

@@ -17,14 +17,19 @@
 #include "ui/BackupCommands_win.h"
 #include "ui/ListAccessible_win.h"
 #include "ui/MainRows.h"
+#include "ui/PictureStrip.h"
 #include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
 #include "ui/WebLinks_win.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
+
+// The hint pauses: the first hint over a target, and the next one after a shown hint.
+constexpr unsigned kHintPause = 500, kShortHintPause = 50;
 
 fw::Shortcut Ctrl(unsigned key) {
     fw::Shortcut s;
@@ -35,6 +40,40 @@ fw::Shortcut Ctrl(unsigned key) {
 
 int SmallIconSize() {
     return GetSystemMetrics(SM_CXSMICON);
+}
+
+// A check picture list as one premultiplied strip, drawn with one alpha blend per picture (the
+// image list's own drawing makes temporary bitmaps on every call, the better part of an item's
+// painting).
+std::unique_ptr<fw::DibBitmap> LoadCheckStrip(int size, int& count) {
+    count = 0;
+    HMODULE module = GetModuleHandleW(nullptr);
+    const std::wstring name = L"ILCHECKS" + std::to_wstring(size);
+    HRSRC found = FindResourceW(module, name.c_str(), RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) return nullptr;
+    auto strip = quorvant::DecodePictureStrip({static_cast<const uint8_t*>(bytes), SizeofResource(module, found)});
+    if (!strip || strip->size != size || strip->count <= 0) return nullptr;
+    auto dib = std::make_unique<fw::DibBitmap>(size * strip->count, size);
+    if (!dib->Bits()) return nullptr;
+    for (int i = 0; i < strip->count; ++i) {
+        const uint32_t* from = strip->Picture(i);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint32_t p = from[y * size + x], a = p >> 24;
+                auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255 << shift; };
+                dib->Pixel(i * size + x, y) = (a << 24) | channel(16) | channel(8) | channel(0);
+            }
+    }
+    count = strip->count;
+    return dib;
+}
+
+void DrawCheckPicture(HDC dc, fw::DibBitmap& strip, int size, int count, int index, int x, int y) {
+    if (index < 0 || index >= count) return;
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, x, y, size, size, strip.DC(), index * size, 0, size, size, blend);
 }
 
 fw::Point CursorPosition() {
@@ -69,7 +108,8 @@ TMainForm::TMainForm(MainWindowHost& host)
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
     SingleLine = ReadBoolSetting(L"IsSingleLine", false);
-    ilChecks_ = quorvant::LoadPictureList(L"ilChecks", 24);
+    checkStrip_ = LoadCheckStrip(24, checkCount_);
+    checkSize_ = 24;
     ilMenu_ = quorvant::LoadPictureList(L"ilMain", 16);
     SetMainPictures(MainPictureSize(ScaleFactor()));
     WireActions();
@@ -96,8 +136,11 @@ TMainForm::TMainForm(MainWindowHost& host)
         action = fw::CloseAction::Hide;
         WriteBoolSetting(L"TMainFormVisible", false);
     };
-    // The hint shows after half a second, in the application's tracking tooltip.
-    fw::App().SetHintPause(500);
+    // Hints never use the ordinary hint window: the application's tracking tooltip shows them,
+    // until the hint changes.
+    fw::App().SetHintPause(kHintPause);
+    fw::App().SetHintHidePause(0);
+    fw::App().OnShowHint = [this](const std::wstring& text, fw::Point at) { return ShowHintStep(text, at); };
     tmrSavePlacement.OnTimer = [this] {
         tmrSavePlacement.SetEnabled(false);
         SavePlacement();
@@ -107,7 +150,34 @@ TMainForm::TMainForm(MainWindowHost& host)
     quorvant::ServeTimerListAccessible(lbAlarmView.Handle(), [this](int i) { return AccessibleName(i); });
 }
 
+bool TMainForm::ShowHintStep(const std::wstring& text, fw::Point at) {
+    fw::TrackingTooltip& tip = fw::App().HintWindow();
+    if (text.empty()) {
+        // The hint changed (another target, or none). After a shown hint the next one follows
+        // after the short pause, as when moving along the tool bar; otherwise after the long one.
+        if (tip.IsVisible()) {
+            tip.Hide();
+            fw::App().SetHintPause(kShortHintPause);
+        } else {
+            fw::App().SetHintPause(kHintPause);
+        }
+        hintText_.clear();
+        return true;
+    }
+    fw::App().SetHintPause(kHintPause);
+    // The same text already showing is neither made anew nor moved.
+    if (text == hintText_ && tip.IsVisible()) return true;
+    hintText_ = text;
+    // Owned by the application window, kept on the pointer's monitor.
+    tip.Show(text, at);
+    return true;
+}
+
 TMainForm::~TMainForm() {
+    if (fw::App().OnShowHint) {
+        fw::App().OnShowHint = {};
+        fw::App().HintWindow().Hide();
+    }
     actCancelSnooze.RemoveObserver(cancelSnoozeSeparator_);
     actCancelSnooze.RemoveObserver(toolBarFollower_);
     actOpenWebsite.RemoveObserver(toolBarFollower_);
@@ -179,10 +249,15 @@ void TMainForm::LayoutTimerList() {
         sizes.rowHeight = canvas.TextHeight(L"Wq");
     }
     quorvant::TimerListLayout next = quorvant::LayoutTimerList(dpi, SingleLine, lbAlarmView.ClientWidth(), sizes);
-    if (!ilChecks_ || ilChecks_->Size() != next.pictureSize)
-        ilChecks_ = quorvant::LoadPictureList(L"ilChecks", next.pictureSize);
+    if (!checkStrip_ || checkSize_ != next.pictureSize) {
+        checkStrip_ = LoadCheckStrip(next.pictureSize, checkCount_);
+        checkSize_ = next.pictureSize;
+    }
     layout_ = next;
     if (lbAlarmView.ItemHeight() != layout_.itemHeight) lbAlarmView.SetItemHeight(layout_.itemHeight);
+    // Languages, locale formats and the mode change the texts; the new layout repaints everything.
+    itemTexts_.clear();
+    ForgetPaintedItems();
     lbAlarmView.Invalidate();
 }
 
@@ -202,19 +277,102 @@ std::wstring TMainForm::ScheduleText(int index) const {
     return ::ScheduleText(list.Line(index));
 }
 
+
+void TMainForm::ForgetPaintedItems() {
+    paintedKeys_.clear();
+}
+
+void TMainForm::EnsureItemFonts() {
+    const TKxTheme& theme = Theme();
+    const int timeSize = quorvant::TimeColumnFontSize(SingleLine);
+    if (timeFont_ && textFont_ && itemFontName_ == theme.FontName && itemFontTimeSize_ == timeSize) return;
+    fw::FontSpec spec;
+    spec.name = theme.FontName;
+    spec.style = fw::Bold;
+    spec.size = timeSize;
+    fw::Font time = fw::CreateFontFromSpec(spec);
+    spec.style = fw::Regular;
+    spec.size = 10;
+    fw::Font text = fw::CreateFontFromSpec(spec);
+    // The bitmap's DC must never hold a deleted font.
+    SelectObject(itemBitmap_.DC(), GetStockObject(DEFAULT_GUI_FONT));
+    timeFont_ = std::move(time);
+    textFont_ = std::move(text);
+    itemFontName_ = theme.FontName;
+    itemFontTimeSize_ = timeSize;
+}
+
+const TMainForm::ItemTexts& TMainForm::TextsOf(int index, const std::wstring& line) {
+    if (static_cast<size_t>(index) >= itemTexts_.size()) itemTexts_.resize(static_cast<size_t>(index) + 1);
+    ItemTexts& t = itemTexts_[static_cast<size_t>(index)];
+    if (t.line != line || t.line.empty()) {
+        t.line = line;
+        t.schedule = ::ScheduleText(line);
+        if (SingleLine) {
+            t.singleLine = quorvant::SingleLineText(line);
+            t.label.clear();
+            t.sound.clear();
+        } else {
+            t.singleLine.clear();
+            t.label = quorvant::LabelDisplayText(ReadLabel(line));
+            std::wstring sound = ReadSound(line);
+            t.sound = sound.empty() ? std::wstring() : SoundDisplayName(Lang.SoundNames, sound);
+        }
+    }
+    return t;
+}
+
+TMainForm::ItemPaint TMainForm::ItemPaintFor(int index, const std::wstring& line, const fw::Rect& rect,
+                                             bool selected, fw::Point cursor) const {
+    ItemPaint p;
+    const int width = rect.Width(), height = rect.Height();
+    const quorvant::ItemRect item{rect.left, rect.top, rect.right, rect.bottom};
+    RECT client{};
+    GetClientRect(lbAlarmView.Handle(), &client);
+    p.frame = quorvant::ItemFrameFor(width, height, host_.List().Count(),
+                                     layout_.itemHeight > 0 ? layout_.itemHeight : height, client.bottom);
+    p.time = quorvant::TimeColumnFor(layout_, height, line, host_.TickMoment());
+    p.pictures = quorvant::ItemPicturesFor(layout_, height, line, quorvant::InToggleZone(layout_, item, cursor.x, cursor.y),
+                                           quorvant::InResetZone(layout_, item, cursor.x, cursor.y));
+    p.key.known = true;
+    p.key.line = line;
+    p.key.timeText = p.time.shown ? p.time.text : std::wstring();
+    p.key.rect = rect;
+    p.key.selected = selected;
+    p.key.hot = HotIndex == index;
+    p.key.scrolling = p.frame.scrolling;
+    p.key.toggleIndex = p.pictures.toggleIndex;
+    p.key.resetIndex = p.pictures.hasReset ? p.pictures.resetIndex : -1;
+    return p;
+}
+
 namespace {
 
-void PaintBand(fw::Canvas& canvas, const fw::Rect& r, fw::Color top, fw::Color bottom) {
-    uint32_t c1 = static_cast<uint32_t>(fw::ToColorRef(top)), c2 = static_cast<uint32_t>(fw::ToColorRef(bottom));
+COLORREF Rgb(fw::Color c) {
+    return fw::ToColorRef(c);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF c) {
+    SetDCBrushColor(dc, c);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void PaintBand(HDC dc, const RECT& r, fw::Color top, fw::Color bottom) {
+    uint32_t c1 = static_cast<uint32_t>(Rgb(top)), c2 = static_cast<uint32_t>(Rgb(bottom));
     if (c1 == c2) {
-        canvas.FillRect(r, fw::Color(c1));
+        Fill(dc, r, c1);
         return;
     }
-    std::vector<uint32_t> rows = quorvant::BandRows(c1, c2, r.Height());
+    std::vector<uint32_t> rows = quorvant::BandRows(c1, c2, r.bottom - r.top);
     for (size_t i = 0; i < rows.size(); ++i) {
         int y = r.top + static_cast<int>(i);
-        canvas.FillRect({r.left, y, r.right, y + 1}, fw::Color(rows[i]));
+        Fill(dc, RECT{r.left, y, r.right, y + 1}, rows[i]);
     }
+}
+
+void DrawItemText(HDC dc, const std::wstring& text, RECT r, UINT flags) {
+    // Without DT_MODIFYSTRING the ellipsis is drawn, never written into the text.
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
 }
 
 } // namespace
@@ -222,105 +380,180 @@ void PaintBand(fw::Canvas& canvas, const fw::Rect& r, fw::Color top, fw::Color b
 void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
     TimerList& list = host_.List();
     if (index < 0 || index >= list.Count()) return;
+    const bool direct = std::exchange(directPaint_, false);
+    if (static_cast<size_t>(index) >= paintedKeys_.size()) paintedKeys_.resize(static_cast<size_t>(list.Count()));
+    paintedKeys_[static_cast<size_t>(index)].known = false;
     try {
         const std::wstring& line = list.Line(index);
         const int width = rect.Width(), height = rect.Height();
         if (width <= 0 || height <= 0) return;
         itemBitmap_.SetSize(width, height);
-        fw::Canvas canvas(itemBitmap_.DC());
+        EnsureItemFonts();
+        HDC dc = itemBitmap_.DC();
         const TKxTheme& theme = Theme();
-        canvas.FillRect({0, 0, width, height}, state.selected ? theme.SelectedBrush : theme.NormalTop);
-        canvas.SetFontName(theme.FontName);
-        canvas.SetFontStyle(theme.FontStyle);
-        canvas.SetFontSize(theme.FontSize);
-        fw::Color fill = theme.NormalBrush, pen = theme.NormalLine, text = theme.NormalText;
+        const bool passReading = pointer_.has_value();
+        const fw::Point pointer = PointerFor(index);
+        if (!passReading) pointer_.reset();
+        ItemPaint paint = ItemPaintFor(index, line, rect, state.selected, pointer);
+        Fill(dc, RECT{0, 0, width, height}, Rgb(state.selected ? theme.SelectedBrush : theme.NormalTop));
+        fw::Color pen = theme.NormalLine, text = theme.NormalText;
         fw::Color bandTop = theme.NormalTop, bandBottom = theme.NormalBottom;
         if (state.selected) {
-            fill = theme.SelectedBrush, pen = theme.SelectedLine, text = theme.SelectedText;
+            pen = theme.SelectedLine, text = theme.SelectedText;
             bandTop = theme.SelectedTop, bandBottom = theme.SelectedBottom;
         } else if (HotIndex == index) {
-            fill = theme.HotBrush, pen = theme.HotLine, text = theme.HotText;
+            pen = theme.HotLine, text = theme.HotText;
             bandTop = theme.HotTop, bandBottom = theme.HotBottom;
         }
-        canvas.SetBrushColor(fill);
-        canvas.SetPenColor(pen);
-        canvas.SetFontColor(text);
-
-        quorvant::ItemFrame frame =
-            quorvant::ItemFrameFor(width, height, list.Count(), lbAlarmView.ItemHeight(), lbAlarmView.ClientHeight());
-        canvas.MoveTo(0, height - 1);
-        if (!frame.scrolling) {
-            canvas.LineTo(width, height - 1);
+        SelectObject(dc, GetStockObject(DC_PEN));
+        SetDCPenColor(dc, Rgb(pen));
+        MoveToEx(dc, 0, height - 1, nullptr);
+        if (!paint.frame.scrolling) {
+            LineTo(dc, width, height - 1);
         } else {
-            canvas.LineTo(width - 1, height - 1);
-            canvas.LineTo(width - 1, -1);
+            LineTo(dc, width - 1, height - 1);
+            LineTo(dc, width - 1, -1);
         }
-        PaintBand(canvas, {frame.band.left, frame.band.top, frame.band.right, frame.band.bottom}, bandTop, bandBottom);
+        const quorvant::ItemRect& band = paint.frame.band;
+        PaintBand(dc, RECT{band.left, band.top, band.right, band.bottom}, bandTop, bandBottom);
 
-        canvas.SetBrushClear(true);
+        SetBkMode(dc, TRANSPARENT);
         try {
-            quorvant::TimeColumn time = quorvant::TimeColumnFor(layout_, height, line, host_.TickMoment());
+            const quorvant::TimeColumn& time = paint.time;
             if (time.shown) {
-                canvas.SetFontStyle(fw::Bold);
-                canvas.SetFontSize(quorvant::TimeColumnFontSize(SingleLine));
-                if (time.dim) canvas.SetFontColor(theme.DimText);
-                fw::Rect r{time.rect.left, time.rect.top, time.rect.right, time.rect.bottom};
-                canvas.DrawText(time.text, r,
-                                time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
-                                              : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                SelectObject(dc, timeFont_.Get());
+                SetTextColor(dc, Rgb(time.dim ? theme.DimText : text));
+                DrawItemText(dc, time.text, RECT{time.rect.left, time.rect.top, time.rect.right, time.rect.bottom},
+                     time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
+                                   : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             }
-            canvas.SetFontColor(text);
-            canvas.SetFontStyle(fw::Regular);
-            canvas.SetFontSize(10);
-            quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
-            fw::Rect r{t.left, t.top, t.right, t.bottom};
+            SetTextColor(dc, Rgb(text));
+            SelectObject(dc, textFont_.Get());
+            const ItemTexts& texts = TextsOf(index, line);
+            const quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
+            const RECT r{t.left, t.top, t.right, t.bottom};
             if (SingleLine) {
-                canvas.DrawText(quorvant::SingleLineText(line), r,
-                                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                DrawItemText(dc, texts.singleLine, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
             } else {
-                fw::Rect top = r;
-                canvas.DrawText(quorvant::LabelDisplayText(ReadLabel(line)), top,
-                                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-                fw::Rect middle = r;
-                canvas.DrawText(::ScheduleText(line), middle,
-                                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
-                std::wstring sound = ReadSound(line);
-                if (!sound.empty()) {
-                    canvas.SetFontColor(theme.DimText);
-                    fw::Rect bottom = r;
-                    canvas.DrawText(SoundDisplayName(Lang.SoundNames, sound), bottom,
-                                    DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                DrawItemText(dc, texts.label, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                DrawItemText(dc, texts.schedule, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                if (!texts.sound.empty()) {
+                    SetTextColor(dc, Rgb(theme.DimText));
+                    DrawItemText(dc, texts.sound, r, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
                 }
             }
         } catch (...) {
             // The item keeps its background and pictures.
         }
-        canvas.SetBrushColor(fill);
 
-        if (ilChecks_) {
-            fw::Rect item = rect;
-            quorvant::ItemPictures pictures =
-                quorvant::ItemPicturesFor(layout_, height, line, InToggleZone(item), InResetZone(item));
-            canvas.Draw(*ilChecks_, pictures.toggleIndex, pictures.toggleX, pictures.y);
-            if (pictures.hasReset) canvas.Draw(*ilChecks_, pictures.resetIndex, pictures.resetX, pictures.y);
+        if (checkStrip_) {
+            const quorvant::ItemPictures& pictures = paint.pictures;
+            DrawCheckPicture(dc, *checkStrip_, checkSize_, checkCount_, pictures.toggleIndex, pictures.toggleX,
+                             pictures.y);
+            if (pictures.hasReset)
+                DrawCheckPicture(dc, *checkStrip_, checkSize_, checkCount_, pictures.resetIndex, pictures.resetX,
+                                 pictures.y);
         }
         itemBitmap_.CopyTo(target, rect.left, rect.top);
+        if (direct) paintedKeys_[static_cast<size_t>(index)] = std::move(paint.key);
     } catch (...) {
         // Painting never raises: the item stays as it was.
     }
 }
 
-void TMainForm::RedrawTimerItem(int index) {
-    if (index < 0 || index >= lbAlarmView.Count()) return;
-    lbAlarmView.RedrawItem(index);
+fw::Point TMainForm::PointerFor(int index) {
+    // The pointer lies over the hot item only (a move over the list makes the item under it hot and
+    // leaving the list ends it); any other item is outside both zones. Reading the pointer asks the
+    // window system (under X a round trip to the server), so one reading serves a whole pass.
+    if (index != HotIndex) return {-1, -1};
+    if (!pointer_) pointer_ = lbAlarmView.ScreenToClient(CursorPosition());
+    return *pointer_;
 }
 
-void TMainForm::OnListMouseMove() {
-    fw::Point p = lbAlarmView.ScreenToClient(CursorPosition());
-    quorvant::HotTrackStep step = quorvant::HotTrackMove(HotIndex, lbAlarmView.ItemAtPos(p));
+// Every message to the list passes its subclass chain, whose data Windows keeps in a window
+// property (under Wine a server round trip each): the per-second and hot-tracking paths ask the
+// list as little as they can and compute item rectangles themselves.
+TMainForm::ListGeometry TMainForm::CurrentListGeometry() const {
+    ListGeometry g;
+    HWND list = lbAlarmView.Handle();
+    if (!list || !IsWindowVisible(list)) return g;
+    g.itemHeight = layout_.itemHeight > 0 ? layout_.itemHeight : lbAlarmView.ItemHeight();
+    g.count = lbAlarmView.Count();
+    if (g.itemHeight <= 0 || g.count <= 0) return g;
+    RECT client{};
+    GetClientRect(list, &client);
+    g.width = client.right;
+    g.height = client.bottom;
+    g.top = lbAlarmView.TopIndex();
+    g.selected = lbAlarmView.ItemIndex();
+    g.valid = true;
+    return g;
+}
+
+fw::Rect TMainForm::ListGeometry::ItemRect(int index) const {
+    const int y = (index - top) * itemHeight;
+    return {0, y, width, y + itemHeight};
+}
+
+bool TMainForm::ListGeometry::Shows(int index) const {
+    return valid && index >= top && index < count && (index - top) * itemHeight < height;
+}
+
+void TMainForm::RedrawTimerItem(int index) {
+    RedrawTimerItem(index, CurrentListGeometry());
+}
+
+void TMainForm::RedrawTimerItem(int index, const ListGeometry& g) {
+    if (index < 0 || !g.Shows(index)) return;
+    HWND list = lbAlarmView.Handle();
+    fw::WindowDC dc(list);
+    if (!dc.Get()) return;
+    fw::DrawItemState state;
+    state.selected = index == g.selected;
+    directPaint_ = true;
+    PaintItem(index, state, g.ItemRect(index), dc.Get());
+    directPaint_ = false;
+}
+
+void TMainForm::RepaintTimerList() {
+    // A new look repaints every item; otherwise only the visible items whose painting changed
+    // (each second: the time column of running timers), each painted whole at once.
+    if (!paintedTheme_ || !(*paintedTheme_ == Theme())) {
+        paintedTheme_ = Theme();
+        ForgetPaintedItems();
+        lbAlarmView.Invalidate();
+        return;
+    }
+    const ListGeometry g = CurrentListGeometry();
+    if (!g.valid) return;
+    TimerList& list = host_.List();
+    const int count = std::min(list.Count(), g.count);
+    paintedKeys_.resize(static_cast<size_t>(count));
+    pointer_.reset();
+    for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
+        const fw::Rect rect = g.ItemRect(i);
+        const ItemPaintKey& painted = paintedKeys_[static_cast<size_t>(i)];
+        if (painted.known && painted == ItemPaintFor(i, list.Line(i), rect, i == g.selected, PointerFor(i)).key)
+            continue;
+        RedrawTimerItem(i, g);
+    }
+    pointer_.reset();
+}
+
+void TMainForm::OnListMouseMove(fw::Point p) {
+    // The move's own position is where the pointer is now: no reading of the pointer is needed.
+    const ListGeometry g = CurrentListGeometry();
+    int under = -1;
+    if (g.valid && p.x >= 0 && p.x < g.width && p.y >= 0 && p.y < g.height) {
+        under = g.top + p.y / g.itemHeight;
+        if (under >= g.count) under = -1;
+    }
+    quorvant::HotTrackStep step = quorvant::HotTrackMove(HotIndex, under);
     HotIndex = step.hotIndex;
-    RedrawTimerItem(step.redrawFirst);
-    RedrawTimerItem(step.redrawSecond);
+    pointer_ = p; // the two items' pictures follow it
+    RedrawTimerItem(step.redrawFirst, g);
+    RedrawTimerItem(step.redrawSecond, g);
+    pointer_.reset();
     if (step.updateActions) UpdateListActions();
 }
 
@@ -353,7 +586,7 @@ void TMainForm::WireList() {
         }
         actEdit.Execute();
     };
-    lbAlarmView.OnMouseMove = [this](fw::ShiftState, fw::Point) { OnListMouseMove(); };
+    lbAlarmView.OnMouseMove = [this](fw::ShiftState, fw::Point p) { OnListMouseMove(p); };
     lbAlarmView.OnMouseLeave = [this] {
         quorvant::HotTrackStep step = quorvant::HotTrackLeave(HotIndex);
         HotIndex = step.hotIndex;

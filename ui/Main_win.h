@@ -25,6 +25,7 @@
 #include <oleacc.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ public:
     // What the engine and the commands show through the window.
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint);
     void UpdateListActions();
-    void RepaintTimerList() override { lbAlarmView.Invalidate(); }
+    // The per-second repaint: every visible item whose painting changed, painted at once.
+    void RepaintTimerList() override;
     // Around a modal dialog the window leaves stay-on-top.
     void BeforeDialog();
     void AfterDialog();
@@ -179,8 +181,20 @@ private:
     void SaveToFile();
     void LoadFromFile();
     void CreateScreenshots();
-    void OnListMouseMove();
+    void OnListMouseMove(fw::Point p);
+    // The list's state one paint pass needs, read once.
+    struct ListGeometry {
+        bool valid = false;
+        int top = 0, count = 0, selected = -1, itemHeight = 0, width = 0, height = 0;
+        fw::Rect ItemRect(int index) const;
+        bool Shows(int index) const;
+    };
+    ListGeometry CurrentListGeometry() const;
+    void RedrawTimerItem(int index, const ListGeometry& g);
     void OnListMouseDown();
+    // The application's hint events: text to show at a screen point, or empty when the hint changed.
+    bool ShowHintStep(const std::wstring& text, fw::Point at);
+    std::wstring hintText_;
 
     // The separator under "Cancel Snooze" shows only with it.
     struct SeparatorFollower : fw::ActionObserver {
@@ -190,6 +204,42 @@ private:
         }
         void ActionDestroyed(const fw::Action&) override { separator = nullptr; }
     } cancelSnoozeSeparator_;
+    // What an item's pixels show besides the look and the layout. An item whose key is unchanged
+    // since it was last painted whole by RedrawTimerItem needs no repaint; one painted any other
+    // way (WM_PAINT may clip) has no key and is painted again by the next repaint.
+    struct ItemPaintKey {
+        bool known = false;
+        std::wstring line, timeText;
+        fw::Rect rect;
+        bool selected = false, hot = false, scrolling = false;
+        int toggleIndex = -1, resetIndex = -1;
+        bool operator==(const ItemPaintKey&) const = default;
+    };
+    // The texts of an item that follow from its line alone, kept while the line stays the same.
+    struct ItemTexts {
+        std::wstring line, label, schedule, sound, singleLine;
+    };
+    struct ItemPaint {
+        ItemPaintKey key;
+        quorvant::TimeColumn time;
+        quorvant::ItemPictures pictures;
+        quorvant::ItemFrame frame;
+    };
+    ItemPaint ItemPaintFor(int index, const std::wstring& line, const fw::Rect& rect, bool selected,
+                           fw::Point cursor) const;
+    const ItemTexts& TextsOf(int index, const std::wstring& line);
+    void ForgetPaintedItems();
+    fw::Point PointerFor(int index);
+    std::optional<fw::Point> pointer_; // the pointer's reading of the current paint pass
+    void EnsureItemFonts();
+    std::vector<ItemPaintKey> paintedKeys_;
+    std::vector<ItemTexts> itemTexts_;
+    std::optional<TKxTheme> paintedTheme_;
+    bool directPaint_ = false;
+    // The item fonts, made once per font name and mode.
+    fw::Font timeFont_, textFont_;
+    std::wstring itemFontName_;
+    int itemFontTimeSize_ = 0;
     // A text button that shows or hides moves the buttons after it: the thresholds follow.
     struct ToolBarFollower : fw::ActionObserver {
         TMainForm* form = nullptr;
@@ -206,7 +256,10 @@ private:
     } toolBarFollower_;
     fw::OffscreenBitmap itemBitmap_;
     quorvant::TimerListLayout layout_;
-    std::optional<fw::ImageList> ilChecks_, ilMain_, ilMenu_;
+    std::optional<fw::ImageList> ilMain_, ilMenu_;
+    // The check pictures in use (CheckImages), premultiplied in one strip.
+    std::unique_ptr<fw::DibBitmap> checkStrip_;
+    int checkSize_ = 24, checkCount_ = 0;
     bool stayOnTop_ = false;
     bool toolBarReady_ = false;
     std::wstring backupFilter_;

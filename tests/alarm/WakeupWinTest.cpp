@@ -1,15 +1,22 @@
 // The notification window driven directly under Wine: an injected clock, recording hooks in place
-// of the sound engine, the volume and the system services.
+// of the sound engine, the volume and the system services; and the window on screen in each look.
 #include "alarm/Wakeup_win.h"
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "framework/Look_win.h"
+#include "settings/MemorySettings.h"
 #include "support/KxLanguages.h"
 #include "support/KxLibWindows_win.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
+#include "ui/Themes.h"
+#include "ui/Themes_win.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -368,5 +375,87 @@ TEST_F(WakeupForm, TranslationKeepsTheProductNameAndTranslatesTheButtons) {
     Lang.SetText(35, snooze);
     Lang.SetText(15, ok);
 }
+
+// The window as the user sees it in light, night and high-contrast mode, reached through the
+// program's own theme steps: the client area in the look's content colour, the overdue label in
+// the alert colour of that ground, and every text readable. The pictures stay in the build folder.
+struct LookCase {
+    const char* name;
+    bool night;
+    bool highContrast;
+};
+
+class ThemedWakeup : public ::testing::TestWithParam<LookCase> {
+protected:
+    void SetUp() override {
+        fwtest::EnsureApp();
+        OverrideLocaleFormats({L":", L"dd.MM.yyyy", L"dd MMMM yyyy", L"HH:mm", L"HH:mm:ss"});
+        store = std::make_unique<TAppIni>(std::make_unique<MemorySettingsBackend>());
+        Settings = store.get();
+        Themes().Reset();
+        system.highContrastQuery = [] { return GetParam().highContrast; };
+        Themes().Attach(&host, &system);
+        form = fw::CreateForm<TWakeupForm>();
+        form->Hooks = {};
+        form->Hooks.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
+    }
+    void TearDown() override {
+        form.reset();
+        Themes().Attach(nullptr, nullptr);
+        Themes().Reset();
+        fw::SelectSkin(fw::looks::Office2019Colorful);
+        fw::SelectVisualStyle(fw::looks::Windows);
+        Settings = nullptr;
+        ClearLocaleFormatsOverride();
+    }
+
+    ManualClock clock{kNoon.AddSeconds(75 * 60 + 20)};
+    std::unique_ptr<TAppIni> store;
+    WinThemeSystem system;
+    WinThemeHost host;
+    std::unique_ptr<TWakeupForm> form;
+};
+
+TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
+    std::optional<fwtest::HighContrastScheme> scheme;
+    if (GetParam().highContrast) scheme.emplace();
+    Themes().Startup(Settings);
+    if (GetParam().night) Themes().ChangeTheme(Settings);
+    ASSERT_EQ(IsLightTheme(), !GetParam().night && !GetParam().highContrast);
+    COLORREF ground = GetParam().highContrast ? RGB(0, 0, 0)
+                      : GetParam().night ? fw::ToColorRef(fw::LookByName(fw::looks::Office2019Black).colors.content)
+                                         : fw::ToColorRef(fw::LookByName(fw::looks::Office2019Colorful).colors.content);
+
+    form->ShowAlarm(FormatTimerLine(AlarmTimer(L"Tea is ready")));
+    fwtest::Pump(200);
+    HWND h = form->Handle();
+    fwtest::ScreenPixels client = fwtest::CaptureClient(h);
+    ASSERT_GT(client.Width(), 0);
+    client.SaveBmp(BuildFolder() + L"\\wakeup-" + std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) + L".bmp");
+
+    RECT overdue = fwtest::ChildRect(form->lblOverdue.Handle(), h);
+    EXPECT_EQ(client.Dominant(RECT{0, 0, client.Width(), overdue.top}), ground);
+    EXPECT_EQ(form->lblOverdue.Caption(), L"01:15:20 overdue");
+    EXPECT_EQ(client.Dominant(overdue), ground);
+    EXPECT_EQ(client.Ink(overdue, ground), AlertTextColor(ground));
+    EXPECT_GE(fwtest::Contrast(AlertTextColor(ground), ground), 3.0);
+    for (fw::Label* label : {&form->lblTime, &form->lblInfo}) {
+        RECT r = fwtest::ChildRect(label->Handle(), h);
+        EXPECT_EQ(client.Dominant(r), ground);
+        EXPECT_GE(fwtest::Contrast(client.Ink(r, ground), ground), 4.5) << Narrow(label->Caption());
+    }
+    for (fw::Button* button : {&form->btnSnooze, &form->btnOK}) {
+        RECT r = fwtest::ChildRect(button->Handle(), h);
+        InflateRect(&r, -4, -4); // inside the frame
+        COLORREF face = client.Dominant(r);
+        EXPECT_GE(fwtest::Contrast(client.Ink(r, face), face), 4.5) << Narrow(button->Caption());
+    }
+    form->DismissAlarm();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ThemedWakeup,
+                         ::testing::Values(LookCase{"light", false, false}, LookCase{"night", true, false},
+                                           LookCase{"contrast", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -352,6 +352,35 @@ TEST_F(EngineTest, TickRefreshesWhatIsShown) {
     EXPECT_EQ(host.alarmClockUpdates, 1);
 }
 
+// The tick remembers each window's line; a list changed under it (no refresh yet) is looked up again.
+TEST_F(EngineTest, TickShowsEachWindowItsOwnLineAfterTheListChangedUnderIt) {
+    Load({Line(L"a").Countdown(60, kNoon.AddSeconds(10)).Window(L"111111111"),
+          Line(L"b").Countdown(60, kNoon.AddSeconds(20)).Window(L"222222222"),
+          Line(L"c").Countdown(60, kNoon.AddSeconds(30)).Window(L"333333333")});
+    host.floatingIds = {L"333333333", L"111111111", L"222222222"};
+    engine.SetTickMoment(kNoon);
+    engine.RefreshTimers();
+    const std::map<size_t, DateTime> expected{
+        {0, kNoon.AddSeconds(30)}, {1, kNoon.AddSeconds(10)}, {2, kNoon.AddSeconds(20)}};
+    EXPECT_EQ(host.shown, expected);
+
+    TimerList& list = store.List();
+    list.Delete(0); // window 1 loses its line
+    list.Add(Line(L"d").Countdown(60, kNoon.AddSeconds(40)).Window(L"111111111"));
+    list.Add(Line(L"e").Countdown(60, kNoon.AddSeconds(50)).Window(L"111111111")); // the first one counts
+    host.shown.clear();
+    engine.Tick();
+    const std::map<size_t, DateTime> moved{
+        {0, kNoon.AddSeconds(30)}, {1, kNoon.AddSeconds(40)}, {2, kNoon.AddSeconds(20)}};
+    EXPECT_EQ(host.shown, moved);
+
+    list.Delete(3);
+    list.Delete(2); // window 1 has no line now
+    host.shown.clear();
+    engine.Tick();
+    EXPECT_EQ(host.shown, (std::map<size_t, DateTime>{{0, kNoon.AddSeconds(30)}, {2, kNoon.AddSeconds(20)}}));
+}
+
 TEST_F(EngineTest, TimeChangeRefreshesOnce15SecondsLaterAndResumeIsNoted) {
     Load({Line(L"tea").Countdown(300, kNoon.AddSeconds(300))});
     engine.SystemTimeChanged();

@@ -3,7 +3,9 @@
 #include "tests/e2e/E2e.h"
 
 #include "core/DateTime.h"
+#include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -778,6 +780,202 @@ TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Tea 10 minutes", L"Timer 3", L"Walk"}));
     clear();
+}
+
+// The program's edit dialog once it is visible.
+HWND WaitForEditDialog(DWORD processId) {
+    HWND dialog = nullptr;
+    e2e::WaitUntil([&] { return (dialog = ProcessWindow(processId, L"TAlarmForm")) != nullptr; }, 15s);
+    return dialog;
+}
+
+// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
+std::wstring ControlText(HWND h) {
+    wchar_t buffer[1024]{};
+    SendMessageW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+// The dialog's one multi-line edit (the label), then its OK or Cancel button pressed.
+std::wstring DialogLabel(HWND dialog) {
+    HWND memo = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    return memo ? ControlText(memo) : L"<no label box>";
+}
+void PressDialogButton(HWND dialog, const wchar_t* caption) {
+    HWND button = FindWindowExW(dialog, nullptr, L"Button", caption);
+    ASSERT_NE(button, nullptr) << "no button " << std::string(caption, caption + wcslen(caption));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    e2e::WaitUntil([&] { return !IsWindowVisible(dialog); }, 5s);
+}
+
+TEST_F(MainWindowTest, EnterEditsTheSelectedTimerAndInsertAddsOne) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    SetForegroundWindow(main);
+    Click(list, 300, h + h / 2); // Timer 3, on its text
+    fwtest::Pump(300);
+    Key(VK_RETURN);
+    HWND dialog = WaitForEditDialog(process.Id());
+    ASSERT_NE(dialog, nullptr) << "Enter opened no edit dialog";
+    EXPECT_EQ(DialogLabel(dialog), L"Timer 3");
+    PressDialogButton(dialog, L"Cancel");
+
+    SetForegroundWindow(main);
+    fwtest::Pump(200);
+    Key(VK_INSERT);
+    dialog = WaitForEditDialog(process.Id());
+    ASSERT_NE(dialog, nullptr) << "Insert opened no edit dialog";
+    HWND memo = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    ASSERT_NE(memo, nullptr);
+    SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Stretch"));
+    PressDialogButton(dialog, L"OK");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 4; }, 5s));
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 4u);
+    std::vector<std::wstring> labels;
+    for (const std::wstring& line : stored) labels.push_back(ReadLabel(line));
+    EXPECT_NE(std::find(labels.begin(), labels.end(), L"Stretch"), labels.end());
+    // Enter changed nothing: Cancel.
+    EXPECT_NE(std::find(stored.begin(), stored.end(), lines[1]), stored.end());
+}
+
+TEST_F(MainWindowTest, TheToolBarsButtonsRunTheirCommandsWhenClicked) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND bar = ToolBarOf(main), list = ListOf(main);
+    auto click = [&](int index) {
+        RECT r = ButtonRect(bar, index);
+        SetForegroundWindow(main);
+        Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        fwtest::Pump(300);
+    };
+    // tbAdd, tbEdit, tbClone, tbDelete, tbSepr1, tbCancelSnooze, tbOpenWebsite, tbSepr2, tbChangeTheme
+    click(0);
+    HWND dialog = WaitForEditDialog(process.Id());
+    ASSERT_NE(dialog, nullptr) << "Add opened no edit dialog";
+    PressDialogButton(dialog, L"Cancel");
+    SendMessageW(list, LB_SETCURSEL, 1, 0); // Timer 3
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    click(1);
+    dialog = WaitForEditDialog(process.Id());
+    ASSERT_NE(dialog, nullptr) << "Edit opened no edit dialog";
+    EXPECT_EQ(DialogLabel(dialog), L"Timer 3");
+    PressDialogButton(dialog, L"Cancel");
+    click(3);
+    HWND box = nullptr;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (box = ProcessWindow(process.Id(), L"TKxMessageForm")) != nullptr; }, 5s));
+    if (box) {
+        SetForegroundWindow(box);
+        fwtest::Pump(200);
+        Key(VK_RETURN);
+    }
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }, 5s));
+    click(8);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme") == 0u; }, 5s));
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 2u);
+    for (const std::wstring& line : stored) EXPECT_NE(ReadLabel(line), L"Timer 3");
+}
+
+// The text of the rig taskbar's tray tooltip once it shows, hovering over the tray icon.
+std::wstring TrayTip(POINT icon) {
+    SetCursorPos(icon.x - 4, icon.y);
+    fwtest::Pump(100);
+    SetCursorPos(icon.x, icon.y);
+    std::wstring text;
+    e2e::WaitUntil(
+        [&] {
+            for (HWND t = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); t;
+                 t = FindWindowExW(nullptr, t, TOOLTIPS_CLASSW, nullptr)) {
+                if (!IsWindowVisible(t)) continue;
+                text = ControlText(t);
+                if (!text.empty()) return true;
+            }
+            return false;
+        },
+        5s);
+    SetCursorPos(icon.x, icon.y - 300); // away, so the tip hides
+    fwtest::Pump(600);
+    return text;
+}
+
+TEST_F(MainWindowTest, TheTrayHintNamesTheNextTimerAndFollowsTheList) {
+    // Tea rings in 600 s: the hint is its alarm moment and label.
+    const DateTime due = ParseTimerLine(lines[0]).AlarmTime;
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    if (!FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "no taskbar";
+    const RECT area = TrayIconArea();
+    const POINT icon{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    EXPECT_EQ(TrayTip(icon), ShortDateText(due) + L" " + LongTimeText(due) + L" - Tea 10 minutes");
+    // Tea stopped: no timer ahead.
+    HWND list = ListOf(main);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    fwtest::Pump(300);
+    EXPECT_EQ(TrayTip(icon), L"Quorvant");
+}
+
+TEST_F(MainWindowTest, ARightPressOnTheTogglePictureStopsTheTimerBeforeTheMenuOpens) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    HWND list = ListOf(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    SetForegroundWindow(main);
+    POINT p{20 + 12, h / 2}; // the toggle of Tea 10 minutes, running
+    ClientToScreen(list, &p);
+    SetCursorPos(p.x - 3, p.y);
+    fwtest::Pump(50);
+    SetCursorPos(p.x, p.y);
+    fwtest::Pump(100);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, in, sizeof(INPUT));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") != nullptr; }, 3s));
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") == nullptr; }, 3s));
+    std::vector<std::wstring> stored = StoredAfterClose();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(ReadLabel(stored[0]), L"Tea 10 minutes");
+    EXPECT_FALSE(ReadEnabled(stored[0]));
+}
+
+TEST_F(MainWindowTest, TheOnlineTimerOpensTheSelectedTimersLinkWhenTheLanguageHasItsAddress) {
+    if (!std::getenv("QUORVANT_URL_LOG")) GTEST_SKIP() << "needs the test rig's browser stand-in (QUORVANT_URL_LOG)";
+    // A copy of the program whose English file names an online timer, at an address of this run.
+    ScratchFolder scratch;
+    const std::wstring program = e2e::CopyProgramTo(scratch.File(L"Quorvant"));
+    const std::string base = "https://timers.test/" + std::to_string(GetTickCount()) + "/";
+    {
+        HANDLE f = CreateFileW(scratch.File(L"Quorvant\\Langs\\en.txt").c_str(), FILE_APPEND_DATA, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        const std::string entry = "\r\n0163=" + base + "\r\n";
+        DWORD n = 0;
+        WriteFile(f, entry.data(), static_cast<DWORD>(entry.size()), &n, nullptr);
+        CloseHandle(f);
+    }
+    HWND main = e2e::StartAndWaitForWindow(process, L"", program);
+    ASSERT_NE(main, nullptr);
+    fwtest::Pump(300);
+    HWND bar = ToolBarOf(main), list = ListOf(main);
+    SendMessageW(list, LB_SETCURSEL, 1, 0); // Timer 3: never started, 5 minutes
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    fwtest::Pump(200);
+    // tbOpenWebsite shows with its text now.
+    EXPECT_EQ(ToolButtonText(bar, 6), L"Online Timer");
+    RECT r = ButtonRect(bar, 6);
+    ASSERT_GT(r.right - r.left, 0);
+    SetForegroundWindow(main);
+    Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const std::string wanted = base + "timer/#countdown=00:05:00&enabled=0&seconds=300&title=Timer+3";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return UrlLog().find(wanted) != std::string::npos; }, 10s)) << UrlLog();
+    EXPECT_TRUE(e2e::CloseProgram(process, program));
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
 #include "tests/alarm/CaptureUtil.h"
+#include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -82,6 +82,73 @@ void Click(HWND window, int id) {
     PostMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0);
 }
 
+// What the program does to the system, watched from outside as it happens: the "monitor power"
+// commands its main thread's windows are sent (the watch library's hook, loaded into the program)
+// and the synthetic mouse moves (a low-level mouse hook of this thread), each with the moment it
+// arrived, in milliseconds after origin. Messages are handled while Watch runs.
+class SystemWatch {
+public:
+    SystemWatch(DWORD programThread, DateTime origin) : origin_(origin) {
+        current_ = this;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = SinkProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuorvantMessageWatchSink";
+        RegisterClassW(&wc);
+        sink_ = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        library_ = LoadLibraryW(L"quorvant_message_watch.dll");
+        FARPROC found = library_ ? GetProcAddress(library_, "QuorvantWatchCallWndProc") : nullptr;
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(found));
+        if (proc) callHook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, library_, programThread);
+        mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, GetModuleHandleW(nullptr), 0);
+    }
+    ~SystemWatch() {
+        if (callHook_) UnhookWindowsHookEx(callHook_);
+        if (mouseHook_) UnhookWindowsHookEx(mouseHook_);
+        if (sink_) DestroyWindow(sink_);
+        if (library_) FreeLibrary(library_);
+        current_ = nullptr;
+    }
+    SystemWatch(const SystemWatch&) = delete;
+    SystemWatch& operator=(const SystemWatch&) = delete;
+
+    bool Active() const { return sink_ && callHook_ && mouseHook_; }
+    void Watch(std::chrono::milliseconds duration) {
+        e2e::WaitUntil([] { return false; }, duration);
+    }
+    const std::vector<int64_t>& PowerOn() const { return powerOn_; }
+    const std::vector<int64_t>& Nudges() const { return nudges_; }
+    // The class of the window each command went to.
+    const std::vector<std::wstring>& PowerTargets() const { return powerTargets_; }
+
+private:
+    static constexpr UINT kWatchReport = WM_APP + 0x51;
+    int64_t Since() const { return NowWithMilliseconds().MillisecondsSince(origin_); }
+    static LRESULT CALLBACK SinkProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == kWatchReport && current_ && static_cast<LPARAM>(wp) == -1) {
+            current_->powerOn_.push_back(current_->Since());
+            wchar_t cls[64] = {};
+            GetClassNameW(reinterpret_cast<HWND>(lp), cls, 64);
+            current_->powerTargets_.push_back(cls);
+        }
+        return DefWindowProcW(w, msg, wp, lp);
+    }
+    static LRESULT CALLBACK MouseProc(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
+        if (code == HC_ACTION && wp == WM_MOUSEMOVE && (m->flags & LLMHF_INJECTED) && current_)
+            current_->nudges_.push_back(current_->Since());
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+
+    static inline SystemWatch* current_ = nullptr;
+    DateTime origin_;
+    HWND sink_ = nullptr;
+    HMODULE library_ = nullptr;
+    HHOOK callHook_ = nullptr, mouseHook_ = nullptr;
+    std::vector<int64_t> powerOn_, nudges_;
+    std::vector<std::wstring> powerTargets_;
+};
+
 class Wakeup : public ::testing::Test {
 protected:
     void SetUp() override { e2e::ResetProfile(); }
@@ -115,14 +182,11 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
 
     ASSERT_TRUE(WaitVisible(w, 15s));
     int64_t latency = NowWithMilliseconds().MillisecondsSince(zero);
-    std::printf("[ benchmark ] alarm second to notification window visible: %lld ms\n",
-                static_cast<long long>(latency));
     EXPECT_GE(latency, 0);
+    EXPECT_LT(latency, 1000) << "not in the alarm's second";
     // Then the 100 ms pause and the move to the front.
     bool front = e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s);
-    if (front)
-        std::printf("[ benchmark ] alarm second to notification window in front: %lld ms\n",
-                    static_cast<long long>(NowWithMilliseconds().MillisecondsSince(zero)));
+    EXPECT_TRUE(front);
 
     EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(e2e::WindowText(w), L"Quorvant");
@@ -199,7 +263,7 @@ TEST_F(Wakeup, TwoAlarmsWhileTheWindowIsOpenAreListedNewestFirst) {
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
-TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {
+TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     DateTime zero = NowSeconds().AddSeconds(4);
     SeedProfile({Countdown(L"Nap", zero)});
     e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 2);
@@ -234,6 +298,86 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {
     ASSERT_TRUE(e2e::WaitUntil([] { return e2e::ReadRegistryList(L"Alarms").empty(); }, 5s));
     e2e::WaitUntil([] { return false; }, 3500ms);
     EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
+// A key pressed and let go, as the keyboard sends it to the foreground window.
+void Key(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    e2e::WaitUntil([] { return false; }, 60ms);
+}
+
+TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
+    DateTime zero = NowSeconds().AddSeconds(4);
+    SeedProfile({Countdown(L"Nap", zero)});
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 5);
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitVisible(w, 15s));
+    Click(w, kSnooze);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+
+    // Options > Snooze > Cancel Snooze, the first item of the submenu while a snooze runs.
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
+    for (WORD k : {WORD(VK_F10), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_RETURN)}) Key(k);
+    e2e::WaitUntil([] { return false; }, 7s);
+    EXPECT_FALSE(IsWindowVisible(w)) << "the snoozed alarm came back";
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+    // The command was Cancel Snooze, not one of the snooze lengths below it.
+    EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime"), 5u);
+}
+
+TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAfterAMinute) {
+    DateTime zero = NowSeconds().AddSeconds(5);
+    TTimerRecord timer = Countdown(L"Monitor", zero);
+    timer.MonitorOn = true;
+    timer.Sound.clear(); // the window without a sound: nothing else wakes the program
+    SeedProfile({timer});
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    SystemWatch watch(GetWindowThreadProcessId(main_, nullptr), zero);
+    ASSERT_TRUE(watch.Active()) << "the watch hooks could not be set";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 15s));
+
+    // Power on at once and every 5 s until 25 s; the mouse nudged at 0 and 5 s; nothing after.
+    watch.Watch(std::chrono::milliseconds(32000 - NowWithMilliseconds().MillisecondsSince(zero)));
+    const std::vector<int64_t>& power = watch.PowerOn();
+    ASSERT_EQ(power.size(), 6u) << "monitor power-on commands";
+    EXPECT_GE(power[0], 0);
+    EXPECT_LT(power[0], 2000);
+    for (size_t k = 1; k < power.size(); ++k) EXPECT_NEAR(power[k] - power[0], 5000 * int64_t(k), 1000) << k;
+    for (const std::wstring& target : watch.PowerTargets()) EXPECT_EQ(target, L"QuorvantApplication");
+    const std::vector<int64_t>& nudges = watch.Nudges();
+    ASSERT_EQ(nudges.size(), 2u) << "synthetic mouse moves";
+    EXPECT_NEAR(nudges[0], power[0], 500);
+    EXPECT_NEAR(nudges[1], power[1], 500);
+
+    // From a whole minute after its second the overdue label counts, in the alert red of the
+    // window's light ground.
+    HWND overdue = GetDlgItem(w, kOverdue);
+    EXPECT_FALSE(IsWindowVisible(overdue));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(overdue) != FALSE; }, 35s));
+    EXPECT_GE(NowWithMilliseconds().MillisecondsSince(zero), 60000);
+    std::wstring first = Text(w, kOverdue);
+    EXPECT_EQ(first.substr(0, 4), L"01:0") << first;
+    EXPECT_EQ(first.substr(first.size() - 8), L" overdue") << first;
+    e2e::WaitUntil([] { return false; }, 300ms); // painted
+    RECT label = fwtest::ChildRect(overdue, w);
+    fwtest::ScreenPixels client = fwtest::CaptureClient(w);
+    COLORREF ground = client.Dominant(RECT{0, 0, client.Width(), label.top});
+    EXPECT_EQ(client.Dominant(label), ground);
+    EXPECT_GT(fwtest::Contrast(ground, RGB(0, 0, 0)), 10) << "a light ground";
+    EXPECT_EQ(client.Ink(label, ground), RGB(0xEA, 0x33, 0x23));
+    client.SaveBmp(BinaryDir() + L"e2e-wakeup-overdue.bmp");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Text(w, kOverdue) != first; }, 3s)) << "counts every second";
+
+    Click(w, kOk);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 

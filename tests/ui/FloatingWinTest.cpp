@@ -80,9 +80,9 @@ std::wstring DescriptorOf(const TimerList& list, int i) {
     return ReadWindow(list.Line(i));
 }
 
-std::vector<std::wstring> Captions(const std::array<fw::Label*, 4>& labels) {
+template <class L> std::vector<std::wstring> Captions(const std::array<L*, 4>& labels) {
     std::vector<std::wstring> texts;
-    for (fw::Label* l : labels) texts.push_back(l->Caption());
+    for (L* l : labels) texts.push_back(l->Caption());
     return texts;
 }
 
@@ -167,7 +167,7 @@ TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
     ASSERT_EQ(program.windows.Count(), 1u);
     TFloatingForm& w = Window(0);
     auto heads = std::array<fw::Label*, 4>{&w.lblHead1, &w.lblHead2, &w.lblHead3, &w.lblHead4};
-    auto digits = std::array<fw::Label*, 4>{&w.lblDigit1, &w.lblDigit2, &w.lblDigit3, &w.lblDigit4};
+    auto digits = std::array<FloatingLabel*, 4>{&w.lblDigit1, &w.lblDigit2, &w.lblDigit3, &w.lblDigit4};
     auto seprs = [&] {
         return std::vector<std::wstring>{w.lblSepr1.Caption(), w.lblSepr2.Caption(), w.lblSepr3.Caption()};
     };
@@ -200,6 +200,26 @@ TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
     w.ShowMoment(NowWithMilliseconds().AddSeconds(99));
     EXPECT_LE(w.DigitTextCount() - texts, 2);
     EXPECT_EQ(w.LayoutCount(), after);
+
+    // A changed digit is drawn at once, once, without a paint round; the others are not drawn.
+    // Moments in the middle of a second: the seconds shown are 30, then 29.
+    w.ShowMoment(NowSeconds().AddSeconds(26 * 3600 + 10 * 60 + 30).AddMilliseconds(500));
+    fwtest::Pump(200);
+    const std::wstring shown = w.lblDigit4.Caption();
+    const RECT seconds = fwtest::ChildRect(w.lblDigit4.Handle(), w.Handle());
+    const fwtest::ScreenPixels before = fwtest::CaptureClient(w.Handle());
+    std::array<int, 4> paints{};
+    for (size_t i = 0; i < 4; ++i) paints[i] = digits[i]->PaintCount();
+    w.ShowMoment(NowSeconds().AddSeconds(26 * 3600 + 10 * 60 + 29).AddMilliseconds(500));
+    EXPECT_NE(w.lblDigit4.Caption(), shown);
+    fwtest::Pump(100); // the window's surface reaches the screen from the message loop
+    const fwtest::ScreenPixels now = fwtest::CaptureClient(w.Handle());
+    int changed = 0;
+    for (int y = seconds.top; y < seconds.bottom; ++y)
+        for (int x = seconds.left; x < seconds.right; ++x) changed += before.At(x, y) != now.At(x, y);
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(w.lblDigit4.PaintCount(), paints[3] + 1);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(digits[i]->PaintCount(), paints[i]);
 }
 
 TEST_F(Floating, ButtonsAndColoursFollowTheTimersState) {

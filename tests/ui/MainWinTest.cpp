@@ -5,9 +5,12 @@
 #include "core/TimerRecord.h"
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
+#include "ui/KxForms_win.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,52 +166,129 @@ TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
     acc->Release();
 }
 
-// Figures, not assertions: the main thread's cost of the per-second repaint of the visible list and
-// of a hot-tracking move.
-TEST_F(MainWindow, BenchmarkListRepaint) {
-    for (int count : {20, 200}) {
-        FakeProgram host;
-        for (int i = 0; i < count; ++i) {
-            TTimerRecord r;
-            r.Label = L"Timer " + std::to_wstring(i + 1);
-            r.Enabled = i % 2 == 0;
-            r.CountdownSeconds = 600 + i;
-            r.RemainingSeconds = 300 + i;
-            r.AlarmTime = DateTime().AddSeconds(300 + i * 7);
-            host.list.Add(FormatTimerLine(r));
-        }
-        auto form = fw::CreateForm<TMainForm>(host);
-        form->AttachList();
-        form->lbAlarmView.SetCount(count);
-        form->SetClientSize(634, 541);
-        form->Show();
-        fwtest::Pump(100);
-        HWND list = form->lbAlarmView.Handle();
-        constexpr int kRounds = 40;
-        LARGE_INTEGER f, a, b;
-        QueryPerformanceFrequency(&f);
-        QueryPerformanceCounter(&a);
-        for (int k = 0; k < kRounds; ++k) {
-            form->RepaintTimerList();
-            UpdateWindow(list);
-        }
-        QueryPerformanceCounter(&b);
-        double repaint =
-            1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
-        // Hot tracking: the pointer moves from one item to the next.
-        const int h = form->lbAlarmView.ItemHeight();
-        QueryPerformanceCounter(&a);
-        for (int k = 0; k < kRounds; ++k) {
-            POINT p{40, (k % 5) * h + h / 2};
-            ClientToScreen(list, &p);
-            SetCursorPos(p.x, p.y);
-            SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(40, (k % 5) * h + h / 2));
-        }
-        QueryPerformanceCounter(&b);
-        double move = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) / kRounds;
-        std::printf("[bench] list repaint, %d timers (%d visible): %.3f ms per second; hot-tracking move: %.3f ms\n",
-                    count, std::min(count, form->lbAlarmView.ClientHeight() / h + 1), repaint, move);
+// A switch of language on an open window: every caption takes the new language's text at once.
+TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
+    ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
+    auto form = fw::CreateForm<TMainForm>(program);
+    struct ActionCase {
+        fw::Action& action;
+        int number;
+    } actions[] = {
+        {form->actAdd, 1},     {form->actEdit, 2},          {form->actDelete, 3},         {form->actClone, 6},
+        {form->actEnable, 10}, {form->actReset, 67},        {form->actCancelSnooze, 130}, {form->actChangeTheme, 125},
+        {form->actDonate, 116}, {form->actExit, 9},         {form->actOpenWebsite, 176},  {form->actRate, 186},
+    };
+    struct ItemCase {
+        fw::MenuItem* item;
+        int number;
+    } items[] = {
+        {form->miFile, 13},      {form->miLoad, 103},    {form->miSave, 101},       {form->miTimer, 58},
+        {form->miOptions, 104},  {form->miSnooze, 34},   {form->miPlaySound, 133},  {form->miSingleLine, 122},
+        {form->miArrangeBy, 180}, {form->miStayOnTop, 59}, {form->miLanguage, 105}, {form->miHelpMenu, 12},
+    };
+    std::vector<std::wstring> english;
+    for (const ActionCase& c : actions) english.push_back(c.action.Caption());
+    for (const ItemCase& c : items) english.push_back(c.item->Caption());
+    const std::wstring englishHome = form->actHomePage.Caption(), englishHelp = form->actHelp.Caption();
+    EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
+
+    CurrentLangId = 7;
+    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms; // as the program has it
+    Lang.Load(L"de", ShippedLangs());
+    Lang.Refresh();
+
+    size_t k = 0;
+    for (const ActionCase& c : actions) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(c.action.Caption(), Lang.GetText(c.number));
+        EXPECT_NE(c.action.Caption(), english[k++]);
+        EXPECT_EQ(c.action.Hint(), c.action.Caption());
     }
+    for (const ItemCase& c : items) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(c.item->Caption(), Lang.GetText(c.number));
+        if (c.number != 58) { // "Timer" is German too
+            EXPECT_NE(c.item->Caption(), english[k]);
+        }
+        ++k;
+    }
+    EXPECT_NE(form->actHomePage.Caption(), englishHome);
+    EXPECT_NE(form->actHomePage.Caption().find(L"Quorvant"), std::wstring::npos);
+    EXPECT_NE(form->actNightjar.Caption().find(L"Nightjar"), std::wstring::npos);
+    EXPECT_EQ(form->actHelp.Caption().rfind(Lang.GetText(12) + L": Quorvant ", 0), 0u) << "was " << englishHelp.size();
+    EXPECT_EQ(form->actHelp.Hint(), Lang.GetText(12));
+    EXPECT_EQ(form->actAutostart.Caption(), L"Mit Windows starten");
+    // The submenus made at the first translation are captioned again, and the tool bar follows.
+    EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 Minuten");
+    EXPECT_EQ(form->mmMain.Items().Find(L"miPlaySoundDuration5")->Caption(), L"1 Stunde");
+    EXPECT_EQ(form->mmMain.Items().Find(L"miArrangeBy0")->Caption(),
+              Lang.FormatText(Lang.GetText(181), {Lang.GetText(26)}));
+    wchar_t text[64] = {};
+    SendMessageW(form->tbrMain.Handle(), TB_GETBUTTONTEXTW, static_cast<WPARAM>(form->tbAdd->Id()),
+                 reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), Lang.GetText(1));
+    EXPECT_EQ(form->Text(), L"Quorvant");
+}
+
+// Hints show in the application's tracking tooltip: after half a second over a tool button, the
+// next one after the short pause once one was shown, the same text neither made anew nor moved,
+// and kept on the monitor.
+TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->Show();
+    fwtest::Pump(200);
+    EXPECT_EQ(fw::App().HintPause(), 500u);
+    auto formHandler = fw::App().OnShowHint;
+    ASSERT_TRUE(formHandler);
+    std::vector<std::pair<std::wstring, unsigned>> events; // text, hint pause afterwards
+    fw::App().OnShowHint = [&](const std::wstring& text, fw::Point at) {
+        bool handled = formHandler(text, at);
+        events.emplace_back(text, fw::App().HintPause());
+        return handled;
+    };
+    fw::TrackingTooltip& tip = fw::App().HintWindow();
+    auto hover = [&](fw::ToolButton* button) {
+        fw::Rect r = button->BoundsRect();
+        fw::Point client{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        fw::Point screen = form->tbrMain.ClientToScreen(client);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(form->tbrMain.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    };
+    hover(form->tbAdd);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible(); }, 3000));
+    EXPECT_EQ(tip.Text(), L"Add");
+    const int shows = tip.ShowCount();
+    HWND window = tip.Handle();
+    RECT before{};
+    GetWindowRect(window, &before);
+    // The same text again, elsewhere: nothing changes.
+    formHandler(L"Add", fw::Point{before.left + 200, before.top + 100});
+    RECT after{};
+    GetWindowRect(window, &after);
+    EXPECT_EQ(tip.ShowCount(), shows);
+    EXPECT_EQ(tip.Handle(), window);
+    EXPECT_TRUE(EqualRect(&before, &after));
+
+    hover(form->tbEdit);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible() && tip.Text() == L"Edit"; }, 3000));
+    fw::App().OnShowHint = formHandler;
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], (std::pair<std::wstring, unsigned>{L"Add", 500u}));
+    EXPECT_EQ(events[1], (std::pair<std::wstring, unsigned>{L"", 50u}));
+    EXPECT_EQ(events[2], (std::pair<std::wstring, unsigned>{L"Edit", 500u}));
+
+    // At the monitor's bottom right corner the tip stays on the monitor.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(form->Handle(), MONITOR_DEFAULTTONEAREST), &mi);
+    formHandler(L"A hint long enough to cross the monitor's right edge",
+                fw::Point{mi.rcMonitor.right - 5, mi.rcMonitor.bottom - 5});
+    fwtest::Pump(100);
+    RECT corner{};
+    GetWindowRect(tip.Handle(), &corner);
+    EXPECT_LE(corner.right, mi.rcMonitor.right);
+    EXPECT_LE(corner.bottom, mi.rcMonitor.bottom);
+    fw::App().CancelHint();
 }
 
 } // namespace

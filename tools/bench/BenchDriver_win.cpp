@@ -15,6 +15,16 @@
 //   typing RUNS PROGRAM [ARGS...]          in that dialog, each key typed into the sound box ("Bells",
 //                                          so partial names, the beep melody and a sound preview) to
 //                                          the program's return from the key, in milliseconds
+//   alarmwindow FOLDER LEAD HOLD CAPTURE PROGRAM [ARGS...]
+//                                          100 timers (registry mode) and one countdown due LEAD s
+//                                          after the start, with its window: from the alarm's
+//                                          second to the notification window visible, in front,
+//                                          the first sound in the rig's capture files (CAPTURE, a
+//                                          Windows path), the end of its steps and the overdue
+//                                          label; then the program is left running HOLD s with the
+//                                          cursor over the window and HOLD s with it away, and closed
+//   seedfloating MODE FOLDER N W           seed with N timers counting, the first W of them with a
+//                                          floating window of 200 x 65 each, side by side in rows
 // Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
 // nothing is judged here.
 #include "core/Engine_win.h"
@@ -28,10 +38,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,6 +140,29 @@ void SeedSettings(const std::wstring& mode, const std::wstring& folder, std::vec
 
 int Seed(const std::wstring& mode, const std::wstring& folder, int n, bool visible) {
     SeedSettings(mode, folder, FarTimers(n, NowSeconds()), visible);
+    return 0;
+}
+
+// The window descriptor of a placed, always-on-top floating window.
+std::wstring FloatingDescriptor(int i, int left, int top) {
+    auto pad = [](std::wstring text) {
+        text.resize(9, L' ');
+        return text;
+    };
+    wchar_t id[16];
+    swprintf(id, 16, L"F%08d", i);
+    return pad(id) + pad(std::to_wstring(left)) + pad(std::to_wstring(top)) + pad(L"200") + pad(L"65") + L"1";
+}
+
+int SeedFloating(const std::wstring& mode, const std::wstring& folder, int n, int windows) {
+    std::vector<std::wstring> lines;
+    const DateTime now = NowSeconds();
+    for (int i = 0; i < n; ++i) {
+        TTimerRecord r = ParseTimerLine(TimerLine(i, now.AddSeconds(7200 + i * 61), true));
+        if (i < windows) r.Window = FloatingDescriptor(i, 10 + (i % 5) * 202, 10 + (i / 5) * 67);
+        lines.push_back(FormatTimerLine(r));
+    }
+    SeedSettings(mode, folder, std::move(lines), false);
     return 0;
 }
 
@@ -467,6 +504,178 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
     return 0;
 }
 
+
+// ---- The notification window of an alarm, seen from outside.
+
+// New frames of the rig's capture files (S16LE stereo, one file per stream: CAPTURE, CAPTURE.0001,
+// ...), read as they are written.
+class CaptureWatch {
+public:
+    explicit CaptureWatch(std::wstring base) : base_(std::move(base)) {
+        for (const auto& [path, size] : Sizes()) read_[path] = size;
+    }
+    bool Available() const { return !read_.empty() || FileExists(); }
+    // Whether a sample above -50 dBFS was written since the last call.
+    bool SoundSinceLastLook() {
+        bool sound = false;
+        for (const auto& [path, size] : Sizes()) {
+            uint64_t& done = read_[path];
+            if (size <= done) continue;
+            HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+            if (f == INVALID_HANDLE_VALUE) continue;
+            LARGE_INTEGER at;
+            at.QuadPart = static_cast<LONGLONG>(done & ~uint64_t(1));
+            SetFilePointerEx(f, at, nullptr, FILE_BEGIN);
+            std::vector<int16_t> samples(static_cast<size_t>((size - at.QuadPart) / 2));
+            DWORD got = 0;
+            if (!samples.empty())
+                ReadFile(f, samples.data(), static_cast<DWORD>(samples.size() * 2), &got, nullptr);
+            CloseHandle(f);
+            done = static_cast<uint64_t>(at.QuadPart) + got;
+            for (size_t i = 0; i < got / 2 && !sound; ++i) sound = std::abs(int(samples[i])) > kSilence;
+        }
+        return sound;
+    }
+    // The streams there are now; NewStreamStarted: a file that was not among them has frames.
+    void MarkStreams() {
+        known_.clear();
+        for (const auto& [path, size] : Sizes()) known_[path] = size;
+    }
+    bool NewStreamStarted() const {
+        for (const auto& [path, size] : Sizes())
+            if (size > 0 && !known_.contains(path)) return true;
+        return false;
+    }
+
+private:
+    static constexpr int kSilence = 104; // -50 dBFS
+    bool FileExists() const { return GetFileAttributesW(base_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    std::map<std::wstring, uint64_t> Sizes() const {
+        std::map<std::wstring, uint64_t> sizes;
+        std::wstring folder = base_.substr(0, base_.find_last_of(L"\\/") + 1);
+        WIN32_FIND_DATAW d;
+        HANDLE h = FindFirstFileW((base_ + L"*").c_str(), &d);
+        if (h == INVALID_HANDLE_VALUE) return sizes;
+        do {
+            sizes[folder + d.cFileName] = (uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+        } while (FindNextFileW(h, &d));
+        FindClose(h);
+        return sizes;
+    }
+    std::wstring base_;
+    std::map<std::wstring, uint64_t> read_, known_;
+};
+
+HWND ProcessWindowOfClass(DWORD pid, const wchar_t* className) {
+    struct Search {
+        DWORD pid;
+        const wchar_t* cls;
+        HWND found = nullptr;
+    } s{pid, className};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            wchar_t name[64] = {};
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == s->pid && GetClassNameW(w, name, 64) && std::wstring(name) == s->cls) s->found = w;
+            return s->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Polled every millisecond from the alarm's second; each figure is the first moment it was seen.
+// The window's moment to the front includes the program's own 100 ms wait before it brings the
+// window there; the sound's, the sound engine's start and Wine's audio path up to the moment its
+// ALSA sink wrote the first audible frames (a real device adds its own output latency).
+int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstring& capture,
+                const std::wstring& program, const std::vector<std::wstring>& args) {
+    constexpr int kOverdueLabel = 100, kOkButton = 104; // the notification window's first and last control
+    DateTime now = NowSeconds();
+    DateTime due = now.AddSeconds(lead);
+    std::vector<std::wstring> lines = FarTimers(100, now);
+    lines.push_back(TimerLine(100, due, true, L"Tea is ready"));
+    SeedSettings(L"reg", folder, std::move(lines), false);
+    CaptureWatch sound(capture);
+
+    Process p(program, args);
+    if (!p.Started()) return Fail("alarmwin", "cannot start the program"), 1;
+    HWND window = nullptr;
+    while (!window && NowWithMilliseconds() < due && !p.WaitEnd(0)) {
+        HWND main = WindowOf(p.Id(), false);
+        if (main && Answers(main, 1000)) window = ProcessWindowOfClass(p.Id(), L"TWakeupForm");
+        if (!window) Sleep(10);
+    }
+    if (!window || NowWithMilliseconds() >= due)
+        return Fail("alarmwin", window ? "the program was not ready before the alarm's second"
+                                       : "no notification window was created"),
+               1;
+    if (!sound.Available()) Fail("alarmwin audio", "no capture file (QUORVANT_AUDIO_CAPTURE)");
+    sound.SoundSinceLastLook(); // what start-up played
+    sound.MarkStreams();
+    HWND ok = GetDlgItem(window, kOkButton);
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+
+    double visible = -1, front = -1, focused = -1, audio = sound.Available() ? -1 : 0, stream = -1;
+    std::atomic<double> done{-1};
+    DateTime giveUp = due.AddSeconds(15);
+    // The end of the alarm's steps (the wait, the move to the front, the focus, the sound's
+    // start): a message sent once the window shows is answered when the main thread is back in
+    // its loop. Sent from a thread of its own so the polling goes on meanwhile.
+    std::thread answer([&] {
+        while (!IsWindowVisible(window) && NowWithMilliseconds() < giveUp) Sleep(1);
+        if (IsWindowVisible(window) && Answers(window, 15000)) done = double(NowWithMilliseconds().MillisecondsSince(due));
+    });
+    while ((visible < 0 || front < 0 || focused < 0 || audio < 0) && NowWithMilliseconds() < giveUp) {
+        double ms = double(NowWithMilliseconds().MillisecondsSince(due));
+        if (visible < 0 && IsWindowVisible(window)) visible = ms;
+        if (front < 0 && GetForegroundWindow() == window) front = ms;
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof(gui);
+        if (focused < 0 && front >= 0 && GetGUIThreadInfo(thread, &gui) && gui.hwndFocus == ok) focused = ms;
+        if (stream < 0 && sound.NewStreamStarted()) stream = ms;
+        if (audio < 0 && sound.SoundSinceLastLook()) audio = ms;
+        Sleep(1);
+    }
+    answer.join();
+    if (visible >= 0) PrintFigures("alarmwin visible", {visible});
+    else Fail("alarmwin visible", "the window did not show within 15 s");
+    if (front >= 0) PrintFigures("alarmwin front", {front});
+    else Fail("alarmwin front", "the window did not come to the front within 15 s");
+    if (focused >= 0) PrintFigures("alarmwin focused", {focused});
+    else Fail("alarmwin focused", "OK did not get the focus within 15 s");
+    if (done >= 0) PrintFigures("alarmwin done", {done});
+    else Fail("alarmwin done", "the main thread did not answer within 15 s of the window showing");
+    if (sound.Available()) {
+        if (stream >= 0) PrintFigures("alarmwin stream", {stream});
+        if (audio >= 0) PrintFigures("alarmwin audio", {audio});
+        else Fail("alarmwin audio", "no sound in the capture within 15 s");
+    }
+
+    HWND overdue = GetDlgItem(window, kOverdueLabel);
+    while (!IsWindowVisible(overdue) && NowWithMilliseconds() < due.AddSeconds(75) && !p.WaitEnd(0)) Sleep(20);
+    if (!IsWindowVisible(overdue)) return Fail("alarmwin overdue", "no overdue label within 75 s"), 1;
+    PrintFigures("alarmwin overdue", {double(NowWithMilliseconds().MillisecondsSince(due))});
+    // First with the cursor where it was (over the window, which opened centred under it), then
+    // parked in a corner of the screen outside the window.
+    Sleep(static_cast<DWORD>(hold) * 1000);
+    RECT r;
+    GetWindowRect(window, &r);
+    SetCursorPos(0, 0); // the desktop: the task bar along the bottom has its own traffic
+    POINT at;
+    GetCursorPos(&at);
+    if (PtInRect(&r, at)) Fail("alarmwin cursor", "the cursor could not be moved off the window");
+    std::printf("RESULT alarmwin cursoraway 0 0 0 1\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(hold) * 1000);
+    if (!IsWindowVisible(window)) Fail("alarmwin", "the window closed while it was sampled");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    CloseProgram(program, args, p);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -474,10 +683,13 @@ int wmain(int argc, wchar_t** argv) {
     auto rest = [&](size_t from) { return std::vector<std::wstring>(a.begin() + long(std::min(from, a.size())), a.end()); };
     try {
         if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
+        if (a.size() == 5 && a[0] == L"seedfloating") return SeedFloating(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
         if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
         if (a.size() >= 3 && a[0] == L"dialog") return DialogOpening(std::stoi(a[1]), a[2], rest(3));
         if (a.size() >= 3 && a[0] == L"typing") return Typing(std::stoi(a[1]), a[2], rest(3));
         if (a.size() == 5 && a[0] == L"refresh") return Refresh(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
+        if (a.size() >= 6 && a[0] == L"alarmwindow")
+            return AlarmWindow(a[1], std::stoi(a[2]), std::stoi(a[3]), a[4], a[5], rest(6));
         if (a.size() >= 8 && a[0] == L"alarms")
             return Alarms(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]), std::stoi(a[6]), a[7],
                           rest(8));
@@ -490,6 +702,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fprintf(stderr, "usage: quorvant_bench_driver seed MODE FOLDER N hidden|visible | startup RUNS PROGRAM [ARGS] |\n"
                          "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS] |\n"
-                         "       dialog RUNS PROGRAM [ARGS] | typing RUNS PROGRAM [ARGS]\n");
+                         "       dialog RUNS PROGRAM [ARGS] | typing RUNS PROGRAM [ARGS] |\n"
+                         "       alarmwindow FOLDER LEAD HOLD CAPTURE PROGRAM [ARGS] |\n"
+                         "       seedfloating MODE FOLDER N W\n");
     return 2;
 }

@@ -5,7 +5,8 @@
 # with 100 enabled timers and the window hidden, the ticks' distance from the second boundary,
 # and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
 # a painted window, -close to the end of the process, and alarms from their second to the end of
-# their firing on the program's main thread; then the stripped sizes. Only processes it started
+# their firing on the program's main thread; the main thread's time per second and the memory with
+# floating windows open; then the stripped sizes. Only processes it started
 # are measured, each by its PID. It prints tables and the design's goals beside them; a run that
 # fails or times out says so in its cell. Takes about 8 minutes; the rig is removed at the end.
 #
@@ -33,6 +34,7 @@ fi
 
 cmake --preset win >/dev/null
 cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bundle quorvant_bare_window quorvant_bench_driver >/dev/null
+cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bench_listpaint >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-bench.XXXXXX")
 rig="$work/rig"
@@ -145,12 +147,12 @@ wakeups_of() {
 idle_row() {
     local label=$1 pid=$2 a b ws="" wp="" half=$((seconds / 2))
     local o
-    o=$(others "$pid")
+    o=$(others "$pid" || true) # none besides the server: grep finds nothing
     if [ -n "$cg" ]; then
         # Each process into its group (a desktop the program started goes with the others).
-        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null
-        { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null
-        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null; done
+        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null || true
+        { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null || true
+        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null || true; done
         usage() { echo "$(cat "$cg/program/cpuacct.usage") $(cat "$cg/server/cpuacct.usage") $(cat "$cg/others/cpuacct.usage")"; }
         a=$(usage)
         sleep "$seconds"
@@ -310,6 +312,116 @@ echo "== Keys typed into the dialog's sound box (\"Bells\", 4 times) to the prog
 step 300 typing typing 4 "$folder\\Quorvant.exe"
 echo "$(cell typing) ms (max $(cell typing max))"
 
+# ---- The notification window: an alarm's second to the window and to the first sound, and the
+# idle cost while the window stays open and counts how late the alarm is.
+main_thread_ns() { awk '{print $1}' "/proc/$1/task/$1/schedstat" 2>/dev/null || echo 0; }
+# Waits (up to $2 s) until the driver's output has the RESULT line $1; false when it did not come.
+alarm_window_wait() {
+    for _ in $(seq $(($2 * 10))); do
+        tr -d '\r' <"$work/alarmwin.txt" | grep -q "^RESULT $1 " && return 0
+        kill -0 "$alarm_driver" 2>/dev/null || break
+        sleep 0.1
+    done
+    tr -d '\r' <"$work/alarmwin.txt" | grep -q "^RESULT $1 "
+}
+# One sample of the program (PID $2) as the idle table takes it, with its main thread (the process's
+# first thread: Wine runs the program's main thread on it); its figures go to alarmwin-$1.txt.
+alarm_window_sample() {
+    local name=$1 pid=$2 a b t0 t1 main_cpu main_wake
+    sleep 2
+    t0=$(date +%s%N)
+    a=$(main_thread_ns "$pid")
+    sleep "$seconds"
+    b=$(main_thread_ns "$pid")
+    t1=$(date +%s%N)
+    idle_row "$name" "$pid"
+    main_cpu=$(awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.3f", 100 * (b - a) / (t1 - t0) }')
+    grep "^$pid " "$work/strace-program.txt" >"$work/strace-main.txt" 2>/dev/null || true
+    main_wake=$(wakeups_of "$work/strace-main.txt" "$((seconds / 2))" | cut -d' ' -f1)
+    printf "%-14s main thread: %s wake-ups/s, CPU %s %% of one core\n" "" "$main_wake" "$main_cpu"
+    echo "$(cat "$work/idle-last.txt") $main_wake $main_cpu" >"$work/alarmwin-$name.txt"
+}
+alarm_window_section() {
+    local lead=12 hold=$((seconds * 2 + seconds / 2 + 10)) pid="" capture p
+    capture=$(winepath -w "$QUORVANT_AUDIO_CAPTURE")
+    echo
+    echo "== Alarm window: 100 timers and a countdown with its window and the sound \"Glow\", registry mode"
+    echo "   From the alarm's second (polled every 1 ms from another process): the window visible, in front"
+    echo "   and OK focused (Wine activates the window as it shows, before the program's 100 ms wait and its"
+    echo "   move to the front), the end of the alarm's steps (the main thread answers again: after the wait,"
+    echo "   the volume, the monitor and the sound's start), the alarm stream's first frames and its first frames"
+    echo "   above -50 dBFS as Wine's ALSA sink writes them (the rig's capture, which Wine fills about 4x"
+    echo "   faster than real time: the sound engine's start and Wine's audio path, with the file's 105 ms"
+    echo "   of leading silence in about a quarter of that; no device's output latency). Then, once the"
+    echo "   overdue label counts (60 s on), the idle cost as in the idle table, first with the cursor"
+    echo "   where the window opened under it, then with the cursor off the window"
+    timeout $((lead + 90 + 2 * hold + 60)) wine "$driver_exe" alarmwindow "$folder" "$lead" "$hold" "$capture" \
+        "$folder\\Quorvant.exe" >"$work/alarmwin.txt" 2>/dev/null &
+    alarm_driver=$!
+    if alarm_window_wait "alarmwin overdue" $((lead + 90)); then
+        for p in $(rig_wine_pids "$WINEPREFIX"); do
+            tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q 'Quorvant\.exe' && pid=$p
+        done
+    fi
+    if [ -n "$pid" ]; then
+        printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "wake/s" "thread" "CPU" "CPU" "CPU" "CPU prog." "CPU prog." "server"
+        printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "process" "wake/s" "program" "server" "others" "+ server" "+ server" "wake/s"
+        alarm_window_sample "cursor over" "$pid"
+        alarm_window_wait "alarmwin cursoraway" "$hold" && alarm_window_sample "cursor away" "$pid"
+    fi
+    wait "$alarm_driver" 2>/dev/null || true
+    tr -d '\r' <"$work/alarmwin.txt" | grep '^RESULT ' >>"$results" || true
+    end_programs
+    printf "window visible %s ms, in front %s ms, OK focused %s ms, steps done %s ms; stream %s ms, first sound %s ms;\n" \
+        "$(cell "alarmwin visible")" "$(cell "alarmwin front")" "$(cell "alarmwin focused")" "$(cell "alarmwin done")" \
+        "$(cell "alarmwin stream")" "$(cell "alarmwin audio")"
+    echo "overdue label from $(cell "alarmwin overdue") ms"
+    grep -h "^RESULT alarmwin.* \(FAILED\|TIMEOUT\)" "$results" | sed "s/^RESULT /  /" || true
+    return 0
+}
+alarm_window_section
+
+echo
+echo "== Floating windows: 20 counting timers, main window hidden, registry mode, 0, 10 and 20 windows"
+echo "   main thread: CPU of the program's first thread (Wine runs the Windows main thread there) over"
+echo "   ${seconds} s from 10 s after the start; memory: private anonymous memory (RssAnon) at the end"
+printf "%-10s %16s %14s\n" windows "main thread ms/s" "RssAnon KB"
+floating_rows=""
+for w in 0 10 20; do
+    step 120 "seedfloating $w" seedfloating reg "$folder" 20 "$w"
+    pid=$(launch "$quorvant")
+    sleep 10
+    a=$(awk '{print $1}' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
+    sleep "$seconds"
+    b=$(awk '{print $1}' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
+    rss=$(awk '/^RssAnon/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    wine "$quorvant" -close >/dev/null 2>&1 || true
+    wait_end "$pid" 60
+    ms=$(awk -v a="$a" -v b="$b" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) / 1e6 / s }')
+    printf "%-10s %16s %14s\n" "$w" "$ms" "$rss"
+    floating_rows="$floating_rows $w:$ms:$rss"
+done
+awk -v rows="$floating_rows" 'BEGIN {
+    n = split(rows, r, " "); for (i = 1; i <= n; i++) { split(r[i], f, ":"); ms[f[1]] = f[2]; kb[f[1]] = f[3] }
+    printf "20 windows: %.2f ms per second on the main thread (%.2f above none; goal under 2 ms: %s)\n",
+        ms[20], ms[20] - ms[0], (ms[20] + 0 < 2 ? "met" : sprintf("missed by %.0f %%", 100 * (ms[20] - 2) / 2));
+    printf "memory per window: %.0f KB (10 to 20 windows), %.0f KB (none to 20, with the shared pictures and fonts)\n",
+        (kb[20] - kb[10]) / 10, (kb[20] - kb[0]) / 20 }'
+
+echo
+echo "== Main window: per-second cost on the main thread, 20 and 200 timers (ms; medians of 5 x 100)"
+echo "   repaint: the visible list's repaint; title: the per-second caption; tick: both, as the engine"
+echo "   does them each second; move: one hot-tracking move to the next item"
+listpaint="$root/build/win/tools/bench/quorvant_bench_listpaint.exe"
+if timeout 300 wine "$listpaint" 20 200 >"$work/listpaint.txt" 2>/dev/null; then
+    printf "%7s %8s %8s %7s %7s %7s\n" timers visible repaint title tick move
+    awk '/^RESULT listpaint / { printf "%7s %8s %8s %7s %7s %7s\n", $3, $4, $5, $6, $7, $8 }' "$work/listpaint.txt"
+    grep '^RESULT listpaint ' "$work/listpaint.txt" >>"$results"
+else
+    echo "failed or timed out"
+fi
+end_programs
+
 echo
 echo "== Size (stripped)"
 for f in "$quorvant" "$bare"; do
@@ -325,7 +437,9 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
     -v sr="$(cell "save reg 10000")" -v si="$(cell "save ini 10000")" \
     -v q="$(cell "startup Quorvant.exe")" -v b="$(cell "startup quorvant_bare_window.exe")" \
     -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
-    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" '
+    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" \
+    -v lp20="$(awk '/^RESULT listpaint 20 / { print $5 }' "$results")" \
+    -v lp200="$(awk '/^RESULT listpaint 200 / { print $5 }' "$results")" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
     function ratio(a, b) { return (num(a) && num(b) && b > 0) ? sprintf("%.2f", a / b) : "-" }
     function verdict(v, limit) { if (!num(v)) return "not measured";
@@ -348,6 +462,29 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
         row("start-up, 10,000 timers, at most 1.5x 100 timers, registry", ratio(u10k, u100), 1.5, "x");
         row("start-up, 10,000 timers, at most 1.5x 100 timers, INI", ratio(i10k, i100), 1.5, "x");
         row("Quorvant.exe stripped, at most 1.2 MB (limit 2 MB)", sprintf("%.2f", size / 1048576), 1.2, "MB");
+        row("list repaint per second, 20 timers, under 2 ms", lp20, 2, "ms");
+        row("list repaint per second, 200 timers, under 2 ms", lp200, 2, "ms");
     }'
+alarm_window_goals() {
+    # alarmwin-*.txt: process wake/s, program + server CPU, main-thread wake/s, main-thread CPU.
+    awk -v focused="$(cell "alarmwin focused")" -v visible="$(cell "alarmwin visible")" -v done="$(cell "alarmwin done")" \
+        -v over="$(cat "$work/alarmwin-cursor over.txt" 2>/dev/null)" -v away="$(cat "$work/alarmwin-cursor away.txt" 2>/dev/null)" \
+        -v hidden="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" '
+    function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
+    function verdict(v, limit) { if (!num(v)) return "not measured";
+        return (v + 0 <= limit ? "met" : sprintf("missed by %.0f %%", 100 * (v - limit) / limit)) }
+    function row(goal, v, limit, unit) { printf "%-58s %12s %s  %s\n", goal, v, unit, verdict(v, limit) }
+    BEGIN {
+        split(over, o, " "); split(away, a, " "); split(hidden, h, " ");
+        row("alarm window visible, at most the 100 ms wait + 50 ms", visible, 150, "ms");
+        printf "%-58s %12s ms\n", "  in front with OK focused", focused;
+        printf "%-58s %12s ms\n", "  all steps done (after the wait), the sound started", done;
+        row("wake-ups, alarm window open, cursor off it, about 1/s", a[1], 2, "/s");
+        printf "%-58s %12s /s\n", "  the cursor over the window (Wine polls TME_LEAVE)", o[1];
+        printf "%-58s %12s /s\n", "  the same program, window hidden", h[1];
+        printf "%-58s %12s /s, %s %% CPU\n", "  main thread, cursor off / over", a[3] " / " o[3], a[4] " / " o[4];
+    }'
+}
+alarm_window_goals
 echo
 echo "Benchmark took $(( $(date +%s) - started )) s"
