@@ -165,8 +165,10 @@ TEST(BeepMelody, TheBuiltInPauseEndsAtAStopRequest) {
     });
     alive.reset(); // only the melody's state holds it now
     melody->StartBeepMelody();
-    // The four tones return at once (Wine's Beep does too); the thread then waits out 300 ms.
-    for (int i = 0; i < 500; ++i) {
+    // The four tones return at once (Wine's Beep does too); the thread then waits out 300 ms. A
+    // busy machine may give the thread its turns late: a stop before the fourth tone would cut the
+    // melody short.
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
         {
             std::lock_guard lock(mutex);
             if (tones.size() == 4) break;

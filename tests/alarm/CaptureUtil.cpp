@@ -79,6 +79,25 @@ CaptureStats CaptureMark::Since(double settleSeconds) const {
     return Measure(SamplesSince());
 }
 
+bool CaptureMark::WaitForSound(double seconds, double timeoutSeconds) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        if (Measure(SamplesSince()).soundSeconds > seconds) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool WaitForQuiet(double quietSeconds, double timeoutSeconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        CaptureMark mark;
+        std::this_thread::sleep_for(std::chrono::duration<double>(quietSeconds));
+        if (Measure(mark.SamplesSince()).soundSeconds == 0) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
+}
+
 CaptureStats Measure(const std::vector<int16_t>& interleaved) {
     constexpr double kRate = 48000;
     constexpr int kQuiet = 104; // -50 dBFS

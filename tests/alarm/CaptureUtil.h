@@ -27,6 +27,8 @@ public:
     // ahead of real time, so a short wait after the end suffices).
     CaptureStats Since(double settleSeconds = 0.4) const;
     std::vector<int16_t> SamplesSince() const;
+    // Waits until more than `seconds` of sound were recorded since the mark; false on timeout.
+    bool WaitForSound(double seconds, double timeoutSeconds = 15) const;
 
 private:
     std::map<std::wstring, uint64_t> Sizes() const;
@@ -36,3 +38,7 @@ private:
 };
 
 CaptureStats Measure(const std::vector<int16_t>& interleaved);
+
+// Waits until nothing loud was recorded for quietSeconds (what a stopped sound's output still had
+// on its way, on a busy machine, comes in first); false when the sound went on past timeoutSeconds.
+bool WaitForQuiet(double quietSeconds = 0.3, double timeoutSeconds = 10);

@@ -235,8 +235,10 @@ HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments, cons
 }
 
 bool CloseProgram(Process& running, const std::wstring& programPath) {
+    // Generous: a busy machine may take long over the save and the shut-down of a program that is
+    // still in the middle of something (a screenshot series, a start-up).
     Process closer = Start(L"-close", programPath);
-    return closer.Wait(std::chrono::seconds(20)).has_value() && running.Wait(std::chrono::seconds(20)).has_value();
+    return closer.Wait(std::chrono::seconds(60)).has_value() && running.Wait(std::chrono::seconds(60)).has_value();
 }
 
 void ResetProfile() {

@@ -161,11 +161,17 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
     fwtest::ScreenPixels earlier = fwtest::CaptureClient(list);
-    std::this_thread::sleep_for(1100ms);
-    fwtest::ScreenPixels later = fwtest::CaptureClient(list);
+    // A busy machine may bring the next second's paint late: wait for it rather than a second.
     int changed = 0;
-    for (int y = 0; y < earlier.Height(); ++y)
-        for (int x = 0; x < earlier.Width(); ++x) changed += earlier.At(x, y) != later.At(x, y);
+    e2e::WaitUntil(
+        [&] {
+            fwtest::ScreenPixels later = fwtest::CaptureClient(list);
+            changed = 0;
+            for (int y = 0; y < earlier.Height(); ++y)
+                for (int x = 0; x < earlier.Width(); ++x) changed += earlier.At(x, y) != later.At(x, y);
+            return changed > 0;
+        },
+        5s);
     EXPECT_GT(changed, 0) << "the row did not count";
 
     TTimerRecord r = *Stored(L"Tea from the dialog");
@@ -200,9 +206,8 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
         },
         5s));
     EXPECT_NE(FindChildByText(alarm, L"Tea from the dialog"), nullptr);
-    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
-    EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5);
+    EXPECT_TRUE(mark.WaitForSound(0.5)) << Measure(mark.SamplesSince()).soundSeconds;
     EXPECT_TRUE(e2e::CloseProgram(p, path_));
 }
 
@@ -356,6 +361,7 @@ TEST_F(EditDialog, WakeOptionFollowsThePowerScheme) {
         e2e::Process second = e2e::Start(L"-addtimer", path_);
         HWND dialog = WaitForDialog(p.Id());
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(second.Wait(20s), 0u); // gone before the next case starts the program
         DialogControls c(dialog);
         ASSERT_TRUE(c.Complete());
         HWND check = nullptr, link = nullptr;
@@ -416,13 +422,15 @@ TEST_F(EditDialog, AWakeUpTimerArmsTheWakeTimerTenSecondsEarly) {
         e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(r)});
         e2e::Process p;
         ASSERT_NE(e2e::StartAndWaitForWindow(p, L"", path_), nullptr);
+        // The named timer exists before the start-up arms it: wait until it is armed (both
+        // expected moments lie over a minute ahead).
         std::optional<DateTime> due;
         e2e::WaitUntil(
             [&] {
                 due = WakeTimerDue();
-                return due.has_value();
+                return due && due->MillisecondsSince(NowWithMilliseconds()) > 30000;
             },
-            5s);
+            20s);
         ASSERT_TRUE(due);
         if (wakeUp) {
             EXPECT_LE(std::abs(due->MillisecondsSince(at.AddSeconds(-10))), 1500) << IsoDateTimeText(*due);

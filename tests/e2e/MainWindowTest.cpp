@@ -109,8 +109,7 @@ void Click(HWND window, int x, int y) {
     // The list reads the pointer's own position: it moves there first, as a user's would.
     SetCursorPos(p.x - 3, p.y);
     fwtest::Pump(50);
-    SetCursorPos(p.x, p.y);
-    fwtest::Pump(100);
+    fwtest::SettleCursor(p.x, p.y);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -693,8 +692,7 @@ RECT TrayIconArea() {
 }
 
 void ClickScreen(POINT p) {
-    SetCursorPos(p.x, p.y);
-    fwtest::Pump(100);
+    fwtest::SettleCursor(p.x, p.y);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

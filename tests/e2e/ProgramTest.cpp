@@ -2,6 +2,7 @@
 #include "tests/e2e/E2e.h"
 
 #include "core/DateTime.h"
+#include "core/TimeMath.h"
 #include "core/TimerRecord.h"
 #include "tests/TestUtil.h"
 
@@ -182,18 +183,28 @@ TEST_F(Program, UninstallRemovesTheRunValueAndStartsNormally) {
 
 TEST_F(Program, ACountdownFiresAtItsSecondAndTakesItsOnZeroAction) {
     ProgramCopy copy;
-    DateTime zero = NowSeconds().AddSeconds(5);
-    SeedProfile({Countdown(L"stop", 60, zero, OnZero::Stop), Countdown(L"restart", 60, zero, OnZero::Restart),
-                 Countdown(L"stopwatch", 60, zero, OnZero::Stopwatch)});
+    DateTime zero;
     e2e::Process p;
-    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
+    // The program must be running before the timers' second: a start slowed past it by a busy
+    // machine would settle them as overdue, silently. Such a start is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        zero = NowSeconds().AddSeconds(5);
+        SeedProfile({Countdown(L"stop", 60, zero, OnZero::Stop), Countdown(L"restart", 60, zero, OnZero::Restart),
+                     Countdown(L"stopwatch", 60, zero, OnZero::Stopwatch)});
+        ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
+        if (NowWithMilliseconds() < zero.AddSeconds(-1)) break;
+        std::printf("the start took until %ls, past the timers' second: again\n",
+                    IsoDateTimeText(NowWithMilliseconds()).c_str());
+        p.Kill();
+        DeleteFileW(copy.File(L"Log.txt").c_str());
+    }
     auto alarms = [&] {
         std::wstring log = e2e::ReadTextFile(copy.File(L"Log.txt"));
         int n = 0;
         for (size_t at = log.find(L"Alarm: "); at != std::wstring::npos; at = log.find(L"Alarm: ", at + 1)) ++n;
         return n;
     };
-    ASSERT_TRUE(e2e::WaitUntil([&] { return alarms() == 3; }, 20s)) << alarms();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return alarms() == 3; }, 20s)) << e2e::ReadTextFile(copy.File(L"Log.txt"));
     EXPECT_TRUE(CloseProgram(p, copy.Path()));
 
     // Each alarm is logged within its second.

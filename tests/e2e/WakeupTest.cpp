@@ -197,13 +197,12 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, kOk)));
     // The tick refreshes the clock every second while the window shows.
     EXPECT_TRUE(e2e::WaitUntil([&] { return !Text(w, kTime).empty(); }, 3s));
-    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
-    EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5); // still playing: no settling
+    EXPECT_TRUE(mark.WaitForSound(0.5)) << Measure(mark.SamplesSince()).soundSeconds; // still playing: no settling
 
     Click(w, kOk);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
-    std::this_thread::sleep_for(300ms);
+    WaitForQuiet();
     CaptureMark after;
     std::this_thread::sleep_for(1500ms);
     EXPECT_LT(Measure(after.SamplesSince()).soundSeconds, 0.05);
@@ -233,15 +232,14 @@ TEST_F(Wakeup, WithoutTheMessageAPopUpAlertInTheCornerEndsTheAlarmWhenClicked) {
     EXPECT_LE(work.right - r.right, 32);
     EXPECT_LE(work.bottom - r.bottom, 32);
     EXPECT_GE(r.left, work.left);
-    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
-    EXPECT_GT(Measure(mark.SamplesSince()).soundSeconds, 0.5); // still playing: no settling
+    EXPECT_TRUE(mark.WaitForSound(0.5)) << Measure(mark.SamplesSince()).soundSeconds; // still playing: no settling
 
     RECT client;
     GetClientRect(alert, &client);
     PostMessageW(alert, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 3, client.bottom - 6));
     ASSERT_TRUE(e2e::WaitUntil([&] { return VisibleAlert(process_.Id()) == nullptr; }, 5s));
-    std::this_thread::sleep_for(300ms);
+    WaitForQuiet();
     CaptureMark after;
     std::this_thread::sleep_for(1500ms);
     EXPECT_LT(Measure(after.SamplesSince()).soundSeconds, 0.05);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace fw;
 using namespace fwtest;
@@ -352,24 +353,28 @@ TEST_F(Demo, HintsShowAfterAPauseOverTheirControl_ToolButtonsTakeTheirActionsHin
         shown.push_back(text);
         return true; // shown by the program itself (the main window has its own tooltip)
     };
-    auto hover = [&](Window& w, Point client) {
+    // The pointer rests over the control until pred holds. A busy X server may report an older
+    // pointer place after the move, which takes a pending hint away: the hand then comes back.
+    auto hover = [&](Window& w, Point client, const std::function<bool()>& pred) {
         Point screen = w.ClientToScreen(client);
-        SetCursorPos(screen.x, screen.y);
-        PostMessageW(w.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            SettleCursor(screen.x, screen.y);
+            PostMessageW(w.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+            if (PumpUntil(pred, 2000)) return true;
+        }
+        return false;
     };
-    hover(form->btnFlat, {5, 5});
-    EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); }, 2000));
-    Rect add = form->tbAdd->BoundsRect();
-    hover(form->tbrMain, {add.left + 3, add.top + 3});
     auto texts = [&] {
         std::vector<std::wstring> nonEmpty;
         for (const auto& t : shown)
             if (!t.empty()) nonEmpty.push_back(t);
         return nonEmpty;
     };
-    EXPECT_TRUE(PumpUntil([&] { return texts().size() >= 2; }, 2000));
-    hover(form->edtName, {5, 5}); // no hint there: the shown one goes
-    EXPECT_TRUE(PumpUntil([&] { return !shown.empty() && shown.back().empty(); }, 2000));
+    EXPECT_TRUE(hover(form->btnFlat, {5, 5}, [&] { return !shown.empty(); }));
+    Rect add = form->tbAdd->BoundsRect();
+    EXPECT_TRUE(hover(form->tbrMain, {add.left + 3, add.top + 3}, [&] { return texts().size() >= 2; }));
+    // No hint there: the shown one goes.
+    EXPECT_TRUE(hover(form->edtName, {5, 5}, [&] { return !shown.empty() && shown.back().empty(); }));
     App().OnShowHint = nullptr;
     App().SetHintPause(500);
     App().CancelHint();

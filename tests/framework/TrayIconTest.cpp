@@ -50,7 +50,7 @@ TEST(TrayIcon, IsAdded_ComesBackWhenTheTaskbarIsCreatedAgain_AndReportsClicks) {
         where = p;
     };
     tray.OnDblClick = [&](MouseButton b, Point) { doubles.push_back(b); };
-    SetCursorPos(700, 500);
+    ASSERT_TRUE(SettleCursor(700, 500));
     for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONUP, WM_MOUSEMOVE})
         SendMessageW(App().Handle(), msg::TrayCallback, tray.Id(), m);
     EXPECT_EQ(clicks, (std::vector<MouseButton>{MouseButton::Left, MouseButton::Right, MouseButton::Middle}));

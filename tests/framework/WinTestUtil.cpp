@@ -54,6 +54,24 @@ bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs) {
     return true;
 }
 
+bool SettleCursor(int x, int y, unsigned timeoutMs) {
+    DWORD start = GetTickCount();
+    SetCursorPos(x, y);
+    for (int still = 0; still < 3;) {
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Pump(30);
+        POINT c{};
+        GetCursorPos(&c);
+        if (c.x == x && c.y == y) {
+            ++still;
+        } else {
+            still = 0;
+            SetCursorPos(x, y);
+        }
+    }
+    return true;
+}
+
 void SetModifiers(bool ctrl, bool shift, bool alt) {
     BYTE keys[256];
     GetKeyboardState(keys);

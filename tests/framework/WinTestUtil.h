@@ -20,8 +20,14 @@ void ClearExceptions();
 
 // Handles messages (through the framework's loop, hook and dialog keys) for ms milliseconds.
 void Pump(unsigned ms);
-// Handles messages until pred holds; false when timeoutMs passed first.
-bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs = 3000);
+// Handles messages until pred holds; false when timeoutMs passed first. The default is generous:
+// a machine busy with other test runs may hold a window's messages back for seconds.
+bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs = 10000);
+
+// Puts the cursor at a screen point and waits (handling messages) until it has stayed there a
+// while: Wine warps the X pointer, and a busy X server may report an older place after the move.
+// False when it did not settle within timeoutMs.
+bool SettleCursor(int x, int y, unsigned timeoutMs = 5000);
 
 // Sets the thread's view of Ctrl, Shift and Alt, as GetKeyState reports them.
 void SetModifiers(bool ctrl, bool shift, bool alt);

@@ -274,7 +274,8 @@ TEST_F(AlarmDialog, PlayButtonTogglesAHeardPreviewAndHidingStopsIt) {
         EXPECT_TRUE(engine.IsAlarmSoundPlaying());
         EXPECT_EQ(form->btnPlaySound.ImageIndex(), 26);
         EXPECT_EQ(volume.calls, (std::vector<std::wstring>{L"unmute", L"volume 30"}));
-        fwtest::Pump(600);
+        // Heard before it is stopped: the output may start late on a busy machine.
+        fwtest::PumpUntil([&] { return !mark.Available() || Measure(mark.SamplesSince()).soundSeconds > 0.2; });
         form->btnPlaySoundClick();
         EXPECT_FALSE(engine.IsAlarmSoundPlaying());
         EXPECT_EQ(form->btnPlaySound.ImageIndex(), 25);

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -46,46 +47,72 @@ protected:
     std::unique_ptr<TAppIni> store_;
 };
 
+// Every caption the box's two buttons take, in order, as they are set: a test timer sampling them
+// could miss one on a busy machine, where its ticks come late and in bunches.
+class ButtonCaptions {
+public:
+    explicit ButtonCaptions(TKxMessageForm& box) {
+        current_ = this;
+        ok_ = box.btnOk.Handle();
+        cancel_ = box.btnCancel.Handle();
+        Note(ok_, box.btnOk.Caption());
+        if (box.btnCancel.Visible()) Note(cancel_, box.btnCancel.Caption());
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~ButtonCaptions() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    ButtonCaptions(const ButtonCaptions&) = delete;
+    ButtonCaptions& operator=(const ButtonCaptions&) = delete;
+    std::vector<std::wstring> ok, cancel;
+
+private:
+    void Note(HWND button, const std::wstring& caption) {
+        auto& seen = button == ok_ ? ok : cancel;
+        if (seen.empty() || seen.back() != caption) seen.push_back(caption);
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && current_ && m->message == WM_SETTEXT && m->lParam &&
+            (m->hwnd == current_->ok_ || m->hwnd == current_->cancel_))
+            current_->Note(m->hwnd, reinterpret_cast<const wchar_t*>(m->lParam));
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static inline ButtonCaptions* current_ = nullptr;
+    HWND ok_ = nullptr, cancel_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
 TEST_F(KxMessageBox, LeftAloneAnInformingBoxAnswersOkAndAQuestionCancel) {
     TKxMessageForm::Hooks().seconds = 3;
     TKxMessageForm::Hooks().tickMs = 40;
+    // The counting button reads plain again at zero, as the box closes.
     struct Case {
         const char* what;
         bool question;
         std::vector<std::wstring> okCaptions, cancelCaptions;
         bool answer;
     } cases[] = {
-        {"error box", false, {L"OK", L"OK (2)", L"OK (1)"}, {}, true},
+        {"error box", false, {L"OK", L"OK (2)", L"OK (1)", L"OK"}, {}, true},
         // The delete confirmation must never delete by itself.
         {"question", true, {L"OK"}, {L"\u041e\u0442\u043c\u0435\u043d\u0430", L"\u041e\u0442\u043c\u0435\u043d\u0430 (2)",
-                                     L"\u041e\u0442\u043c\u0435\u043d\u0430 (1)"}, false},
+                                     L"\u041e\u0442\u043c\u0435\u043d\u0430 (1)", L"\u041e\u0442\u043c\u0435\u043d\u0430"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::wstring> ok, cancel;
-        auto note = [](std::vector<std::wstring>& seen, const std::wstring& caption) {
-            if (seen.empty() || seen.back() != caption) seen.push_back(caption);
-        };
-        fw::Timer sample(15);
-        WhenShown([&](TKxMessageForm& box) {
-            auto look = [&] {
-                note(ok, box.btnOk.Caption());
-                if (box.btnCancel.Visible()) note(cancel, box.btnCancel.Caption());
-            };
-            look();
-            sample.OnTimer = look;
-            sample.SetEnabled(true);
-        });
+        std::unique_ptr<ButtonCaptions> captions;
+        WhenShown([&](TKxMessageForm& box) { captions = std::make_unique<ButtonCaptions>(box); });
         bool answer = true; // an informing box answers nothing; OK is what it stands for
         if (c.question)
             answer = AskOkCancel(L"Do you want to delete timer \u201cTea\u201d?", L"Delete rows");
         else
             ShowErrorBox(L"The settings file cannot be written.");
-        sample.SetEnabled(false); // before any message could reach the closed box
         EXPECT_EQ(shown_, 1);
         EXPECT_EQ(answer, c.answer);
-        EXPECT_EQ(ok, c.okCaptions);
-        EXPECT_EQ(cancel, c.cancelCaptions);
+        ASSERT_TRUE(captions);
+        EXPECT_EQ(captions->ok, c.okCaptions);
+        EXPECT_EQ(captions->cancel, c.cancelCaptions);
     }
 }
 
