@@ -1,17 +1,13 @@
 #include "alarm/Wakeup.h"
 
 #include "core/TimeMath.h"
+#include "support/KxLanguages.h"
 
 #include <algorithm>
 
-std::wstring SnoozeCaption(std::wstring_view snoozeText, int snoozeTimeSeconds, std::wstring_view minAbbrev) {
-    std::wstring caption(snoozeText);
-    caption += L" (";
-    caption += std::to_wstring(snoozeTimeSeconds / 60);
-    caption += L' ';
-    caption += minAbbrev;
-    caption += L')';
-    return caption;
+std::wstring SnoozeCaption(const TKxLang& lang, int snoozeTimeSeconds) {
+    return lang.WithParentheses(lang.GetText(35, L"Snooze"),
+                                lang.NumberWithUnit(snoozeTimeSeconds / 60, lang.MinAbbrev));
 }
 
 int ButtonFontPoints(std::wstring_view snoozeCaption) {
@@ -67,16 +63,14 @@ bool OverdueVisible(int64_t lateMs) {
     return WholeSecondsLate(lateMs) / 60 >= 1;
 }
 
-std::wstring OverdueText(int64_t lateMs, std::wstring_view overdueWord) {
+std::wstring OverdueText(int64_t lateMs, const TKxLang& lang) {
     int64_t seconds = WholeSecondsLate(lateMs);
     int64_t minutes = seconds / 60;
     std::wstring text;
     // Hours keep all their digits: an alarm left open for days still reads right.
     if (minutes >= 60) text += (minutes / 60 < 100 ? TwoDigits(minutes / 60) : std::to_wstring(minutes / 60)) + L":";
     text += TwoDigits(minutes % 60) + L":" + TwoDigits(seconds % 60);
-    text += L' ';
-    text += overdueWord;
-    return text;
+    return lang.JoinWords(text, lang.OverdueWord);
 }
 
 MonitorOnSequence::MonitorOnSequence(IntervalTimer& timer, std::function<void()> powerOn,

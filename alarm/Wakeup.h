@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
-// "Snooze (9 min.)" for 540 seconds: snoozeText + " (" + whole minutes + " " + minAbbrev + ")".
-std::wstring SnoozeCaption(std::wstring_view snoozeText, int snoozeTimeSeconds, std::wstring_view minAbbrev);
+class TKxLang;
+
+// "Snooze (9 min.)" for 540 seconds: text 35 with the whole minutes and MinAbbrev in parentheses,
+// composed by the language's rules, so Chinese reads like the Snooze menu's "9 minutes" items.
+std::wstring SnoozeCaption(const TKxLang& lang, int snoozeTimeSeconds);
 // Both buttons' font size in points: 20 while the Snooze caption has at most 16 characters, else 16.
 int ButtonFontPoints(std::wstring_view snoozeCaption);
 
@@ -39,7 +42,7 @@ AlarmButtonLayout LayoutAlarmButtons(bool snooze, int clientWidth, int snoozeLef
 // How late the alarm is: shown from one whole minute on, as "nn:ss overdue" or, from an hour on,
 // "hh:nn:ss overdue". lateMs is now - the alarm moment; a clock set back counts the same way.
 bool OverdueVisible(int64_t lateMs);
-std::wstring OverdueText(int64_t lateMs, std::wstring_view overdueWord);
+std::wstring OverdueText(int64_t lateMs, const TKxLang& lang);
 
 // The monitor is switched on at once and then every 5 seconds until 25 seconds, and the mouse is
 // nudged at 0 and 5 seconds (a monitor that missed the first command wakes on input).

@@ -162,7 +162,7 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     alarmMoment_ = timer.AlarmTime;
 
     // 2.
-    std::wstring snoozeCaption = SnoozeCaption(Lang.GetText(35, L"Snooze"), SnoozeSeconds(), Lang.MinAbbrev);
+    std::wstring snoozeCaption = SnoozeCaption(Lang, SnoozeSeconds());
     btnSnooze.SetCaption(snoozeCaption);
     fw::FontSpec buttonFont = FontOfSize(ButtonFontPoints(snoozeCaption));
     btnSnooze.SetFont(buttonFont);
@@ -249,7 +249,7 @@ void TWakeupForm::UpdateAlarmClock() {
     if (overdue) {
         COLORREF background = Hooks.contentBackground ? Hooks.contentBackground() : GetSysColor(COLOR_WINDOW);
         lblOverdue.SetFontColor(AlertTextColor(background));
-        lblOverdue.SetCaption(OverdueText(lateMs, Lang.OverdueWord));
+        lblOverdue.SetCaption(OverdueText(lateMs, Lang));
     }
     if (lblOverdue.Visible() != overdue) lblOverdue.SetVisible(overdue);
 }

@@ -38,7 +38,8 @@ function(quorvant_library name)
 endfunction()
 
 function(quorvant_test name)
-    cmake_parse_arguments(A "WIN_ONLY;E2E" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    # BEFORE: a script run first, in the same test (it prepares the rig for this test alone).
+    cmake_parse_arguments(A "WIN_ONLY;E2E" "BEFORE" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT QUORVANT_BUILD_TESTS)
         return()
     endif()
@@ -56,7 +57,12 @@ function(quorvant_test name)
     else()
         set(label host)
     endif()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    if(A_BEFORE)
+        add_test(NAME ${name} COMMAND sh -c "\"$0\" && exec ${CMAKE_CROSSCOMPILING_EMULATOR} \"$1\" --gtest_brief=1"
+            ${A_BEFORE} $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    endif()
     set_tests_properties(${name} PROPERTIES LABELS "${label};${A_LABELS}" TIMEOUT 600
         ENVIRONMENT "QUORVANT_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUORVANT_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

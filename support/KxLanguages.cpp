@@ -246,14 +246,38 @@ std::wstring TKxLang::FormatText(std::wstring_view text, std::initializer_list<s
 
 std::wstring TKxLang::CountText(int64_t n, std::wstring_view singular, std::wstring_view plural) const {
     std::wstring number = std::to_wstring(n);
-    if (n == 1) return number + NumberSpace + std::wstring(singular);
+    if (n == 1) return NumberWithUnit(n, singular);
     for (const PluralRow& row : kPluralRows) {
         if (!CodeIs(row.code) || singular != row.one) continue;
         // The form depends on the magnitude; a negative count reads like its absolute value.
         uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
         return number + L" " + PluralForm(row, magnitude);
     }
-    return number + NumberSpace + std::wstring(plural);
+    return NumberWithUnit(n, plural);
+}
+
+// ---- composed captions
+
+std::wstring TKxLang::NumberWithUnit(int64_t n, std::wstring_view unit) const {
+    return std::to_wstring(n) + NumberSpace + std::wstring(unit);
+}
+
+std::wstring TKxLang::JoinWords(std::wstring_view first, std::wstring_view second) const {
+    return std::wstring(first) + WordSpace + std::wstring(second);
+}
+
+std::wstring TKxLang::WithParentheses(std::wstring_view text, std::wstring_view inside) const {
+    // Chinese writes its parentheses full-width, as its own texts do (texts 14 and 181); the Japanese
+    // and Korean texts use the half-width ones.
+    const bool fullWidth = CodeIs(L"cn") || CodeIs(L"tw");
+    return std::wstring(text) + WordSpace + (fullWidth ? L"\uff08" : L"(") + std::wstring(inside) +
+           (fullWidth ? L"\uff09" : L")");
+}
+
+std::wstring TKxLang::WithHeading(std::wstring_view heading, std::wstring_view rest) const {
+    // Other languages keep the plain ": " (also French, whose label colon is " :").
+    return std::wstring(heading) + (IsCjk ? std::wstring(1, kFullWidthColon) : std::wstring(L": ")) +
+           std::wstring(rest);
 }
 
 // ---- colons

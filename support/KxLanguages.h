@@ -69,6 +69,17 @@ public:
     // n with its unit word, with the Russian and Ukrainian plural forms.
     std::wstring CountText(int64_t n, std::wstring_view singular, std::wstring_view plural) const;
 
+    // Composed captions by the language's own rules. English: "9 min.", "Snooze (9 min.)",
+    // "Help: Quorvant 1.2", "01:15:20 overdue"; Chinese writes the same without blanks, with
+    // full-width parentheses and the full-width colon.
+    std::wstring NumberWithUnit(int64_t n, std::wstring_view unit) const;            // NumberSpace between
+    std::wstring JoinWords(std::wstring_view first, std::wstring_view second) const; // WordSpace between
+    // text, WordSpace and inside in the language's parentheses (full-width in Chinese).
+    std::wstring WithParentheses(std::wstring_view text, std::wstring_view inside) const;
+    // A heading and what it introduces: "Help: ..."; in Chinese and Japanese the full-width colon,
+    // which carries its own spacing.
+    std::wstring WithHeading(std::wstring_view heading, std::wstring_view rest) const;
+
     std::wstring Colon() const;
     std::wstring TextWithColon(int32_t id, std::wstring_view fallback) const;
     std::wstring StripColon(std::wstring_view text) const;

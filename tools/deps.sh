@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake ninja-build make g++ googletest fonts-wine libgtest-dev libgmock-dev
+    cmake ninja-build make g++ googletest fonts-wine fonts-wqy-microhei libgtest-dev libgmock-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     wine64 wine xvfb x11-utils xdotool imagemagick
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav

@@ -80,7 +80,8 @@ void StoreAlarmFormValues(const AlarmFormValues& v, DateTime now, const std::wst
     r.Window = WindowAfterOk(loadedWindow, v.window, random);
 }
 
-quorvant::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& v, const std::vector<TKxLangSoundName>& catalogue) {
+quorvant::OnlineTimerEditorFields EditorLinkFields(const AlarmFormValues& v,
+                                                   const std::vector<TKxLangSoundName>& catalogue) {
     quorvant::OnlineTimerEditorFields f;
     f.countdown = !v.dateTimeMode;
     f.hours = v.hours;
@@ -116,9 +117,10 @@ std::wstring PickedSoundText(const std::wstring& fileName, const std::wstring& s
 }
 
 std::wstring SoundLabelText(const TKxLang& lang) {
-    return lang.StripColon(lang.GetText(20, L"Sound")) + lang.WordSpace + L"(" + lang.GetText(13, L"File") +
-           lang.ListSeparator + lang.GetText(120, L"Directory") + lang.ListSeparator + lang.GetText(121, L"URL") +
-           L")" + lang.Colon();
+    return lang.WithParentheses(lang.StripColon(lang.GetText(20, L"Sound")),
+                                lang.GetText(13, L"File") + lang.ListSeparator + lang.GetText(120, L"Directory") +
+                                    lang.ListSeparator + lang.GetText(121, L"URL")) +
+           lang.Colon();
 }
 
 std::wstring DateTimeLabelText(const TKxLang& lang) {

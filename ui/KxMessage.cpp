@@ -1,5 +1,6 @@
 #include "ui/KxMessage.h"
 
+#include "support/KxLanguages.h"
 #include "support/KxLib.h"
 
 std::wstring CutToFourLines(const std::wstring& text) {
@@ -11,8 +12,8 @@ std::wstring CutToFourLines(const std::wstring& text) {
     return text.substr(0, pos);
 }
 
-std::wstring OkCountdownCaption(const std::wstring& okCaption, int secondsLeft) {
-    return secondsLeft > 0 ? okCaption + L" (" + std::to_wstring(secondsLeft) + L")" : okCaption;
+std::wstring OkCountdownCaption(const TKxLang& lang, const std::wstring& okCaption, int secondsLeft) {
+    return secondsLeft > 0 ? lang.WithParentheses(okCaption, std::to_wstring(secondsLeft)) : okCaption;
 }
 
 bool ContainsKeyIgnoringCase(const std::vector<std::wstring>& list, const std::wstring& key) {

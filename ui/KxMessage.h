@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class TKxLang;
+
 // Shown with the error, warning or question icon and sound; owned by the active form. A box whose
 // key (the text itself when no key is given) the user asked not to see again answers OK at once.
 void ShowErrorBox(const std::wstring& text);
@@ -16,8 +18,8 @@ bool AskOkCancel(const std::wstring& text, const std::wstring& key);
 void InstallApplicationExceptionHandler();
 
 // Portable pieces, tested natively.
-std::wstring CutToFourLines(const std::wstring& text);            // cut before the fourth CR
-std::wstring OkCountdownCaption(const std::wstring& okCaption, int secondsLeft);
+std::wstring CutToFourLines(const std::wstring& text); // cut before the fourth CR
+std::wstring OkCountdownCaption(const TKxLang& lang, const std::wstring& okCaption, int secondsLeft);
 bool ContainsKeyIgnoringCase(const std::vector<std::wstring>& list, const std::wstring& key);
 
 struct ExceptionReport {

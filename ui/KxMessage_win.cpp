@@ -127,11 +127,11 @@ void TKxMessageForm::tmrOkTimer() {
     // A box that only informs answers OK by itself; a question (it has Cancel) may destroy data,
     // so left alone it counts down on Cancel and answers Cancel.
     if (asking_) {
-        btnCancel.SetCaption(OkCountdownCaption(cancelCaption_, OkSecondsLeft));
+        btnCancel.SetCaption(OkCountdownCaption(Lang, cancelCaption_, OkSecondsLeft));
         if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Cancel);
         return;
     }
-    btnOk.SetCaption(OkCountdownCaption(OkCaption, OkSecondsLeft));
+    btnOk.SetCaption(OkCountdownCaption(Lang, OkCaption, OkSecondsLeft));
     if (OkSecondsLeft <= 0) SetModalResult(fw::ModalResult::Ok);
 }
 

@@ -1109,7 +1109,7 @@ void TMainForm::ApplyLanguage() {
     actNightjar.SetHint(actNightjar.Caption());
     actNightjarButton.SetHint(actNightjar.Caption());
     const std::wstring help = Lang.GetText(12, L"Help");
-    actHelp.SetCaption(help + L": Quorvant " + GetFileVersionText());
+    actHelp.SetCaption(Lang.WithHeading(help, L"Quorvant " + GetFileVersionText()));
     actHelp.SetHint(help);
     actAutostart.SetCaption(ReplaceAll(Lang.GetText(42, L"Run at Windows startup"), L"%1", L"Quorvant"));
     actAutostart.SetHint(actAutostart.Caption());

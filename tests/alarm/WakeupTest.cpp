@@ -1,5 +1,7 @@
 #include "alarm/Wakeup.h"
 
+#include "support/KxLanguages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +24,10 @@ TEST(WakeupRules, SnoozeCaptionAndTheButtonFontFollowItsLength) {
         {L"Schlummern", 300, L"Min.", L"Schlummern (5 Min.)", 16}, {L"Snooze", 30, L"min.", L"Snooze (0 min.)", 20},
     };
     for (const Case& c : cases) {
-        std::wstring caption = SnoozeCaption(c.text, c.seconds, c.abbrev);
+        TKxLang lang;
+        lang.SetText(35, c.text);
+        lang.MinAbbrev = c.abbrev;
+        std::wstring caption = SnoozeCaption(lang, c.seconds);
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(ButtonFontPoints(caption), c.points) << caption;
     }
@@ -76,7 +81,7 @@ TEST(WakeupRules, OverdueShowsFromAWholeMinuteWithHoursFromAnHour) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OverdueVisible(c.lateMs), c.visible) << c.lateMs;
-        EXPECT_EQ(OverdueText(c.lateMs, L"overdue"), c.text) << c.lateMs;
+        EXPECT_EQ(OverdueText(c.lateMs, TKxLang()), c.text) << c.lateMs; // English
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/KxLanguages.h"
 #include "ui/KxForms.h"
 #include "ui/KxMessage.h"
 
@@ -12,9 +13,9 @@ TEST(KxMessage, TextIsCutBeforeItsFourthLineBreak) {
 }
 
 TEST(KxMessage, OkCaptionCountsDownToThePlainCaption) {
-    EXPECT_EQ(OkCountdownCaption(L"OK", 59), L"OK (59)");
-    EXPECT_EQ(OkCountdownCaption(L"OK", 1), L"OK (1)");
-    EXPECT_EQ(OkCountdownCaption(L"OK", 0), L"OK");
+    EXPECT_EQ(OkCountdownCaption(TKxLang(), L"OK", 59), L"OK (59)");
+    EXPECT_EQ(OkCountdownCaption(TKxLang(), L"OK", 1), L"OK (1)");
+    EXPECT_EQ(OkCountdownCaption(TKxLang(), L"OK", 0), L"OK");
 }
 
 TEST(KxMessage, SuppressionKeysIgnoreLetterCase) {

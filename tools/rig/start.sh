@@ -101,6 +101,8 @@ wineserver -w
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 || true
+# Chinese, Japanese and Korean texts drawn in the program's fonts, once the prefix is complete.
+"$here/fontlinks.sh"
 server=""
 for p in $(rig_wine_pids "$WINEPREFIX"); do rig_pid_is "$p" wineserver && server=$p; done
 [ -n "$server" ] || { echo "the wineserver of $WINEPREFIX did not stay up" >&2; exit 1; }
