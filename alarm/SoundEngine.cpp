@@ -170,7 +170,8 @@ void SoundEngine::FreeStream() {
     stream_ = 0;
 }
 
-void SoundEngine::PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors) {
+void SoundEngine::PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors,
+                                 bool inBackground) {
     if (reference.empty()) return;
     FreeStream();
 
@@ -190,7 +191,8 @@ void SoundEngine::PlayAlarmSound(const std::wstring& reference, bool loop, bool 
         return;
     }
 
-    stream_ = audio_.StreamCreateFile(path, audio::kUnicode | (loop ? audio::kSampleLoop : 0));
+    stream_ = audio_.StreamCreateFile(path, audio::kUnicode | (loop ? audio::kSampleLoop : 0) |
+                                                (inBackground ? audio::kOpenInBackground : 0));
     if (stream_ == 0) {
         if (reportErrors)
             services_.ShowWarning(L"Sound channel has not been initialized!" + BassErrorText(audio_.ErrorGetCode()) +

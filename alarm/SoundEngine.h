@@ -72,7 +72,10 @@ public:
     void LoadBassPlugin(const std::wstring& fileName);
     void FreeSoundEngine(); // the last step of the main window's destruction
 
-    void PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors);
+    // inBackground: the caller does not wait for the decoder and the output device (a preview
+    // while the user types); a file that then fails to open stays silent.
+    void PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors,
+                        bool inBackground = false);
     void StopAlarmSound();
     bool IsAlarmSoundPlaying();
     void StartPlayDurationTimer(int playSoundDuration); // the "PlaySoundDuration" index 0-5

@@ -388,7 +388,8 @@ void TAlarmForm::PlaySound(bool clicked) {
         services_.volume->SetSystemMute(false);
         services_.volume->SetSystemVolume(trbVolume.Position());
     }
-    sound->PlayAlarmSound(cbSound.Text(), false, clicked, clicked);
+    // The typed preview must not hold up the next key while the output device opens.
+    sound->PlayAlarmSound(cbSound.Text(), false, clicked, clicked, !clicked);
 }
 
 void TAlarmForm::btnSoundFileClick() {

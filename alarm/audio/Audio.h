@@ -12,6 +12,10 @@ using Handle = uint32_t; // stream or plug-in handle; 0 = none
 // Flags and options.
 constexpr uint32_t kUnicode = 0x80000000;  // file names are UTF-16 (the only kind we take)
 constexpr uint32_t kSampleLoop = 4;        // the stream restarts at its start when it ends
+// StreamCreateFile returns once the file is known to hold sound; the decoder and the output open
+// on the stream's thread, and a failure there only ends the stream. StreamFree then returns at once
+// too. For previews that follow typing, which must not wait for the output device.
+constexpr uint32_t kOpenInBackground = 0x40000000;
 constexpr uint32_t kConfigDevDefault = 36; // follow the system's default output device
 constexpr int kDefaultDevice = -1;
 

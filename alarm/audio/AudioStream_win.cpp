@@ -78,7 +78,13 @@ public:
             // After this the creator may return: opened must not be touched again.
             reported = true;
             opened.set_value(error);
-            if (error == kOk) Run();
+            if (error == kOk) {
+                Run();
+            } else {
+                // Opened in the background, the stream may already have been told to play.
+                std::lock_guard lock(owner_.mutex_);
+                owner_.playing_ = false;
+            }
         } catch (...) {
             if (!reported) {
                 opened.set_value(kErrorMemory);
@@ -393,6 +399,22 @@ std::unique_ptr<FileStream> FileStream::Open(const std::wstring& path, bool loop
     return stream;
 }
 
+std::unique_ptr<FileStream> FileStream::OpenInBackground(const std::wstring& path, bool loop, UINT device,
+                                                         int& error) {
+    std::unique_ptr<FileStream> stream(new FileStream(path, loop, device));
+    if (!stream->commandEvent_) {
+        error = kErrorMemory;
+        return nullptr;
+    }
+    stream->background_ = true;
+    // The thread owns the promise nobody waits for.
+    auto opened = std::make_shared<std::promise<int>>();
+    Worker* worker = stream->worker_.get();
+    stream->thread_ = std::thread([worker, opened] { worker->ThreadMain(*opened); });
+    error = kOk;
+    return stream;
+}
+
 FileStream::~FileStream() {
     Post(Command::Quit);
     if (thread_.joinable()) thread_.join();
@@ -417,6 +439,10 @@ void FileStream::Play(bool restart) {
 
 void FileStream::Stop() {
     Post(Command::Stop);
+}
+
+void FileStream::Quit() {
+    Post(Command::Quit);
 }
 
 bool FileStream::IsPlaying() const {

@@ -8,13 +8,16 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audio {
@@ -44,6 +47,11 @@ struct Layer {
     std::map<Handle, std::shared_ptr<FileStream>> streams;
     std::vector<Plugin> plugins;
     Handle lastHandle = 0;
+    // Streams opened in the background are also freed in the background: their thread may still
+    // be opening the output, and the caller is the window's thread.
+    std::deque<std::shared_ptr<FileStream>> retiring;
+    bool reaping = false, reaperStarted = false;
+    std::condition_variable retired;
 
     Handle NewHandle() {
         do {
@@ -78,6 +86,40 @@ template <class T, class Body> T Guarded(T failure, Body body) noexcept {
         Fail(kErrorUnknown);
     }
     return failure;
+}
+
+void ReaperMain() {
+    Layer& layer = State();
+    std::unique_lock lock(layer.mutex);
+    for (;;) {
+        layer.retired.wait(lock, [&] { return !layer.retiring.empty(); });
+        std::shared_ptr<FileStream> stream = std::move(layer.retiring.front());
+        layer.retiring.pop_front();
+        layer.reaping = true;
+        lock.unlock();
+        stream.reset(); // joins the stream's thread unless a call still holds the stream
+        lock.lock();
+        layer.reaping = false;
+        layer.retired.notify_all();
+    }
+}
+
+void Retire(std::shared_ptr<FileStream> stream) {
+    stream->Quit(); // the output stops now, whatever the reaper is busy with
+    Layer& layer = State();
+    std::lock_guard lock(layer.mutex);
+    if (!layer.reaperStarted) {
+        std::thread(ReaperMain).detach(); // lives as long as the process, like the layer
+        layer.reaperStarted = true;
+    }
+    layer.retiring.push_back(std::move(stream));
+    layer.retired.notify_all();
+}
+
+void WaitForRetired() {
+    Layer& layer = State();
+    std::unique_lock lock(layer.mutex);
+    layer.retired.wait(lock, [&] { return layer.retiring.empty() && !layer.reaping; });
 }
 
 std::shared_ptr<FileStream> FindStream(Handle handle) {
@@ -190,6 +232,7 @@ bool Free() {
             streams.swap(layer.streams);
         }
         streams.clear(); // each stream ends its thread, outside the lock
+        WaitForRetired();
         return Succeed(true);
     });
 }
@@ -254,7 +297,10 @@ Handle StreamCreateFile(bool fromMemory, const void* file, uint64_t offset, uint
         if (!Recognised(head)) return Fail(kErrorFileForm);
 
         int error = kOk;
-        std::unique_ptr<FileStream> stream = FileStream::Open(*path, (flags & kSampleLoop) != 0, device, error);
+        const bool loop = (flags & kSampleLoop) != 0;
+        std::unique_ptr<FileStream> stream = (flags & kOpenInBackground)
+                                                 ? FileStream::OpenInBackground(*path, loop, device, error)
+                                                 : FileStream::Open(*path, loop, device, error);
         if (!stream) return Fail(error);
         std::lock_guard lock(layer.mutex);
         if (!layer.initialised) return Fail(kErrorInit); // freed meanwhile by another thread
@@ -304,7 +350,10 @@ bool StreamFree(Handle stream) {
             s = std::move(it->second);
             layer.streams.erase(it);
         }
-        s.reset(); // ends the stream's thread unless another call still holds it
+        if (s->OpenedInBackground())
+            Retire(std::move(s));
+        else
+            s.reset(); // ends the stream's thread unless another call still holds it
         return Succeed(true);
     });
 }

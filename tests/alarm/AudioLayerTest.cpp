@@ -187,9 +187,51 @@ TEST_F(AudioLayer, RestartPlaysAnEndedStreamAgain) {
     EXPECT_GT(mark.Since().soundSeconds, 0.4);
 }
 
+// A preview's open: the call returns before the decoder and the output open; the sound is heard
+// all the same, and a file that cannot be decoded only ends its stream.
+TEST_F(AudioLayer, AStreamOpenedInTheBackgroundPlaysOrEndsQuietly) {
+    {
+        CaptureMark mark;
+        audio::Handle stream = Create(Media(L"tone.mp3"), audio::kOpenInBackground);
+        ASSERT_NE(stream, 0u);
+        EXPECT_TRUE(audio::ChannelPlay(stream, true)); // told before its output may be open
+        EXPECT_TRUE(WaitUntilEnded(stream));
+        EXPECT_TRUE(audio::StreamFree(stream));
+        CaptureStats heard = mark.Since();
+        EXPECT_GT(heard.soundSeconds, 0.4);
+        EXPECT_LT(heard.soundSeconds, 0.7);
+    }
+    // A wave file whose sound is in a coding nothing decodes.
+    const std::wstring broken = BinaryDir() + L"tests\\alarm\\broken-coding.wav";
+    {
+        std::string bytes = std::string("RIFF") + std::string("\x24\x04\0\0", 4) + "WAVEfmt " +
+                            std::string("\x10\0\0\0\x34\x12\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0", 20) + "data" +
+                            std::string("\0\x04\0\0", 4) + std::string(1024, '\x55');
+        HANDLE f = CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(f);
+    }
+    EXPECT_EQ(Create(broken), 0u) << "waited for, the open fails";
+    CaptureMark mark;
+    audio::Handle stream = Create(broken, audio::kOpenInBackground);
+    ASSERT_NE(stream, 0u);
+    EXPECT_TRUE(audio::ChannelPlay(stream, true));
+    EXPECT_TRUE(WaitUntilEnded(stream, 10s));
+    EXPECT_TRUE(audio::StreamFree(stream));
+    EXPECT_EQ(mark.Since().soundSeconds, 0.0);
+    DeleteFileW(broken.c_str());
+}
+
 TEST_F(AudioLayer, FreeEndsEveryStream) {
     audio::Handle a = Create(Media(L"loop.wav"), audio::kSampleLoop);
     audio::Handle b = Create(Media(L"tone.mp3"));
+    // Freed in the background: Free still waits for its thread.
+    audio::Handle c = Create(Media(L"tone.wav"), audio::kOpenInBackground);
+    ASSERT_NE(c, 0u);
+    audio::ChannelPlay(c, true);
+    EXPECT_TRUE(audio::StreamFree(c));
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     audio::ChannelPlay(a, true);

@@ -2,6 +2,8 @@
 
 #include "core/TimerRecord.h"
 
+#include <commctrl.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -252,6 +254,20 @@ void SeedProfile(const std::vector<TTimerRecord>& timers) {
     std::vector<std::wstring> lines;
     for (const TTimerRecord& r : timers) lines.push_back(FormatTimerLine(r));
     WriteRegistryList(L"Alarms", lines);
+}
+
+RECT ButtonRect(HWND bar, int index) {
+    RECT r{};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return r;
+    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    if (remote && SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote)))
+        ReadProcessMemory(process, remote, &r, sizeof(r), nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return r;
 }
 
 } // namespace e2e

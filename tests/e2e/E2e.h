@@ -85,4 +85,7 @@ HWND StartAndWaitForWindow(Process& process, const std::wstring& arguments,
 // Asks the instance of that program file to end (a start with CLOSE) and waits for both to end.
 bool CloseProgram(Process& running, const std::wstring& programPath = ProgramPath());
 
+// A tool bar button's rectangle in the bar's client area, asked across the process boundary.
+RECT ButtonRect(HWND bar, int index);
+
 } // namespace e2e

@@ -29,19 +29,7 @@ std::wstring ScreenPath(const std::wstring& name) {
     return folder + L"\\" + name + L".png";
 }
 
-RECT ButtonRect(HWND bar, int index) {
-    RECT r{};
-    DWORD pid = 0;
-    GetWindowThreadProcessId(bar, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return r;
-    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
-    if (remote && SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote)))
-        ReadProcessMemory(process, remote, &r, sizeof(r), nullptr);
-    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return r;
-}
+using e2e::ButtonRect;
 
 bool Inked(COLORREF c, COLORREF ground) {
     auto d = [](int a, int b) { return a > b ? a - b : b - a; };

@@ -89,19 +89,7 @@ std::wstring ToolButtonText(HWND bar, int index) {
     return text;
 }
 
-RECT ButtonRect(HWND bar, int index) {
-    RECT r{};
-    DWORD pid = 0;
-    GetWindowThreadProcessId(bar, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return r;
-    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
-    if (remote && SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote)))
-        ReadProcessMemory(process, remote, &r, sizeof(r), nullptr);
-    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return r;
-}
+using e2e::ButtonRect;
 
 void Click(HWND window, int x, int y) {
     POINT p{x, y};
@@ -482,14 +470,22 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
         SCOPED_TRACE(language.code);
         e2e::KillAllInstances();
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language", language.id);
-        // A countdown that rings two seconds after the start; its Snooze shows "Cancel Snooze".
-        TTimerRecord nap = Countdown(L"Nap", 60, true, 2);
-        nap.Snooze = true;
-        nap.ShowMessage = true;
-        nap.Sound.clear();
-        e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(nap)});
-        HWND main = e2e::StartAndWaitForWindow(process, L"", exe);
-        ASSERT_NE(main, nullptr);
+        // A countdown that rings soon after the start; its Snooze shows "Cancel Snooze". A start
+        // slowed past its second by a busy machine would settle it as overdue, silently: such a
+        // start is tried again.
+        HWND main = nullptr;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            TTimerRecord nap = Countdown(L"Nap", 60, true, 4);
+            nap.Snooze = true;
+            nap.ShowMessage = true;
+            nap.Sound.clear();
+            e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(nap)});
+            main = e2e::StartAndWaitForWindow(process, L"", exe);
+            ASSERT_NE(main, nullptr);
+            if (NowSeconds() < nap.AlarmTime.AddSeconds(-1)) break;
+            std::printf("%ls: the start took until the alarm's second: again\n", language.code);
+            ASSERT_TRUE(e2e::CloseProgram(process, exe));
+        }
         HWND alarm = nullptr;
         ASSERT_TRUE(e2e::WaitUntil(
             [&] {
