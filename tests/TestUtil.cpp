@@ -50,6 +50,19 @@ std::wstring BuildFolder() {
 #endif
 }
 
+std::wstring ShippedLangsFolder() {
+    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
+    if (!source || !*source) return {};
+#ifdef _WIN32
+    // A Linux path; Wine's Z: drive is the Linux root.
+    std::wstring path = *source == '/' ? L"Z:" : L"";
+    for (const char* p = source; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return path + L"\\Langs";
+#else
+    return (fs::path(source) / "Langs").wstring();
+#endif
+}
+
 ScratchFolder::ScratchFolder() {
 #ifdef _WIN32
     wchar_t temp[MAX_PATH];

@@ -8,6 +8,10 @@
 // working folder. In the form the product's file functions take (a Windows path under Wine).
 std::wstring BuildFolder();
 
+// The source tree's Langs folder (QUORVANT_SOURCE_DIR, which ctest sets, + "Langs"), in the same
+// form; empty when the variable is not set.
+std::wstring ShippedLangsFolder();
+
 // A fresh empty folder for one test, removed with everything in it at the end of the scope.
 // Path() is in the form the product's file functions take (a Windows path under Wine).
 class ScratchFolder {

@@ -6,6 +6,8 @@
 #include "support/FileIo.h"
 #include "support/KxLib.h"
 
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,23 +17,10 @@
 
 namespace {
 
-std::wstring ShippedFolder() {
-    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
-    if (!source) return {};
-    std::wstring path = Utf8ToWide(source) + L"/Langs";
-#ifdef _WIN32
-    // The source tree is a Unix path; Wine shows the root file system as drive Z.
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-#endif
-    return path;
-}
-
 class ShippedLanguages : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = ShippedFolder();
+        folder = ShippedLangsFolder();
         if (folder.empty()) GTEST_SKIP() << "QUORVANT_SOURCE_DIR is not set";
         for (const std::wstring& file : FindFiles(folder, L"*.txt")) codes.push_back(file.substr(0, file.size() - 4));
         ASSERT_FALSE(codes.empty()) << "no language files in " << WideToUtf8(folder);

@@ -18,6 +18,8 @@
 #include "ui/Main_win.h"
 #include "ui/Themes_win.h"
 
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -29,17 +31,10 @@
 
 namespace {
 
-std::wstring SourceLangs() {
-    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
-    std::wstring langs = L"Z:";
-    for (const char* p = source ? source : ""; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return langs + L"\\Langs";
-}
-
 std::vector<std::wstring> ShippedCodes() {
     std::vector<std::wstring> codes;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SourceLangs()), ec))
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(ShippedLangsFolder()), ec))
         if (e.path().extension() == L".txt") codes.push_back(e.path().stem().wstring());
     std::sort(codes.begin(), codes.end());
     return codes;
@@ -375,7 +370,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
     Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
     std::vector<std::string> cut;
     for (const std::wstring& code : codes) {
-        Lang.Load(code, SourceLangs());
+        Lang.Load(code, ShippedLangsFolder());
         // An online timer site, so that its commands show; no shipped file names one yet.
         Lang.SetText(163, L"https://online.example/");
         Lang.Refresh();

@@ -7,27 +7,16 @@
 #include "ui/AlarmRules.h"
 #include "ui/KxMessage.h"
 
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace {
 
-std::wstring ShippedFolder() {
-    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
-    if (!source) return {};
-    std::wstring path = Utf8ToWide(source) + L"/Langs";
-#ifdef _WIN32
-    // Wine shows the root file system as drive Z.
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    path = L"Z:" + path;
-#endif
-    return path;
-}
-
 TEST(ComposedCaptions, FollowEachLanguagesSpacingParenthesesAndColon) {
-    const std::wstring folder = ShippedFolder();
+    const std::wstring folder = ShippedLangsFolder();
     if (folder.empty()) GTEST_SKIP() << "QUORVANT_SOURCE_DIR is not set";
     struct Case {
         const wchar_t* code;

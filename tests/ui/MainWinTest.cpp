@@ -8,6 +8,8 @@
 #include "ui/KxForms_win.h"
 #include "tests/framework/WinTestUtil.h"
 
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -44,13 +46,6 @@ public:
     void PowerBroadcast(uintptr_t) override {}
 };
 
-std::wstring ShippedLangs() {
-    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
-    std::wstring langs = L"Z:";
-    for (const char* p = source ? source : ""; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return langs + L"\\Langs";
-}
-
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override { fwtest::EnsureApp(); }
@@ -64,7 +59,7 @@ protected:
 TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
     CurrentLangId = 7;
-    Lang.Load(L"de", ShippedLangs());
+    Lang.Load(L"de", ShippedLangsFolder());
     Lang.Refresh();
     auto form = fw::CreateForm<TMainForm>(program);
     struct Case {
@@ -194,7 +189,7 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
 
     CurrentLangId = 7;
     Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms; // as the program has it
-    Lang.Load(L"de", ShippedLangs());
+    Lang.Load(L"de", ShippedLangsFolder());
     Lang.Refresh();
 
     size_t k = 0;

@@ -7,6 +7,8 @@
 #include "ui/KxMessage_win.h"
 #include "ui/SoundList_win.h"
 
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,12 +75,10 @@ namespace {
 // The translators work on the framework's real controls, with a real language file.
 TEST(Translation, FrameworkControlsTakeTheirTexts) {
     fwtest::EnsureApp();
-    const char* source = std::getenv("QUORVANT_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::wstring langs = L"Z:";
-    for (const char* p = source; *p; ++p) langs += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    const std::wstring langs = ShippedLangsFolder();
+    ASSERT_FALSE(langs.empty());
     TKxLang lang;
-    lang.Load(L"fr", langs + L"\\Langs");
+    lang.Load(L"fr", langs);
     lang.Refresh();
 
     auto form = fw::CreateForm<fw::Form>(fw::FormOptions{});
