@@ -66,10 +66,10 @@ void Control::CreateControl(const wchar_t* className, DWORD style, DWORD exStyle
 }
 
 void Control::CreateOwnControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
-                               const Bounds& b, bool visible) {
+                               const Bounds& b, bool visible, UINT classStyle) {
     currentFont_ = FontHandle();
     selfPainted_ = true; // every control of our own classes paints all of itself
-    CreateOwn(className, CS_DBLCLKS, style | WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | (visible ? WS_VISIBLE : 0),
+    CreateOwn(className, classStyle, style | WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | (visible ? WS_VISIBLE : 0),
               exStyle | WS_EX_NOPARENTNOTIFY, text, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),
               parent_->Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)));
 }
@@ -150,7 +150,10 @@ Label::Label(Window& parent, const LabelParams& p)
     : Control(parent), autoSize_(p.autoSize), wordWrap_(p.wordWrap), transparent_(p.transparent),
       showAccelChar_(p.showAccelChar), align_(p.align), layout_(p.layout), ellipsis_(p.ellipsis),
       fontColor_(p.fontColor), color_(p.color) {
-    CreateOwnControl(L"QuorvantLabel", 0, 0, p.caption, p.bounds, p.visible);
+    if (p.ownDC)
+        CreateOwnControl(L"QuorvantOwnDCLabel", 0, 0, p.caption, p.bounds, p.visible, CS_DBLCLKS | CS_OWNDC);
+    else
+        CreateOwnControl(L"QuorvantLabel", 0, 0, p.caption, p.bounds, p.visible);
     SetMouseTransparent(p.mouseTransparent);
     AdjustSize();
 }

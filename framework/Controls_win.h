@@ -50,7 +50,7 @@ protected:
     void CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
                        const Bounds& bounds, bool visible);
     void CreateOwnControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
-                          const Bounds& bounds, bool visible);
+                          const Bounds& bounds, bool visible, UINT classStyle = CS_DBLCLKS);
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     HFONT currentFont_ = nullptr; // the font own-class controls paint with
 
@@ -80,6 +80,9 @@ struct LabelParams {
     Color fontColor = colors::WindowText;
     Color color = colors::BtnFace; // the background when not transparent
     bool mouseTransparent = false; // mouse messages go to the parent
+    // Redrawn often (a counting digit): the label keeps a device context of its own, so drawing
+    // it needs no visible-region lookup each time.
+    bool ownDC = false;
 };
 
 // A self-painted label.

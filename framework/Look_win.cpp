@@ -2,6 +2,7 @@
 
 #include "framework/Controls_win.h"
 #include "framework/Form_win.h"
+#include "framework/Subclass_win.h"
 #include "framework/ToolBar_win.h"
 #include "support/AppError.h"
 #include "support/KxLib.h"
@@ -641,7 +642,7 @@ bool CtlColor(HWND parent, UINT msg, WPARAM wp, LPARAM lp, const Look& look, LRE
 LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref);
 
 void Subclass(HWND h, Kind kind) {
-    SetWindowSubclass(h, LookProc, kLookSubclassId, static_cast<DWORD_PTR>(kind));
+    SetSubclass(h, LookProc, kLookSubclassId, static_cast<DWORD_PTR>(kind));
 }
 
 void ApplyToControl(HWND child, const Look& look) {
@@ -710,16 +711,16 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
     try {
         Kind kind = static_cast<Kind>(ref);
         if (msg == WM_NCDESTROY) {
-            RemoveWindowSubclass(h, LookProc, kLookSubclassId);
+            RemoveSubclass(h, LookProc, kLookSubclassId);
             S().forms.erase(h);
             Forget(h);
-            return DefSubclassProc(h, msg, wp, lp);
+            return DefSubclass(h, msg, wp, lp);
         }
         auto form = S().forms.find(FormOf(h));
-        if (form == S().forms.end() || form->second.scope == LookScope::None) return DefSubclassProc(h, msg, wp, lp);
+        if (form == S().forms.end() || form->second.scope == LookScope::None) return DefSubclass(h, msg, wp, lp);
         const Look& look = LookFor(form->second.scope);
         if (kind == Kind::Form && (msg == WM_SYSCOLORCHANGE || msg == WM_THEMECHANGED)) {
-            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            LRESULT r = DefSubclass(h, msg, wp, lp);
             // Common controls keep the system colours they read until they hear of the change.
             EnumChildWindows(
                 h,
@@ -733,7 +734,7 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
         }
         if (kind == Kind::Form && msg == WM_SHOWWINDOW && wp) {
             // Controls made after the form took its look get it now.
-            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            LRESULT r = DefSubclass(h, msg, wp, lp);
             ApplyToForm(h, form->second);
             return r;
         }
@@ -763,28 +764,28 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
         case WM_CTLCOLORBTN: {
             LRESULT result = 0;
             if (CtlColor(h, msg, wp, lp, look, result)) return result;
-            return DefSubclassProc(h, msg, wp, lp);
+            return DefSubclass(h, msg, wp, lp);
         }
         default:
             break;
         }
         // The system paints the controls of light looks; dark ones are painted here. Group boxes
         // are always: the system's caption does not follow a high-contrast scheme everywhere.
-        if (kind != Kind::GroupBox && !look.Dark()) return DefSubclassProc(h, msg, wp, lp);
+        if (kind != Kind::GroupBox && !look.Dark()) return DefSubclass(h, msg, wp, lp);
         if (kind == Kind::Edit || kind == Kind::ListBox) {
             if (msg == WM_NCPAINT) {
-                LRESULT r = DefSubclassProc(h, msg, wp, lp);
+                LRESULT r = DefSubclass(h, msg, wp, lp);
                 PaintClientEdge(h, look, look.Colors().content);
                 return r;
             }
             if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-                LRESULT r = DefSubclassProc(h, msg, wp, lp);
+                LRESULT r = DefSubclass(h, msg, wp, lp);
                 PaintClientEdge(h, look, look.Colors().content);
                 return r;
             }
-            return DefSubclassProc(h, msg, wp, lp);
+            return DefSubclass(h, msg, wp, lp);
         }
-        if (!PaintsItself(kind)) return DefSubclassProc(h, msg, wp, lp);
+        if (!PaintsItself(kind)) return DefSubclass(h, msg, wp, lp);
         switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -799,7 +800,7 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
         case WM_ERASEBKGND:
             return 1;
         case WM_MOUSEMOVE: {
-            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            LRESULT r = DefSubclass(h, msg, wp, lp);
             if (S().hot != h) {
                 HWND old = S().hot;
                 S().hot = h;
@@ -813,7 +814,7 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
             return r;
         }
         case WM_MOUSELEAVE: {
-            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            LRESULT r = DefSubclass(h, msg, wp, lp);
             if (S().hot == h) S().hot = nullptr;
             PaintNow(h, kind, look);
             return r;
@@ -822,14 +823,14 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
             break;
         }
         if (RepaintsItself(kind, msg)) {
-            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            LRESULT r = DefSubclass(h, msg, wp, lp);
             if (IsWindow(h)) PaintNow(h, kind, look);
             return r;
         }
-        return DefSubclassProc(h, msg, wp, lp);
+        return DefSubclass(h, msg, wp, lp);
     } catch (...) {
         HandleCurrentException();
-        return DefSubclassProc(h, msg, wp, lp);
+        return DefSubclass(h, msg, wp, lp);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "framework/ThemedMenu_win.h"
 
 #include "framework/ImageList_win.h"
+#include "framework/Subclass_win.h"
 #include "support/AppError.h"
 #include "support/KxLibWindows_win.h"
 
@@ -57,10 +58,10 @@ void PaintFrameOf(HWND popup, HDC given) {
 
 LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(h, PopupProc, kPopupSubclassId);
-        return DefSubclassProc(h, msg, wp, lp);
+        RemoveSubclass(h, PopupProc, kPopupSubclassId);
+        return DefSubclass(h, msg, wp, lp);
     }
-    LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    LRESULT r = DefSubclass(h, msg, wp, lp);
     try {
         if (msg == WM_PAINT || msg == WM_NCPAINT || msg == WM_SHOWWINDOW || msg == WM_WINDOWPOSCHANGED)
             PaintFrameOf(h, nullptr);
@@ -78,7 +79,7 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp) {
         HWND h = reinterpret_cast<HWND>(wp);
         wchar_t cls[16] = {};
         GetClassNameW(h, cls, 16);
-        if (lstrcmpW(cls, L"#32768") == 0) SetWindowSubclass(h, PopupProc, kPopupSubclassId, 0);
+        if (lstrcmpW(cls, L"#32768") == 0) SetSubclass(h, PopupProc, kPopupSubclassId, 0);
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }

@@ -100,6 +100,11 @@ fw::LabelParams LabelOf(fw::TextAlign align, fw::TextLayout layout, fw::Ellipsis
 const fw::LabelParams kCaption = LabelOf(fw::TextAlign::Left, fw::TextLayout::Center, fw::Ellipsis::End);
 const fw::LabelParams kHead = LabelOf(fw::TextAlign::Center, fw::TextLayout::Bottom, fw::Ellipsis::End);
 const fw::LabelParams kDigit = LabelOf(fw::TextAlign::Center, fw::TextLayout::Center, fw::Ellipsis::None);
+const fw::LabelParams kCounting = [] {
+    fw::LabelParams p = kDigit;
+    p.ownDC = true; // redrawn every second
+    return p;
+}();
 
 // The grip: three rows of dots towards the bottom-right corner, in the text colour.
 void DrawGrip(fw::Image& image, int size, fw::Color colour) {
@@ -127,8 +132,10 @@ FloatingLabel::FloatingLabel(fw::Window& parent, const fw::LabelParams& params)
 void FloatingLabel::SetCaption(const std::wstring& text) {
     if (text == text_) return;
     text_ = text;
-    SetText(text);
     if (!Handle()) return;
+    // Readers ask the label itself (WM_GETTEXT): storing each second's text in the system too
+    // costs Wine a round trip to its server per window and second.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
     if (IsWindowVisible(Handle())) {
         // Drawn now: the same picture a paint message would give, without the round for it.
         HDC dc = GetDC(Handle());
@@ -142,8 +149,27 @@ void FloatingLabel::SetCaption(const std::wstring& text) {
 }
 
 bool FloatingLabel::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    // Whoever sets the window's text, the copy follows.
-    if (msg == WM_SETTEXT) text_ = lp ? reinterpret_cast<const wchar_t*>(lp) : L"";
+    switch (msg) {
+    case WM_SETTEXT: // whoever sets the window's text, the copy follows
+        text_ = lp ? reinterpret_cast<const wchar_t*>(lp) : L"";
+        break;
+    case WM_GETTEXTLENGTH:
+        result = static_cast<LRESULT>(text_.size());
+        return true;
+    case WM_GETTEXT: {
+        auto* out = reinterpret_cast<wchar_t*>(lp);
+        const size_t room = static_cast<size_t>(wp);
+        result = 0;
+        if (!out || room == 0) return true;
+        const size_t n = std::min(room - 1, text_.size());
+        std::copy_n(text_.data(), n, out);
+        out[n] = L'\0';
+        result = static_cast<LRESULT>(n);
+        return true;
+    }
+    default:
+        break;
+    }
     return fw::Label::Behaviour(msg, wp, lp, result);
 }
 
@@ -209,8 +235,8 @@ fw::FormOptions TFloatingForm::Options() {
 
 TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::wstring id)
     : TKxForm(Options()), lblCaption(*this, kCaption), lblHead1(*this, kHead), lblHead2(*this, kHead),
-      lblHead3(*this, kHead), lblHead4(*this, kHead), lblDigit1(*this, kDigit), lblDigit2(*this, kDigit),
-      lblDigit3(*this, kDigit), lblDigit4(*this, kDigit), lblSepr1(*this, kDigit), lblSepr2(*this, kDigit),
+      lblHead3(*this, kHead), lblHead4(*this, kHead), lblDigit1(*this, kCounting), lblDigit2(*this, kCounting),
+      lblDigit3(*this, kCounting), lblDigit4(*this, kCounting), lblSepr1(*this, kDigit), lblSepr2(*this, kDigit),
       lblSepr3(*this, kDigit), imgGrip(*this, {.bounds = {0, 0, 16, 16}, .stretch = true, .visible = false}),
       btnStart(*this, {.bounds = {1, 46, 18, 18},
                        .images = &host.PlayPictures(PictureList::Play10),

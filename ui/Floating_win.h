@@ -33,9 +33,11 @@ struct FloatingColours {
 
 enum class FloatingCommand { Edit, StartStop, Reset };
 
-// A label of the floating window that keeps a copy of its text: painting a changed digit every
-// second then asks the window for nothing, and the digit is drawn at once instead of waiting for
-// an invalidation round. The window's own text stays the same for readers outside.
+// A label of the floating window that keeps its text itself and answers WM_GETTEXT from it:
+// painting a changed digit every second then asks the system for nothing, and the digit is drawn
+// at once instead of waiting for an invalidation round. The system's copy (what GetWindowText
+// reads from another process) stays the text the label was made with; readers are told of each
+// change (EVENT_OBJECT_NAMECHANGE) and ask the label.
 class FloatingLabel : public fw::Label {
 public:
     FloatingLabel(fw::Window& parent, const fw::LabelParams& params);

@@ -1,5 +1,7 @@
 #include "ui/ListAccessible_win.h"
 
+#include "framework/Subclass_win.h"
+
 #include <commctrl.h>
 
 #include <utility>
@@ -263,10 +265,10 @@ LRESULT CALLBACK ListSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
         }
     }
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, ListSubclass, id);
+        fw::RemoveSubclass(hwnd, ListSubclass, id);
         delete served;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return fw::DefSubclass(hwnd, msg, wp, lp);
 }
 
 } // namespace
@@ -284,7 +286,7 @@ IAccessible* CreateTimerListAccessible(HWND list, std::function<std::wstring(int
 
 void ServeTimerListAccessible(HWND list, std::function<std::wstring(int)> itemName) {
     auto* served = new Served{std::move(itemName)};
-    if (!SetWindowSubclass(list, ListSubclass, 1, reinterpret_cast<DWORD_PTR>(served))) delete served;
+    if (!fw::SetSubclass(list, ListSubclass, 1, reinterpret_cast<DWORD_PTR>(served))) delete served;
 }
 
 } // namespace quorvant

@@ -136,8 +136,9 @@ HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout) {
 }
 
 std::wstring WindowText(HWND window) {
-    wchar_t text[512] = L"";
-    GetWindowTextW(window, text, 512);
+    wchar_t text[1024] = L"";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &result);
     return text;
 }
 

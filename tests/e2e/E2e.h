@@ -51,6 +51,8 @@ bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 // Top-level windows of class "TMainForm" belonging to the given process (0: any process).
 std::vector<HWND> MainWindows(DWORD processId = 0);
 HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout);
+// The window's text as the window itself answers it (WM_GETTEXT): GetWindowText reads the
+// system's copy for a window of another process, which self-drawn labels do not keep.
 std::wstring WindowText(HWND window);
 
 // Ends every running Quorvant.exe (test isolation).

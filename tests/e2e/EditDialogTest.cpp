@@ -33,13 +33,6 @@ bool IsGroupBox(HWND h) {
     return (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
-std::wstring ControlText(HWND h) {
-    wchar_t buffer[1024]{};
-    SendMessageW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
-
 HWND FindChildByText(HWND parent, const std::wstring& text) {
     for (HWND h = FindWindowExW(parent, nullptr, nullptr, nullptr); h; h = FindWindowExW(parent, h, nullptr, nullptr))
         if (e2e::WindowText(h) == text) return h;
@@ -145,7 +138,7 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
     EXPECT_EQ(e2e::WindowText(dialog), L"Timer");
     DialogControls c(dialog);
     ASSERT_TRUE(c.Complete());
-    EXPECT_EQ(ControlText(c.label), L"Timer"); // the first new timer's label
+    EXPECT_EQ(e2e::WindowText(c.label), L"Timer"); // the first new timer's label
 
     DialogControls::SetText(c.hours, L"0");
     DialogControls::SetText(c.minutes, L"0");

@@ -783,17 +783,10 @@ HWND WaitForEditDialog(DWORD processId) {
     return dialog;
 }
 
-// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
-std::wstring ControlText(HWND h) {
-    wchar_t buffer[1024]{};
-    SendMessageW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
-
 // The dialog's one multi-line edit (the label), then its OK or Cancel button pressed.
 std::wstring DialogLabel(HWND dialog) {
     HWND memo = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
-    return memo ? ControlText(memo) : L"<no label box>";
+    return memo ? e2e::WindowText(memo) : L"<no label box>";
 }
 void PressDialogButton(HWND dialog, const wchar_t* caption) {
     HWND button = FindWindowExW(dialog, nullptr, L"Button", caption);
@@ -885,7 +878,7 @@ std::wstring TrayTip(POINT icon) {
             for (HWND t = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); t;
                  t = FindWindowExW(nullptr, t, TOOLTIPS_CLASSW, nullptr)) {
                 if (!IsWindowVisible(t)) continue;
-                text = ControlText(t);
+                text = e2e::WindowText(t);
                 if (!text.empty()) return true;
             }
             return false;

@@ -169,20 +169,13 @@ std::string Utf8(const std::wstring& text) {
     return bytes;
 }
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[1024] = L"";
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &result);
-    return text;
-}
-
 // Every text inside a window, its pages' controls included, joined by new lines.
 std::wstring AllTexts(HWND window) {
-    std::wstring all = TextOf(window);
+    std::wstring all = e2e::WindowText(window);
     EnumChildWindows(
         window,
         [](HWND child, LPARAM p) -> BOOL {
-            *reinterpret_cast<std::wstring*>(p) += L"\n" + TextOf(child);
+            *reinterpret_cast<std::wstring*>(p) += L"\n" + e2e::WindowText(child);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&all));
@@ -221,7 +214,7 @@ HWND WaitForSetupWindow(const std::function<bool(HWND)>& match, std::chrono::mil
 
 std::wstring ButtonText(HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
-    return button ? TextOf(button) : L"(no button " + std::to_wstring(id) + L")";
+    return button ? e2e::WindowText(button) : L"(no button " + std::to_wstring(id) + L")";
 }
 
 void Press(HWND dialog, int id) {
@@ -386,9 +379,9 @@ TEST_F(Release, TheInstallerAndTheUninstallerFollowTheSystemLanguage) {
     ASSERT_EQ(setup.Wait(120s), 0u);
     e2e::Process uninstaller = e2e::Start(L"", InstallFolder() + L"\\Uninstall.exe");
     ASSERT_TRUE(uninstaller.Valid());
-    HWND confirm = WaitForSetupWindow([&](HWND w) { return TextOf(w).find(L"Quorvant") != std::wstring::npos; }, 60s);
+    HWND confirm = WaitForSetupWindow([&](HWND w) { return e2e::WindowText(w).find(L"Quorvant") != std::wstring::npos; }, 60s);
     ASSERT_NE(confirm, nullptr);
-    std::wstring caption = TextOf(confirm);
+    std::wstring caption = e2e::WindowText(confirm);
     caption.erase(caption.find_last_not_of(L' ') + 1); // the pages' blank subcaption
     EXPECT_EQ(caption, words->uninstallCaption);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ButtonText(confirm, 1) == words->uninstallButton; }, 10s))

@@ -220,6 +220,26 @@ TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
     EXPECT_GT(changed, 0);
     EXPECT_EQ(w.lblDigit4.PaintCount(), paints[3] + 1);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(digits[i]->PaintCount(), paints[i]);
+
+    // Readers ask the label: told of the change, they read the new seconds.
+    static std::vector<HWND> renamed;
+    renamed.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(
+        EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
+        [](HWINEVENTHOOK, DWORD, HWND h, LONG object, LONG child, DWORD, DWORD) {
+            if (object == OBJID_WINDOW && child == CHILDID_SELF) renamed.push_back(h);
+        },
+        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    w.ShowMoment(NowSeconds().AddSeconds(26 * 3600 + 10 * 60 + 28).AddMilliseconds(500));
+    fwtest::Pump(100);
+    UnhookWinEvent(hook);
+    EXPECT_EQ(renamed, std::vector<HWND>{w.lblDigit4.Handle()});
+    wchar_t text[16] = L"";
+    EXPECT_EQ(GetWindowTextW(w.lblDigit4.Handle(), text, 16), 2);
+    EXPECT_EQ(std::wstring(text), w.lblDigit4.Caption());
+    EXPECT_EQ(GetWindowTextW(w.lblDigit4.Handle(), text, 2), 1); // cut to the room given
+    EXPECT_EQ(std::wstring(text), w.lblDigit4.Caption().substr(0, 1));
 }
 
 TEST_F(Floating, ButtonsAndColoursFollowTheTimersState) {
