@@ -106,10 +106,9 @@ TWakeupForm::TWakeupForm()
     // The main picture list at the screen's size until the main window hands over its own; the
     // program's icon when the list is not in the resources.
     int size = ScaleValue(16) >= 32 ? 32 : ScaleValue(16) >= 24 ? 24 : 16;
-    if (std::optional<fw::ImageList> pictures = quorvant::LoadPictureList(L"ilMain", size);
+    if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
         pictures && pictures->Count() > kAlertPicture) {
-        iconList_ = std::make_unique<fw::ImageList>(std::move(*pictures));
-        SetAlertPicture(iconList_.get(), kAlertPicture);
+        SetAlertPicture(pictures, kAlertPicture);
     } else {
         iconList_ = std::make_unique<fw::ImageList>(size);
         fw::Icon icon = fw::LoadIconResource(L"MAINICON", size);

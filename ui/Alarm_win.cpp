@@ -224,11 +224,10 @@ void TAlarmForm::RefreshPictures() {
     int size = factor <= 1.25 ? 16 : factor <= 1.5 ? 24 : 32;
     if (!pictures_ || pictures_->Size() != size) {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
-        std::optional<ImageList> loaded = quorvant::LoadPictureList(L"ilMain", size);
-        auto pictures = loaded ? std::make_unique<ImageList>(std::move(*loaded)) : nullptr;
-        btnPlaySound.SetImages(pictures.get(), btnPlaySound.ImageIndex() == kPictureStop ? kPictureStop : kPicturePlay);
-        btnOpenWebsite.SetImages(pictures.get(), kPictureWeb);
-        pictures_ = std::move(pictures);
+        const ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
+        btnPlaySound.SetImages(pictures, btnPlaySound.ImageIndex() == kPictureStop ? kPictureStop : kPicturePlay);
+        btnOpenWebsite.SetImages(pictures, kPictureWeb);
+        pictures_ = pictures;
     }
     ApplyLanguage();
 }

@@ -111,7 +111,7 @@ private:
     TTimerRecord* record_ = nullptr;
     std::wstring loadedWindow_; // the descriptor of the record being edited, kept from load to OK
     bool showing_ = false;      // the volume handlers write no settings while the dialog loads
-    std::unique_ptr<fw::ImageList> pictures_;
+    const fw::ImageList* pictures_ = nullptr; // shared (SharedPictureList)
 };
 
 // The edit dialog behind the commands' interface; Recreate makes a new instance (a switch of the

@@ -110,7 +110,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     SingleLine = ReadBoolSetting(L"IsSingleLine", false);
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
-    ilMenu_ = quorvant::LoadPictureList(L"ilMain", 16);
+    ilMenu_ = quorvant::SharedPictureList(L"ilMain", 16);
     SetMainPictures(MainPictureSize(ScaleFactor()));
     WireActions();
     WireMenus();
@@ -881,7 +881,7 @@ void TMainForm::WireMenus() {
     miHelpMenu->Add(actDonate);
 
     for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray})
-        if (ilMenu_) m->SetImages(&*ilMenu_);
+        if (ilMenu_) m->SetImages(ilMenu_);
     SetMenu(&mmMain);
     lbAlarmView.SetPopupMenu(&pmMain);
 }
@@ -1194,8 +1194,8 @@ void TMainForm::SetListFrameColor(fw::Color color) {
 }
 
 void TMainForm::SetMainPictures(int size) {
-    ilMain_ = quorvant::LoadPictureList(L"ilMain", size);
-    tbrMain.SetImages(ilMain_ ? &*ilMain_ : nullptr);
+    ilMain_ = quorvant::SharedPictureList(L"ilMain", size);
+    tbrMain.SetImages(ilMain_);
     LayoutControls();
 }
 

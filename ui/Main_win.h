@@ -256,7 +256,8 @@ private:
     } toolBarFollower_;
     fw::OffscreenBitmap itemBitmap_;
     quorvant::TimerListLayout layout_;
-    std::optional<fw::ImageList> ilMain_, ilMenu_;
+    const fw::ImageList* ilMain_ = nullptr; // shared lists (SharedPictureList)
+    const fw::ImageList* ilMenu_ = nullptr;
     // The check pictures in use (CheckImages), premultiplied in one strip.
     std::unique_ptr<fw::DibBitmap> checkStrip_;
     int checkSize_ = 24, checkCount_ = 0;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace quorvant {
 
@@ -31,6 +33,14 @@ std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, H
         if (list.AddBitmap(picture) != i) return {};
     }
     return list;
+}
+
+const fw::ImageList* SharedPictureList(std::wstring_view name, int size) {
+    static std::map<std::pair<std::wstring, int>, std::optional<fw::ImageList>> loaded;
+    auto key = std::make_pair(std::wstring(name), size);
+    auto it = loaded.find(key);
+    if (it == loaded.end()) it = loaded.emplace(key, LoadPictureList(name, size)).first;
+    return it->second ? &*it->second : nullptr;
 }
 
 } // namespace quorvant

@@ -12,4 +12,10 @@ namespace quorvant {
 // when the program holds no such list or its strip is damaged.
 std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, HINSTANCE module = nullptr);
 
+// The same list of the program's own resources, loaded once and shared, read-only, for the rest
+// of the program's life (null when there is none). Each picture reaches a list through an icon,
+// dozens of round trips to Wine's server; the main window, its menus, the notification window and
+// the edit dialog (made again at each theme switch) would otherwise load the same list each.
+const fw::ImageList* SharedPictureList(std::wstring_view name, int size);
+
 } // namespace quorvant

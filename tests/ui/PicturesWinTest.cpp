@@ -59,6 +59,19 @@ TEST(Pictures, UnknownListsAndSizesLoadNothing) {
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilNone", 16));
 }
 
+TEST(Pictures, ASharedListIsLoadedOnceForEachNameAndSize) {
+    const fw::ImageList* main16 = quorvant::SharedPictureList(L"ilMain", 16);
+    ASSERT_NE(main16, nullptr);
+    EXPECT_EQ(main16->Count(), 33);
+    EXPECT_EQ(quorvant::SharedPictureList(L"ilMain", 16), main16);
+    const fw::ImageList* main24 = quorvant::SharedPictureList(L"ilMain", 24);
+    ASSERT_NE(main24, nullptr);
+    EXPECT_NE(main24, main16);
+    EXPECT_EQ(main24->Size(), 24);
+    EXPECT_EQ(quorvant::SharedPictureList(L"ilNone", 16), nullptr);
+    EXPECT_EQ(quorvant::SharedPictureList(L"ilNone", 16), nullptr);
+}
+
 TEST(Pictures, PicturesPaintInTheirColours) {
     auto main = quorvant::LoadPictureList(L"ilMain", 24);
     ASSERT_TRUE(main);
