@@ -103,24 +103,19 @@ bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     }
 }
 
+std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className, bool visibleOnly) {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExW(nullptr, w, className, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if ((processId == 0 || pid == processId) && (!visibleOnly || IsWindowVisible(w))) found.push_back(w);
+    }
+    return found;
+}
+
 std::vector<HWND> MainWindows(DWORD processId) {
-    struct Search {
-        DWORD pid;
-        std::vector<HWND> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            wchar_t cls[64];
-            if (GetClassNameW(w, cls, 64) && std::wstring(cls) == L"TMainForm") {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (s->pid == 0 || s->pid == pid) s->found.push_back(w);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return ProcessWindows(processId, L"TMainForm");
 }
 
 HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout) {
@@ -140,6 +135,25 @@ std::wstring WindowText(HWND window) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &result);
     return text;
+}
+
+void PressKey(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    WaitUntil([] { return false; }, std::chrono::milliseconds(60));
+}
+
+TTimerRecord Countdown(const std::wstring& label, int seconds, bool enabled, int remaining) {
+    TTimerRecord r;
+    r.Label = label;
+    r.Enabled = enabled;
+    r.CountdownSeconds = seconds;
+    r.RemainingSeconds = remaining;
+    r.AlarmTime = NowSeconds().AddSeconds(remaining);
+    return r;
 }
 
 void KillAllInstances() {

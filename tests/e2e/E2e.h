@@ -48,12 +48,20 @@ Process Start(const std::wstring& arguments, const std::wstring& programPath = P
 // Polls until pred is true or the timeout passes, pumping this thread's messages meanwhile.
 bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
 
+// Top-level windows of a class belonging to the given process (0: any process), front first;
+// with visibleOnly, only the shown ones.
+std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className, bool visibleOnly = false);
 // Top-level windows of class "TMainForm" belonging to the given process (0: any process).
 std::vector<HWND> MainWindows(DWORD processId = 0);
 HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout);
 // The window's text as the window itself answers it (WM_GETTEXT): GetWindowText reads the
 // system's copy for a window of another process, which self-drawn labels do not keep.
 std::wstring WindowText(HWND window);
+// A key pressed and let go, as the keyboard sends it to the foreground window; then 60 ms of this
+// thread's messages.
+void PressKey(WORD vk);
+// A countdown of SECONDS with REMAINING seconds left, running or stopped.
+TTimerRecord Countdown(const std::wstring& label, int seconds, bool enabled, int remaining);
 
 // Ends every running Quorvant.exe (test isolation).
 void KillAllInstances();

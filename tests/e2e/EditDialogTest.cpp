@@ -206,23 +206,7 @@ TEST_F(EditDialog, AddTimerRequestOpensTheDialogAndTheNewCountdownRings) {
 
 // Every edit dialog window of the process, shown or not.
 std::vector<HWND> DialogWindows(DWORD processId) {
-    std::vector<HWND> found;
-    for (HWND h = FindWindowExW(nullptr, nullptr, L"TAlarmForm", nullptr); h;
-         h = FindWindowExW(nullptr, h, L"TAlarmForm", nullptr)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(h, &pid);
-        if (pid == processId) found.push_back(h);
-    }
-    return found;
-}
-
-void Key(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-    fwtest::Pump(60);
+    return e2e::ProcessWindows(processId, L"TAlarmForm");
 }
 
 TEST_F(EditDialog, NightModeMakesTheDialogAnewAndTheNextOneOpensDark) {
@@ -237,7 +221,7 @@ TEST_F(EditDialog, NightModeMakesTheDialogAnewAndTheNextOneOpensDark) {
     // Options, Night Mode: from the menu bar, as a user would.
     SetForegroundWindow(main);
     fwtest::Pump(100);
-    for (WORD k : {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) Key(k);
+    for (WORD k : {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) e2e::PressKey(k);
     ASSERT_TRUE(e2e::WaitUntil(
         [] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme") == 0u; }, 5s));
     const std::vector<HWND> after = DialogWindows(p.Id());

@@ -18,23 +18,7 @@ using namespace std::chrono_literals;
 namespace {
 
 std::vector<HWND> FloatingWindows(DWORD processId) {
-    struct Search {
-        DWORD process;
-        std::vector<HWND> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t name[64] = {};
-            GetClassNameW(hwnd, name, 64);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == s->process && std::wstring(name) == L"TFloatingForm" && IsWindowVisible(hwnd))
-                s->found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return e2e::ProcessWindows(processId, L"TFloatingForm", true);
 }
 
 std::vector<std::wstring> ChildTexts(HWND window) {
@@ -61,23 +45,7 @@ bool Has(const std::vector<std::wstring>& texts, const std::wstring& text) {
 
 // Visible top-level windows of a class in the process.
 int VisibleWindowsOfClass(DWORD processId, const wchar_t* className) {
-    struct Search {
-        DWORD process;
-        const wchar_t* cls;
-        int found = 0;
-    } search{processId, className};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t name[64] = {};
-            GetClassNameW(hwnd, name, 64);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == s->process && std::wstring(name) == s->cls && IsWindowVisible(hwnd)) ++s->found;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return static_cast<int>(e2e::ProcessWindows(processId, className, true).size());
 }
 
 // The window's ground as on screen: the strip inside its left border, beside the labels.

@@ -136,16 +136,6 @@ std::vector<uint32_t> Drawn(const wchar_t* face, int weight, const std::wstring&
     return pixels;
 }
 
-TTimerRecord Countdown(const std::wstring& label, int seconds, bool enabled, int remaining) {
-    TTimerRecord r;
-    r.Label = label;
-    r.Enabled = enabled;
-    r.CountdownSeconds = seconds;
-    r.RemainingSeconds = remaining;
-    r.AlarmTime = NowSeconds().AddSeconds(remaining);
-    return r;
-}
-
 TTimerRecord AtMoment(const std::wstring& label, DateTime moment, int32_t recurrence) {
     TTimerRecord r;
     r.Label = label;
@@ -171,37 +161,19 @@ protected:
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"ArrangeBy", 2); // label ascending
         const DateTime now = NowSeconds();
         std::vector<TTimerRecord> timers = {
-            Countdown(labels[0], 600, true, 600),
-            Countdown(labels[1], 3600, false, 1200),
+            e2e::Countdown(labels[0], 600, true, 600),
+            e2e::Countdown(labels[1], 3600, false, 1200),
             AtMoment(labels[2], now.AddSeconds(3 * 86400 + 7200), Recurrence::OneTime),
             AtMoment(labels[3], now.AddSeconds(5 * 3600), Recurrence::Daily),
         };
-        TTimerRecord stopwatch = Countdown(labels[4], 0, true, 0);
+        TTimerRecord stopwatch = e2e::Countdown(labels[4], 0, true, 0);
         stopwatch.OnZeroOccurs = OnZero::Stopwatch;
         stopwatch.AlarmTime = now.AddSeconds(-754);
         timers.push_back(stopwatch);
         timers.insert(timers.end(), extra.begin(), extra.end());
         e2e::SeedProfile(timers);
     }
-    std::vector<HWND> Windows(const wchar_t* className) {
-        struct Search {
-            DWORD pid;
-            const wchar_t* cls;
-            std::vector<HWND> found;
-        } search{process.Id(), className, {}};
-        EnumWindows(
-            [](HWND w, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(p);
-                wchar_t cls[64];
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == s->pid && IsWindowVisible(w) && GetClassNameW(w, cls, 64) && std::wstring(cls) == s->cls)
-                    s->found.push_back(w);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    std::vector<HWND> Windows(const wchar_t* className) { return e2e::ProcessWindows(process.Id(), className, true); }
     // The window as the program itself would save it, after it has settled on screen.
     void Save(HWND window, const std::wstring& name) {
         SetForegroundWindow(window);
@@ -316,10 +288,10 @@ TEST_F(LanguageScreens, TheMainWindowDrawsItsTextsInGermanRussianJapaneseAndTrad
 // its captions are among the longest: the edit dialog, the notification window and a floating
 // window as German users see them.
 TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
-    TTimerRecord alarm = Countdown(L"Eier", 6, true, 6);
+    TTimerRecord alarm = e2e::Countdown(L"Eier", 6, true, 6);
     alarm.ShowMessage = true;
     alarm.Snooze = true;
-    TTimerRecord floating = Countdown(L"Brot", 26 * 3600, true, 26 * 3600 + 30);
+    TTimerRecord floating = e2e::Countdown(L"Brot", 26 * 3600, true, 26 * 3600 + 30);
     floating.Window = L"CCCCCCCC1000      0        180      70       1";
     Seed(0x07, {L"Tee", L"Spaziergang", L"Geburtstag", L"Aufstehen", L"Laufen"}, {alarm, floating});
     HWND main = e2e::StartAndWaitForWindow(process, L"");
@@ -369,7 +341,7 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
 }
 
 TEST_F(LanguageScreens, TheChineseSnoozeButtonReadsLikeTheSnoozeMenu) {
-    TTimerRecord alarm = Countdown(L"\u559d\u8336", 4, true, 4);
+    TTimerRecord alarm = e2e::Countdown(L"\u559d\u8336", 4, true, 4);
     alarm.ShowMessage = true;
     alarm.Snooze = true;
     Seed(0x404, {L"\u6563\u6b65", L"\u751f\u65e5", L"\u8d77\u5e8a", L"\u8dd1\u6b65", L"\u5348\u9910"}, {alarm});

@@ -28,16 +28,6 @@ std::wstring ShotPath(const std::wstring& name) {
     return std::wstring(d.begin(), d.end()) + L"\\" + name + L".bmp";
 }
 
-TTimerRecord Countdown(const wchar_t* label, int seconds, bool enabled, int remaining) {
-    TTimerRecord r;
-    r.Label = label;
-    r.Enabled = enabled;
-    r.CountdownSeconds = seconds;
-    r.RemainingSeconds = remaining;
-    r.AlarmTime = NowSeconds().AddSeconds(remaining);
-    return r;
-}
-
 HWND ListOf(HWND main) {
     return FindWindowExW(main, nullptr, L"ListBox", nullptr);
 }
@@ -46,23 +36,14 @@ HWND ToolBarOf(HWND main) {
     return FindWindowExW(main, nullptr, TOOLBARCLASSNAMEW, nullptr);
 }
 
-void Key(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-    fwtest::Pump(60);
-}
-
 // Runs a menu bar command from the keyboard as a user would: F10, then arrow keys, then Enter.
 // (Menus belong to their process under Wine, so a test cannot read them from outside.)
 void MenuKeys(HWND main, std::initializer_list<WORD> keys) {
     SetForegroundWindow(main);
     fwtest::Pump(100);
-    Key(VK_F10);
-    for (WORD k : keys) Key(k);
-    Key(VK_RETURN);
+    e2e::PressKey(VK_F10);
+    for (WORD k : keys) e2e::PressKey(k);
+    e2e::PressKey(VK_RETURN);
     fwtest::Pump(200);
 }
 
@@ -114,9 +95,9 @@ protected:
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme", 1);
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"ArrangeBy", 2); // label ascending
         lines = {
-            FormatTimerLine(Countdown(L"Tea 10 minutes", 600, true, 600)),
-            FormatTimerLine(Countdown(L"Timer 3", 300, false, 300)), // never started
-            FormatTimerLine(Countdown(L"Walk", 3600, false, 1200)),  // stopped part way
+            FormatTimerLine(e2e::Countdown(L"Tea 10 minutes", 600, true, 600)),
+            FormatTimerLine(e2e::Countdown(L"Timer 3", 300, false, 300)), // never started
+            FormatTimerLine(e2e::Countdown(L"Walk", 3600, false, 1200)),  // stopped part way
         };
         e2e::WriteRegistryList(L"Alarms", lines);
     }
@@ -259,13 +240,8 @@ TEST_F(MainWindowTest, TheResetPictureOfACountdownNeverStartedDoesNothing) {
 
 // A visible window of that class belonging to the process.
 HWND ProcessWindow(DWORD processId, const wchar_t* className) {
-    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
-         w = FindWindowExW(nullptr, w, className, nullptr)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == processId && IsWindowVisible(w)) return w;
-    }
-    return nullptr;
+    const std::vector<HWND> shown = e2e::ProcessWindows(processId, className, true);
+    return shown.empty() ? nullptr : shown.front();
 }
 
 TEST_F(MainWindowTest, TheListsKeysActOnTheSelectedTimer) {
@@ -275,20 +251,20 @@ TEST_F(MainWindowTest, TheListsKeysActOnTheSelectedTimer) {
     const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     SetForegroundWindow(main);
     Click(list, 300, h + h / 2); // Timer 3, on its text: selected and focused
-    Key(VK_SPACE);               // enabled
+    e2e::PressKey(VK_SPACE);               // enabled
     // The context-menu key opens the list's menu; Escape closes it.
-    Key(VK_APPS);
+    e2e::PressKey(VK_APPS);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") != nullptr; }, 3s));
-    Key(VK_ESCAPE);
+    e2e::PressKey(VK_ESCAPE);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") == nullptr; }, 3s));
     Click(list, 300, 2 * h + h / 2); // Walk
-    Key(VK_DELETE);                  // asks first
+    e2e::PressKey(VK_DELETE);                  // asks first
     HWND box = nullptr;
     EXPECT_TRUE(e2e::WaitUntil([&] { return (box = ProcessWindow(process.Id(), L"TKxMessageForm")) != nullptr; }, 5s));
     if (box) {
         SetForegroundWindow(box);
         fwtest::Pump(200);
-        Key(VK_RETURN);
+        e2e::PressKey(VK_RETURN);
         e2e::WaitUntil([&] { return !IsWindowVisible(box); }, 3s);
     }
     EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }, 3s));
@@ -475,7 +451,7 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
         // start is tried again.
         HWND main = nullptr;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            TTimerRecord nap = Countdown(L"Nap", 60, true, 4);
+            TTimerRecord nap = e2e::Countdown(L"Nap", 60, true, 4);
             nap.Snooze = true;
             nap.ShowMessage = true;
             nap.Sound.clear();
@@ -596,7 +572,7 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     const std::vector<std::wstring> saved = StoredAfterClose();
 
     // Another list, then the backup loaded over it.
-    e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(Countdown(L"Other", 60, false, 60))});
+    e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(e2e::Countdown(L"Other", 60, false, 60))});
     main = Start();
     ASSERT_NE(main, nullptr);
     MenuKeys(main, {VK_DOWN});
@@ -672,7 +648,7 @@ TEST_F(MainWindowTest, TheHelpCommandsOpenTheirAddresses) {
         if (c.keys.size() == 0) {
             SetForegroundWindow(main);
             fwtest::Pump(100);
-            Key(VK_F1);
+            e2e::PressKey(VK_F1);
         } else {
             MenuKeys(main, c.keys);
         }
@@ -803,7 +779,7 @@ TEST_F(MainWindowTest, EnterEditsTheSelectedTimerAndInsertAddsOne) {
     SetForegroundWindow(main);
     Click(list, 300, h + h / 2); // Timer 3, on its text
     fwtest::Pump(300);
-    Key(VK_RETURN);
+    e2e::PressKey(VK_RETURN);
     HWND dialog = WaitForEditDialog(process.Id());
     ASSERT_NE(dialog, nullptr) << "Enter opened no edit dialog";
     EXPECT_EQ(DialogLabel(dialog), L"Timer 3");
@@ -811,7 +787,7 @@ TEST_F(MainWindowTest, EnterEditsTheSelectedTimerAndInsertAddsOne) {
 
     SetForegroundWindow(main);
     fwtest::Pump(200);
-    Key(VK_INSERT);
+    e2e::PressKey(VK_INSERT);
     dialog = WaitForEditDialog(process.Id());
     ASSERT_NE(dialog, nullptr) << "Insert opened no edit dialog";
     HWND memo = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
@@ -856,7 +832,7 @@ TEST_F(MainWindowTest, TheToolBarsButtonsRunTheirCommandsWhenClicked) {
     if (box) {
         SetForegroundWindow(box);
         fwtest::Pump(200);
-        Key(VK_RETURN);
+        e2e::PressKey(VK_RETURN);
     }
     EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }, 5s));
     click(8);
@@ -924,7 +900,7 @@ TEST_F(MainWindowTest, ARightPressOnTheTogglePictureStopsTheTimerBeforeTheMenuOp
     in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
     SendInput(2, in, sizeof(INPUT));
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") != nullptr; }, 3s));
-    Key(VK_ESCAPE);
+    e2e::PressKey(VK_ESCAPE);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessWindow(process.Id(), L"#32768") == nullptr; }, 3s));
     std::vector<std::wstring> stored = StoredAfterClose();
     ASSERT_EQ(stored.size(), 3u);

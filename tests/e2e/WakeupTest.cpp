@@ -34,32 +34,13 @@ TTimerRecord Countdown(const std::wstring& label, DateTime zero) {
     return r;
 }
 
-std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className) {
-    struct Search {
-        DWORD pid;
-        const wchar_t* cls;
-        std::vector<HWND> found;
-    } search{pid, className, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            wchar_t cls[64];
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == s->pid && GetClassNameW(w, cls, 64) && std::wstring(cls) == s->cls) s->found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 HWND WakeupWindow(DWORD pid) {
-    auto windows = ProcessWindows(pid, L"TWakeupForm");
+    auto windows = e2e::ProcessWindows(pid, L"TWakeupForm");
     return windows.empty() ? nullptr : windows.front();
 }
 
 HWND VisibleAlert(DWORD pid) {
-    for (HWND w : ProcessWindows(pid, L"QuorvantAlertWindow"))
+    for (HWND w : e2e::ProcessWindows(pid, L"QuorvantAlertWindow"))
         if (IsWindowVisible(w)) return w;
     return nullptr;
 }
@@ -299,15 +280,6 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
-// A key pressed and let go, as the keyboard sends it to the foreground window.
-void Key(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-    e2e::WaitUntil([] { return false; }, 60ms);
-}
 
 TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     DateTime zero = NowSeconds().AddSeconds(4);
@@ -322,7 +294,7 @@ TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     // Options > Snooze > Cancel Snooze, the first item of the submenu while a snooze runs.
     SetForegroundWindow(main_);
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
-    for (WORD k : {WORD(VK_F10), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_RETURN)}) Key(k);
+    for (WORD k : {WORD(VK_F10), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_RETURN)}) e2e::PressKey(k);
     e2e::WaitUntil([] { return false; }, 7s);
     EXPECT_FALSE(IsWindowVisible(w)) << "the snoozed alarm came back";
     EXPECT_TRUE(e2e::CloseProgram(process_));

@@ -74,31 +74,11 @@ void Capture(HWND window, const wchar_t* name) {
     std::wprintf(L"%ls: %d x %d\n", name, width, height);
 }
 
-std::vector<HWND> Windows(DWORD pid, const wchar_t* className) {
-    struct Search {
-        DWORD pid;
-        const wchar_t* cls;
-        std::vector<HWND> found;
-    } search{pid, className, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            wchar_t cls[64] = L"";
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == s->pid && GetClassNameW(w, cls, 64) && std::wstring(cls) == s->cls && IsWindowVisible(w))
-                s->found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 HWND WaitForWindow(DWORD pid, const wchar_t* className, const char* step) {
     HWND found = nullptr;
     e2e::WaitUntil(
         [&] {
-            auto windows = Windows(pid, className);
+            auto windows = e2e::ProcessWindows(pid, className, true);
             return (found = windows.empty() ? nullptr : windows.front()) != nullptr;
         },
         20s);
