@@ -239,19 +239,10 @@ bool ToolBar::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             const int cx = origin.x - window.left, cy = origin.y - window.top;
             ExcludeClipRect(dc, cx, cy, cx + client.right, cy + client.bottom);
             const Rect whole{0, 0, window.right - window.left, window.bottom - window.top};
-            HWND parentHandle = GetParent(Handle());
-            Window* parent = color_ ? nullptr : FromHandle(parentHandle);
-            if (parent) {
-                // The parent's ground under the whole window, with this DC's origin at its corner.
-                POINT o{window.left, window.top};
-                ::ScreenToClient(parentHandle, &o);
-                POINT old;
-                OffsetWindowOrgEx(dc, o.x, o.y, &old);
-                parent->PaintBackground(dc, Rect{o.x, o.y, o.x + whole.Width(), o.y + whole.Height()});
-                SetWindowOrgEx(dc, old.x, old.y, nullptr);
-            } else {
-                FillBackground(dc, whole);
-            }
+            // Without a colour of its own: the parent's ground under the whole window.
+            POINT corner{window.left, window.top};
+            ::ScreenToClient(GetParent(Handle()), &corner);
+            if (color_ || !PaintParentBackground(dc, corner, whole.Width(), whole.Height())) FillBackground(dc, whole);
             ReleaseDC(Handle(), dc);
         }
         result = 0;

@@ -268,20 +268,23 @@ void Window::PaintBackground(HDC dc, const Rect& area) {
 }
 
 void Window::PaintParentBackground(HDC dc) {
-    HWND parent = GetParent(hwnd_);
-    Window* p = FromHandle(parent);
-    Rect area = ClientRect();
-    if (!p) {
+    const Rect area = ClientRect();
+    POINT origin{0, 0};
+    MapWindowPoints(hwnd_, GetParent(hwnd_), &origin, 1);
+    if (!PaintParentBackground(dc, origin, area.Width(), area.Height())) {
         RECT rc = ToRECT(area);
         FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        return;
     }
-    POINT origin{0, 0};
-    MapWindowPoints(hwnd_, parent, &origin, 1);
+}
+
+bool Window::PaintParentBackground(HDC dc, POINT origin, int width, int height) {
+    Window* p = FromHandle(GetParent(hwnd_));
+    if (!p) return false;
     POINT old;
     OffsetWindowOrgEx(dc, origin.x, origin.y, &old);
-    p->PaintBackground(dc, Rect{origin.x, origin.y, origin.x + area.Width(), origin.y + area.Height()});
+    p->PaintBackground(dc, Rect{origin.x, origin.y, origin.x + width, origin.y + height});
     SetWindowOrgEx(dc, old.x, old.y, nullptr);
+    return true;
 }
 
 bool Window::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

@@ -150,6 +150,10 @@ public:
     virtual void PaintBackground(HDC dc, const Rect& area);
     // Paints the parent's background under this window into dc (origin: this window's client origin).
     void PaintParentBackground(HDC dc);
+    // The same under the width x height rectangle at origin, in the parent's client coordinates,
+    // which is where dc's origin lies (a window DC: origin the window's corner). False when the
+    // parent is no framework window.
+    bool PaintParentBackground(HDC dc, POINT origin, int width, int height);
 
 protected:
     // Unbinds and destroys the window and its parts now. A derived class whose handlers use its own
