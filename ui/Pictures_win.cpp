@@ -36,10 +36,12 @@ std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, H
 }
 
 const fw::ImageList* SharedPictureList(std::wstring_view name, int size) {
-    static std::map<std::pair<std::wstring, int>, std::optional<fw::ImageList>> loaded;
+    // Never freed: the lists serve windows until the process ends, and destroying them in the
+    // runtime's exit would be GDI work after the program's windows and threads are gone.
+    static auto* loaded = new std::map<std::pair<std::wstring, int>, std::optional<fw::ImageList>>;
     auto key = std::make_pair(std::wstring(name), size);
-    auto it = loaded.find(key);
-    if (it == loaded.end()) it = loaded.emplace(key, LoadPictureList(name, size)).first;
+    auto it = loaded->find(key);
+    if (it == loaded->end()) it = loaded->emplace(key, LoadPictureList(name, size)).first;
     return it->second ? &*it->second : nullptr;
 }
 
