@@ -88,6 +88,7 @@ std::wstring InitializeProgram(const ProgramInitHooks& hooks) {
     std::vector<std::wstring> args = ProcessArguments();
     SetSwitches(ReadStartupSwitches(args, ProcessCommandLine()));
     SetCloseRequested(Switches().close);
+    SetPortablePaths(Switches().portable);
     if (Switches().portable) {
         try {
             Settings->UseIniFile(ProgramFolder() + L"Data.ini");

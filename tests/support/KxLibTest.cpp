@@ -110,6 +110,28 @@ TEST(CommandLine, SwitchValueSkipsOneSeparatorAndHonoursQuotes) {
 
 namespace {
 
+TEST(AppPaths, DataFolderIsTheProgramFolderOnlyInPortableMode) {
+    AppPathValues saved = AppPaths();
+    struct Case {
+        const wchar_t* appData;
+        bool portable;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"C:\\Users\\u\\AppData\\Roaming", false, L"C:\\Users\\u\\AppData\\Roaming\\Quorvant\\"},
+        {L"C:\\Users\\u\\AppData\\Roaming\\", false, L"C:\\Users\\u\\AppData\\Roaming\\Quorvant\\"},
+        {L"C:\\Users\\u\\AppData\\Roaming", true, L"D:\\Q\\"},
+        {L"", false, L"D:\\Q\\"},  // no application-data folder: beside the program
+    };
+    for (const Case& c : cases) {
+        SetAppPaths(L"D:\\Q\\Quorvant.exe", L"C:\\T", L"C:\\Users\\u\\Documents", c.appData);
+        SetPortablePaths(c.portable);
+        EXPECT_EQ(DataFolder(), c.expected) << c.appData << " portable " << c.portable;
+        EXPECT_EQ(DocumentsFolder(), L"C:\\Users\\u\\Documents\\");
+    }
+    SetAppPaths(saved.programFile, saved.tempFolder, saved.documentsFolder, L"");
+    SetPortablePaths(saved.portable);
+}
+
 TEST(KxLibUrl, EncodeUrlParamKeepsOnlyUnreservedCharacters) {
     struct Case {
         std::wstring text;
