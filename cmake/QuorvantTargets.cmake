@@ -39,7 +39,11 @@ endfunction()
 
 function(quorvant_test name)
     # BEFORE: a script run first, in the same test (it prepares the rig for this test alone).
-    cmake_parse_arguments(A "WIN_ONLY;E2E" "BEFORE" "SOURCES;LIBS;LABELS" ${ARGN})
+    # SHARDS: a long suite runs as that many tests (name_1of3 ...), each a share of its cases in a
+    # rig of its own, so the suite does not set the length of the whole run.
+    # COST: about how many seconds the test runs, so that a parallel run starts the long ones first
+    # (ctest learns it after one run; a clean clone has not run).
+    cmake_parse_arguments(A "WIN_ONLY;E2E" "BEFORE;SHARDS;COST" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT QUORVANT_BUILD_TESTS)
         return()
     endif()
@@ -57,12 +61,43 @@ function(quorvant_test name)
     else()
         set(label host)
     endif()
+    set(environment "QUORVANT_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUORVANT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    if(NOT A_COST)
+        set(A_COST 1)
+    endif()
+    if(A_SHARDS)
+        math(EXPR last "${A_SHARDS} - 1")
+        foreach(index RANGE ${last})
+            math(EXPR number "${index} + 1")
+            set(shard ${name}_${number}of${A_SHARDS})
+            add_test(NAME ${shard} COMMAND ${name} --gtest_brief=1)
+            set_tests_properties(${shard} PROPERTIES LABELS "${label};${A_LABELS}" TIMEOUT 600 COST ${A_COST}
+                ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+        endforeach()
+        return()
+    endif()
     if(A_BEFORE)
-        add_test(NAME ${name} COMMAND sh -c "\"$0\" && exec ${CMAKE_CROSSCOMPILING_EMULATOR} \"$1\" --gtest_brief=1"
-            ${A_BEFORE} $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tools/rig/in-rig.sh
+            sh -c "\"$0\" && exec wine \"$1\" --gtest_brief=1" ${A_BEFORE} $<TARGET_FILE:${name}>)
     else()
         add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     endif()
-    set_tests_properties(${name} PROPERTIES LABELS "${label};${A_LABELS}" TIMEOUT 600
-        ENVIRONMENT "QUORVANT_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUORVANT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES LABELS "${label};${A_LABELS}" TIMEOUT 600 COST ${A_COST}
+        ENVIRONMENT "${environment}")
+endfunction()
+
+# Gives every Windows test of the calling folder one slot of the rig pool (tools/test.sh starts one
+# rig per slot), in place of running it alone: tests in different rigs share nothing, so they run
+# side by side. Call it at the end of each test folder's CMakeLists.txt.
+function(quorvant_rig_tests)
+    if(NOT WIN32)
+        return()
+    endif()
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} LABELS labels)
+        if(labels MATCHES "(^|;)(win|e2e)(;|$)")
+            set_tests_properties(${test} PROPERTIES RUN_SERIAL FALSE RESOURCE_GROUPS rigs:1)
+        endif()
+    endforeach()
 endfunction()

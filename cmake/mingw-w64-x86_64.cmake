@@ -11,5 +11,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-# Test executables run through Wine; tools/rig/env.sh provides the prefix and display.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test executables run through Wine, in the rig ctest gives each test (tools/rig/in-rig.sh), or in
+# the one whose env the shell sourced.
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/../tools/rig/in-rig.sh wine)

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build of the portable code with sanitizers,
-# a short run of the fuzz targets, then the Windows build, whose tests run under Wine in a
-# throwaway prefix on a headless X server.
+# a short run of the fuzz targets, then the Windows build, whose tests run under Wine on a pool of
+# throwaway rigs (each its own prefix, wineserver and headless X server), several tests at a time.
 #
 #   QUORVANT_FUZZ_SECONDS   seconds per fuzz target (default 15; 0 skips fuzzing)
 #   QUORVANT_JOBS           parallel build jobs (default: all cores)
+#   QUORVANT_RIGS           rigs in the pool, so Windows tests at a time (default: half the cores, 1 to 8)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${QUORVANT_JOBS:-$(nproc)}
 fuzz_seconds=${QUORVANT_FUZZ_SECONDS:-15}
+rigs=${QUORVANT_RIGS:-$(( $(nproc) / 2 ))}
+[ "$rigs" -ge 1 ] || rigs=1
+[ "$rigs" -le 8 ] || rigs=8
 
 tools/deps.sh
 
-# The rig boots while the builds run.
+# The rigs boot while the builds run.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-rig.XXXXXX")
-cleanup() { tools/rig/stop.sh "$scratch" || true; rm -rf "$scratch"; }
+cleanup() {
+    for ((i = 0; i < rigs; i++)); do tools/rig/stop.sh "$scratch/rig-$i" || true; done
+    rm -rf "$scratch"
+}
 trap cleanup EXIT
-tools/rig/start.sh "$scratch" >"$scratch/start.log" 2>&1 &
-rig_pid=$!
+rig_pids=()
+for ((i = 0; i < rigs; i++)); do
+    tools/rig/start.sh "$scratch/rig-$i" >"$scratch/start-$i.log" 2>&1 &
+    rig_pids+=($!)
+done
 
 echo "== host build and tests"
 cmake --preset host >/dev/null
@@ -44,19 +54,28 @@ echo "== Windows build"
 cmake --preset win >/dev/null
 cmake --build --preset win -j "$jobs"
 
-echo "== Windows tests under Wine"
-wait "$rig_pid" || { cat "$scratch/start.log" >&2; exit 1; }
-# shellcheck disable=SC1091
-. "$scratch/env"
-# A GUI test under Wine that fails once is run again (a busy virtual desktop can drop an input);
-# a fault that fails twice still fails the run. A crash fails it at once, even when the retry
-# passed: Wine's report in the output of any attempt names it.
+echo "== Windows tests under Wine, $rigs at a time"
+for ((i = 0; i < rigs; i++)); do
+    wait "${rig_pids[$i]}" || { cat "$scratch/start-$i.log" >&2; exit 1; }
+done
+# One slot per rig: ctest runs a Windows test only on a rig no other test holds (tools/rig/in-rig.sh).
+{
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"rigs": ['
+    for ((i = 0; i < rigs; i++)); do printf '%s{"id": "%d", "slots": 1}' "$([ "$i" = 0 ] || echo ,)" "$i"; done
+    printf ']}]}\n'
+} >"$scratch/rigs.json"
+export QUORVANT_RIG_POOL=$scratch
+# A GUI test under Wine that fails once is run again (a busy virtual desktop can drop an input),
+# and the run names it; a fault that fails twice still fails the run. A crash fails it at once,
+# even when the retry passed: Wine's report in the output of any attempt names it.
 status=0
-ctest --preset win --repeat until-pass:2 2>&1 | tee "$scratch/ctest.txt" || status=$?
+ctest --preset win -j "$rigs" --resource-spec-file "$scratch/rigs.json" --repeat until-pass:2 2>&1 |
+    tee "$scratch/ctest.txt" || status=$?
 if ! tools/rig/crashes.sh build/win/Testing/Temporary/LastTest.log "$scratch/ctest.txt"; then
     echo "A Windows test crashed (the whole output: build/win/Testing/Temporary/LastTest.log)" >&2
     status=1
 fi
+tools/rig/retries.sh build/win/Testing/Temporary/LastTest.log || true
 
 echo "== Release files"
 for f in build/win/bin/Quorvant.exe build/win/bin/KxBringWindow.exe build/win/release/QuorvantPortable.exe \
