@@ -1,6 +1,7 @@
 // Captions the program composes from translated texts, checked with the shipped language files:
 // Chinese, Japanese and Korean take their own spacing, parentheses and colon; the others keep the
-// composition they always had.
+// blanks, parentheses and colons they always had, and write the texts after the first in lower case
+// unless they capitalise them.
 #include "alarm/Wakeup.h"
 #include "support/Encoding.h"
 #include "support/KxLanguages.h"
