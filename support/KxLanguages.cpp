@@ -15,6 +15,7 @@ int32_t CurrentLangId = 9;
 namespace {
 
 constexpr int32_t kListSeparatorId = 138;
+constexpr int32_t kFollowingWordCaseId = 1002;
 
 struct PluralRow {
     const wchar_t* code;
@@ -201,6 +202,7 @@ void TKxLang::Refresh() {
     MinAbbrev = capitalNouns ? CapitalizedWord(GetText(94, L"min")) : LowerCase(GetText(94, L"min"));
     if (MinAbbrev != MinuteWord) MinAbbrev += L".";
     ListSeparator = WithoutQuotes(GetText(kListSeparatorId, L", "));
+    LowerCaseFollowingWords = GetText(kFollowingWordCaseId) == L"lower";
 
     if (BuildSoundCatalogue)
         SoundNames = BuildSoundCatalogue(*this);
@@ -278,6 +280,14 @@ std::wstring TKxLang::WithHeading(std::wstring_view heading, std::wstring_view r
     // Other languages keep the plain ": " (also French, whose label colon is " :").
     return std::wstring(heading) + (IsCjk ? std::wstring(1, kFullWidthColon) : std::wstring(L": ")) +
            std::wstring(rest);
+}
+
+std::wstring TKxLang::FollowingWord(std::wstring_view text) const {
+    // Only the first letter, and not in a word whose second letter is a capital too: an abbreviation
+    // such as "URL".
+    const bool abbreviation = text.size() > 1 && LowerCase(text.substr(1, 1)) != text.substr(1, 1);
+    if (!LowerCaseFollowingWords || text.empty() || abbreviation) return std::wstring(text);
+    return LowerCase(text.substr(0, 1)) + std::wstring(text.substr(1));
 }
 
 // ---- colons

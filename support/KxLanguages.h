@@ -45,6 +45,9 @@ public:
     std::wstring DeleteTimerQuestion = L"Do you want to delete timer \u201c%1\u201d?";
     std::wstring OverdueWord = L"overdue";
     std::wstring ListSeparator = L", ";
+    // Entry 1002 "lower": a text that follows another in a composed caption is written in lower case,
+    // as in "Date, heure :". Any other value (English, German) keeps its capital.
+    bool LowerCaseFollowingWords = false;
 
     // The store edition flag for UrlLanguageParam; start-up copies IsPackagedApp here.
     bool StoreEdition = false;
@@ -79,6 +82,9 @@ public:
     // A heading and what it introduces: "Help: ..."; in Chinese and Japanese the full-width colon,
     // which carries its own spacing.
     std::wstring WithHeading(std::wstring_view heading, std::wstring_view rest) const;
+    // A text placed after another in a composed caption: "Time" in "Date, Time:", but "heure" in
+    // "Date, heure :" with LowerCaseFollowingWords; an abbreviation such as "URL" keeps its capitals.
+    std::wstring FollowingWord(std::wstring_view text) const;
 
     std::wstring Colon() const;
     std::wstring TextWithColon(int32_t id, std::wstring_view fallback) const;

@@ -118,13 +118,14 @@ std::wstring PickedSoundText(const std::wstring& fileName, const std::wstring& s
 
 std::wstring SoundLabelText(const TKxLang& lang) {
     return lang.WithParentheses(lang.StripColon(lang.GetText(20, L"Sound")),
-                                lang.GetText(13, L"File") + lang.ListSeparator + lang.GetText(120, L"Directory") +
-                                    lang.ListSeparator + lang.GetText(121, L"URL")) +
+                                lang.FollowingWord(lang.GetText(13, L"File")) + lang.ListSeparator +
+                                    lang.FollowingWord(lang.GetText(120, L"Directory")) + lang.ListSeparator +
+                                    lang.FollowingWord(lang.GetText(121, L"URL"))) +
            lang.Colon();
 }
 
 std::wstring DateTimeLabelText(const TKxLang& lang) {
-    return lang.GetText(61, L"Date") + lang.ListSeparator + lang.TextWithColon(26, L"Time");
+    return lang.GetText(61, L"Date") + lang.ListSeparator + lang.FollowingWord(lang.TextWithColon(26, L"Time"));
 }
 
 std::wstring AudioFileFilter(const TKxLang& lang) {

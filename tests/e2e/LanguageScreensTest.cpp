@@ -340,6 +340,70 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
     Save(main, L"main-de-with-floating");
 }
 
+// The edit dialog's Label and Sound boxes draw what the user typed and picked: edit and combo boxes
+// find a CJK font as static texts do (they reach it another way, tools/rig/fontlinks.sh).
+TEST_F(LanguageScreens, TheEditDialogsBoxesDrawJapaneseAndChineseTexts) {
+    const struct Case {
+        const wchar_t* code;
+        DWORD langId;
+        std::wstring label;
+    } cases[] = {
+        {L"jp", 0x11, L"\u304a\u8336\u306e\u6642\u9593"}, // お茶の時間
+        {L"cn", 0x804, L"\u559d\u8336\u65f6\u95f4"},      // 喝茶时间
+        {L"tw", 0x404, L"\u559d\u8336\u6642\u9593"},      // 喝茶時間
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code, c.code + wcslen(c.code)));
+        e2e::ResetProfile();
+        Seed(c.langId, {L"a", L"b", L"c", L"d", L"e"});
+        ASSERT_NE(e2e::StartAndWaitForWindow(process, L""), nullptr);
+        e2e::Process add = e2e::Start(L"-addtimer");
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !Windows(L"TAlarmForm").empty(); }, 10s));
+        EXPECT_EQ(add.Wait(10s), 0u);
+        HWND dialog = Windows(L"TAlarmForm").front();
+
+        // The label typed over the default one, key by key.
+        HWND memo = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+        ASSERT_NE(memo, nullptr);
+        PostMessageW(memo, EM_SETSEL, 0, -1);
+        for (wchar_t ch : c.label) PostMessageW(memo, WM_CHAR, ch, 1);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::WindowText(memo) == c.label; }, 5s));
+        // A built-in sound by its translated name. The Sound box is the combo box with an edit box of
+        // its own (the others are drop-down lists).
+        HWND sound = nullptr, soundEdit = nullptr;
+        for (HWND box = FindWindowExW(dialog, nullptr, L"Button", nullptr); box && !soundEdit;
+             box = FindWindowExW(dialog, box, L"Button", nullptr))
+            for (HWND combo = FindWindowExW(box, nullptr, L"ComboBox", nullptr); combo && !soundEdit;
+                 combo = FindWindowExW(box, combo, L"ComboBox", nullptr))
+                if ((soundEdit = FindWindowExW(combo, nullptr, L"Edit", nullptr))) sound = combo;
+        ASSERT_NE(soundEdit, nullptr);
+        std::wstring soundName;
+        const int items = static_cast<int>(SendMessageW(sound, CB_GETCOUNT, 0, 0));
+        for (int i = 1; i < items && (soundName.size() < 2 || soundName[0] < 0x3000); ++i) {
+            SendMessageW(sound, CB_SETCURSEL, i, 0);
+            soundName = e2e::WindowText(sound);
+        }
+        ASSERT_TRUE(soundName.size() >= 2 && soundName[0] >= 0x3000) << "no translated sound name";
+
+        Save(dialog, std::wstring(L"edit-") + c.code);
+        const struct {
+            HWND box;
+            size_t characters;
+            const char* name;
+        } boxes[] = {{memo, c.label.size(), "Label"}, {soundEdit, soundName.size(), "Sound"}};
+        for (const auto& b : boxes) {
+            fwtest::ScreenPixels shot = fwtest::CaptureClient(b.box);
+            Ink ink = InkOf(shot, RECT{0, 0, shot.Width(), shot.Height()});
+            EXPECT_GT(ink.pixels, 20 * static_cast<int>(b.characters)) << b.name << " box: nothing drawn";
+            EXPECT_GE(ink.distinctGroups, 2)
+                << b.name << " box: " << ink.groups << " glyph groups, " << ink.distinctGroups << " shapes";
+        }
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return Windows(L"TAlarmForm").empty(); }, 5s));
+        ASSERT_TRUE(e2e::CloseProgram(process));
+    }
+}
+
 TEST_F(LanguageScreens, TheChineseSnoozeButtonReadsLikeTheSnoozeMenu) {
     TTimerRecord alarm = e2e::Countdown(L"\u559d\u8336", 4, true, 4);
     alarm.ShowMessage = true;

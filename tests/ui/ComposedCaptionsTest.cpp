@@ -1,6 +1,7 @@
 // Captions the program composes from translated texts, checked with the shipped language files:
 // Chinese, Japanese and Korean take their own spacing, parentheses and colon; the others keep the
-// composition they always had.
+// blanks, parentheses and colons they always had, and write the texts after the first in lower case
+// unless they capitalise them.
 #include "alarm/Wakeup.h"
 #include "support/Encoding.h"
 #include "support/KxLanguages.h"
@@ -34,9 +35,9 @@ TEST(ComposedCaptions, FollowEachLanguagesSpacingParenthesesAndColon) {
         // überfällig
         {L"de", L"Schlummern (9 Min.)", L"9 Minuten", L"Ton (Datei, Ordner, URL):", L"OK (5)", L"Hilfe: Quorvant 1.2",
          L"01:15:20 \u00fcberf\u00e4llig"},
-        // Rappel (9 min.) | 9 minutes | Son (Fichier, Dossier, URL) : | OK (5) | Aide: Quorvant 1.2 | 01:15:20 en
+        // Rappel (9 min.) | 9 minutes | Son (fichier, dossier, URL) : | OK (5) | Aide: Quorvant 1.2 | 01:15:20 en
         // retard
-        {L"fr", L"Rappel (9 min.)", L"9 minutes", L"Son (Fichier, Dossier, URL) :", L"OK (5)", L"Aide: Quorvant 1.2",
+        {L"fr", L"Rappel (9 min.)", L"9 minutes", L"Son (fichier, dossier, URL) :", L"OK (5)", L"Aide: Quorvant 1.2",
          L"01:15:20 en retard"},
         // スヌーズ(9分) | 9分 | サウンド(ファイル、フォルダー、URL)： | OK(5) | ヘルプ：Quorvant 1.2 | 01:15:20超過
         {L"jp", L"\u30b9\u30cc\u30fc\u30ba(9\u5206)", L"9\u5206",
@@ -66,6 +67,43 @@ TEST(ComposedCaptions, FollowEachLanguagesSpacingParenthesesAndColon) {
         EXPECT_EQ(WideToUtf8(OkCountdownCaption(lang, lang.GetText(15, L"OK"), 5)), WideToUtf8(c.okCountdown));
         EXPECT_EQ(WideToUtf8(lang.WithHeading(lang.GetText(12, L"Help"), L"Quorvant 1.2")), WideToUtf8(c.helpCaption));
         EXPECT_EQ(WideToUtf8(OverdueText((75 * 60 + 20) * 1000, lang)), WideToUtf8(c.overdue));
+    }
+}
+
+// Texts joined into one caption: those after the first are written in lower case unless the language
+// capitalises them (German nouns, English captions); an abbreviation keeps its capitals.
+TEST(ComposedCaptions, JoinedTextsAfterTheFirstFollowTheLanguagesCapitals) {
+    const std::wstring folder = ShippedLangsFolder();
+    if (folder.empty()) GTEST_SKIP() << "QUORVANT_SOURCE_DIR is not set";
+    const struct {
+        const wchar_t* code;
+        const wchar_t* dateTimeLabel;
+        const wchar_t* soundLabel;
+    } cases[] = {
+        {L"en", L"Date, Time:", L"Sound (File, Directory, URL):"},
+        {L"de", L"Datum, Uhrzeit:", L"Ton (Datei, Ordner, URL):"},
+        {L"fr", L"Date, heure :", L"Son (fichier, dossier, URL) :"},
+        // Дата, время: | Звук (файл, папка, URL):
+        {L"ru", L"\u0414\u0430\u0442\u0430, \u0432\u0440\u0435\u043c\u044f:",
+         L"\u0417\u0432\u0443\u043a (\u0444\u0430\u0439\u043b, \u043f\u0430\u043f\u043a\u0430, URL):"},
+        // Data, godzina: | Dźwięk (plik, folder, URL):
+        {L"pl", L"Data, godzina:", L"D\u017awi\u0119k (plik, folder, URL):"},
+        // 日付、時刻： | サウンド(ファイル、フォルダー、URL)：
+        {L"jp", L"\u65e5\u4ed8\u3001\u6642\u523b\uff1a",
+         L"\u30b5\u30a6\u30f3\u30c9(\u30d5\u30a1\u30a4\u30eb\u3001\u30d5\u30a9\u30eb\u30c0\u30fc\u3001URL)\uff1a"},
+        // 日期、时间：
+        {L"cn", L"\u65e5\u671f\u3001\u65f6\u95f4\uff1a",
+         L"\u58f0\u97f3\uff08\u6587\u4ef6\u3001\u6587\u4ef6\u5939\u3001\u7f51\u5740\uff09\uff1a"},
+        // 날짜, 시간:
+        {L"ko", L"\ub0a0\uc9dc, \uc2dc\uac04:", L"\uc18c\ub9ac (\ud30c\uc77c, \ud3f4\ub354, URL):"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.code));
+        TKxLang lang;
+        lang.Load(c.code, folder);
+        lang.Refresh();
+        EXPECT_EQ(WideToUtf8(DateTimeLabelText(lang)), WideToUtf8(c.dateTimeLabel));
+        EXPECT_EQ(WideToUtf8(SoundLabelText(lang)), WideToUtf8(c.soundLabel));
     }
 }
 
