@@ -716,10 +716,12 @@ void TFloatingForm::tmrLeaveTimer() {
     UpdateCaptionWidth();
 }
 
+// A drag follows the places its mouse messages give, converted with the window where it stands
+// when each is handled, not the cursor's place now: under load the cursor can be read late or
+// from an older place, and the window would jump back and forth.
 void TFloatingForm::MouseDown(fw::MouseButton button, fw::Point client) {
     if (button != fw::MouseButton::Left || fullScreen_) return;
-    POINT p;
-    GetCursorPos(&p);
+    const fw::Point p = ClientToScreen(client);
     UpdateCursor(client);
     if (resizeCursor_) {
         resizeStartX_ = p.x;
@@ -735,8 +737,7 @@ void TFloatingForm::MouseDown(fw::MouseButton button, fw::Point client) {
 }
 
 void TFloatingForm::MouseMove(fw::Point client) {
-    POINT p;
-    GetCursorPos(&p);
+    const fw::Point p = ClientToScreen(client);
     if (mouseDown_ && dragStartX_ != kNoStart) {
         const int oldLeft = Left(), oldTop = Top();
         SetBounds(oldLeft + (p.x - dragStartX_), oldTop + (p.y - dragStartY_), Width(), Height());

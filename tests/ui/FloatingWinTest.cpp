@@ -121,34 +121,32 @@ void MouseButton(bool down) {
     fwtest::Pump(60);
 }
 
-void Drag(POINT from, POINT to, int steps = 6) {
-    MouseTo(from.x, from.y);
-    MouseButton(true);
-    for (int i = 1; i <= steps; ++i) {
-        MouseTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        if (std::getenv("QUORVANT_DRAG_TRACE")) {
-            POINT c;
-            GetCursorPos(&c);
-            HWND h = WindowFromPoint(c);
-            RECT r{};
-            GetWindowRect(h, &r);
-            std::printf("cursor %ld,%ld window %ld,%ld\n", c.x, c.y, r.left, r.top);
-        }
-    }
-    // The hand rests until the cursor has stayed where it lets go for a while: Wine's pointer can
-    // report a late, older place (on a busy machine), which would pull the window back before the
-    // release.
-    POINT last{-1, -1};
-    for (int rest = 0, still = 0; rest < 20 && still < 4; ++rest) {
-        fwtest::Pump(60);
-        MouseTo(to.x, to.y);
-        POINT c;
-        GetCursorPos(&c); // the screen's edge may hold it short of the target
-        still = c.x == last.x && c.y == last.y ? still + 1 : 0;
-        last = c;
-    }
-    MouseButton(false);
-    fwtest::Pump(600); // the next press is no double click
+// A drag as the window hears it: the press, the moves and the release posted at known screen places,
+// each turned into the window's client coordinates where the window stands when it is posted (as the
+// system does when the window takes a message from its queue). The program's own snapping and
+// docking get exactly these places; the real pointer, whose reports Wine may deliver late or from an
+// older place, plays no part.
+void Drag(HWND window, POINT from, POINT to, int steps = 6) {
+    auto post = [window](UINT message, WPARAM keys, POINT at) {
+        ScreenToClient(window, &at);
+        PostMessageW(window, message, keys, MAKELPARAM(static_cast<short>(at.x), static_cast<short>(at.y)));
+        fwtest::PumpUntil([window] { MSG m; return !PeekMessageW(&m, window, 0, 0, PM_NOREMOVE); }, 2000);
+    };
+    post(WM_MOUSEMOVE, 0, from);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    for (int i = 1; i <= steps; ++i)
+        post(WM_MOUSEMOVE, MK_LBUTTON, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    post(WM_LBUTTONUP, 0, to);
+}
+
+// A click without a move, posted the same way.
+void Click(HWND window, POINT at) {
+    POINT c = at;
+    ScreenToClient(window, &c);
+    const LPARAM lp = MAKELPARAM(static_cast<short>(c.x), static_cast<short>(c.y));
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    PostMessageW(window, WM_LBUTTONUP, 0, lp);
+    fwtest::Pump(50);
 }
 
 class Floating : public ::testing::Test {
@@ -313,25 +311,22 @@ TEST_F(Floating, DragSnapsAndMovesTheDockedWindowAlong) {
     TFloatingForm& a = Window(0);
     TFloatingForm& b = Window(1);
     // A's right edge 5 px short of B's left edge: it snaps one pixel over it.
-    Drag({150, 130}, {150 + 196, 130});
+    Drag(a.Handle(), {150, 130}, {150 + 196, 130});
     EXPECT_EQ(a.Bounds(), (Box{301, 100, 200, 65}));
     EXPECT_EQ(b.Bounds(), (Box{500, 100, 200, 65}));
     // Docked now: dragging A carries B along.
-    Drag({350, 130}, {350, 230});
+    Drag(a.Handle(), {350, 130}, {350, 230});
     EXPECT_EQ(a.Bounds(), (Box{301, 200, 200, 65}));
     EXPECT_EQ(b.Bounds(), (Box{500, 200, 200, 65}));
     // Dragging B moves only B.
-    Drag({600, 230}, {600, 270});
+    Drag(b.Handle(), {600, 230}, {600, 270});
     EXPECT_EQ(a.Bounds(), (Box{301, 200, 200, 65}));
     EXPECT_EQ(b.Bounds(), (Box{500, 240, 200, 65}));
     // The end of a drag saves at once; the drag was no click.
     EXPECT_EQ(floating::ReadDescriptor(DescriptorOf(program.list, 1), {}).bounds, (Box{500, 240, 200, 65}));
     EXPECT_TRUE(program.commands.empty());
     // A click without a move asks for the edit dialog.
-    MouseTo(600, 270);
-    MouseButton(true);
-    MouseButton(false);
-    fwtest::Pump(50);
+    Click(b.Handle(), {600, 270});
     ASSERT_EQ(program.commands.size(), 1u);
     EXPECT_EQ(program.commands[0], (std::pair<int, FloatingCommand>{1, FloatingCommand::Edit}));
 }
@@ -344,10 +339,10 @@ TEST_F(Floating, ResizeByTheGripStopsAtTheMinimum) {
     EXPECT_TRUE(fwtest::PumpUntil([&] { return HasStyle(w.imgGrip); }, 1000));
     fw::Point grip =
         w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
-    Drag({grip.x, grip.y}, {grip.x - 100, grip.y - 30});
+    Drag(w.Handle(), {grip.x, grip.y}, {grip.x - 100, grip.y - 30});
     EXPECT_EQ(w.Bounds(), (Box{300, 300, 200, 90}));
     grip = w.ClientToScreen({w.imgGrip.Left() + w.imgGrip.Width() / 2, w.imgGrip.Top() + w.imgGrip.Height() / 2});
-    Drag({grip.x, grip.y}, {grip.x - 400, grip.y - 400});
+    Drag(w.Handle(), {grip.x, grip.y}, {grip.x - 400, grip.y - 400});
     EXPECT_EQ(w.Bounds(), (Box{300, 300, floating::kMinWidth, floating::kMinHeight}));
     EXPECT_TRUE(program.commands.empty());
     // Leaving hides the grip after a moment.
