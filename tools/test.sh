@@ -30,29 +30,49 @@ for ((i = 0; i < rigs; i++)); do
     rig_pids+=($!)
 done
 
-echo "== host build and tests"
+echo "== host build"
 cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
-ctest --preset host -j "$jobs"
 
-if [ "$fuzz_seconds" != 0 ]; then
-    echo "== fuzzing, ${fuzz_seconds} s per target"
+# The native tests and the fuzzing run beside the Windows build; their output follows it.
+native() {
+    echo "== host tests"
+    ctest --preset host -j "$jobs"
+    [ "$fuzz_seconds" != 0 ] || return 0
+    echo "== fuzzing, ${fuzz_seconds} s per target, the targets side by side"
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz -j "$jobs"
+    local f pids=() failed=0
     for f in build/fuzz/tests/fuzz/fuzz_*; do
         [ -x "$f" ] || continue
-        corpus="$scratch/corpus-$(basename "$f")"
+        local name corpus seeds
+        name=$(basename "$f")
+        corpus="$scratch/corpus-$name"
         mkdir -p "$corpus"
-        seeds="tests/fuzz/seeds/$(basename "$f")"
+        seeds="tests/fuzz/seeds/$name"
         [ -d "$seeds" ] || seeds=
-        echo "-- $(basename "$f")"
-        "$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" $seeds 2>&1 | tail -n 2
+        # shellcheck disable=SC2086
+        "$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" $seeds >"$scratch/fuzz-$name.log" 2>&1 &
+        pids+=($!)
     done
-fi
+    for f in "${pids[@]}"; do wait "$f" || failed=1; done
+    for f in "$scratch"/fuzz-*.log; do
+        echo "-- $(basename "$f" .log | sed 's/^fuzz-//')"
+        tail -n 2 "$f"
+    done
+    return "$failed"
+}
+native >"$scratch/native.log" 2>&1 &
+native_pid=$!
 
 echo "== Windows build"
 cmake --preset win >/dev/null
 cmake --build --preset win -j "$jobs"
+
+native_status=0
+wait "$native_pid" || native_status=$?
+cat "$scratch/native.log"
+[ "$native_status" = 0 ] || { echo "The host tests or the fuzzing failed" >&2; exit 1; }
 
 echo "== Windows tests under Wine, $rigs at a time"
 for ((i = 0; i < rigs; i++)); do
