@@ -22,3 +22,13 @@ rig_pid_is() {
     grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null && return 1
     case "${exe##*/}" in "$2"*) return 0 ;; *) return 1 ;; esac
 }
+
+# Removes the folder this Wine's server made for its socket under the temporary folder $2 (the
+# prefix $1 names it in its file "wineserver"; Wine leaves it behind when the server ends). Call it
+# once the prefix's server has ended.
+rig_remove_server_folder() {
+    local name
+    name=$(cat "$1/wineserver" 2>/dev/null) || return 0
+    [[ "$name" =~ ^wine-[A-Za-z0-9]{6}$ ]] || return 0
+    rm -rf "${2:-/tmp}/$name"
+}
