@@ -94,8 +94,7 @@ std::wstring VersionString(const std::wstring& path, const wchar_t* key) {
         WORD language, codePage;
     }* translation = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                        &length) ||
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
         length < sizeof(Translation))
         return L"(no translation)";
     wchar_t query[64];
@@ -293,7 +292,8 @@ int PointsLike(HWND control, const Picture& picture, int columns, int rows) {
             const int y = (2 * row + 1) * shown.Height() / (2 * rows);
             const COLORREF seen = shown.At(x, y);
             const COLORREF drawn = picture.At(x * picture.width / shown.Width(), y * picture.height / shown.Height());
-            if (std::abs(GetRValue(seen) - GetRValue(drawn)) <= 24 && std::abs(GetGValue(seen) - GetGValue(drawn)) <= 24 &&
+            if (std::abs(GetRValue(seen) - GetRValue(drawn)) <= 24 &&
+                std::abs(GetGValue(seen) - GetGValue(drawn)) <= 24 &&
                 std::abs(GetBValue(seen) - GetBValue(drawn)) <= 24)
                 ++alike;
         }
