@@ -1,4 +1,4 @@
-# Sourced by start.sh and stop.sh: the processes one rig owns.
+# Sourced by start.sh, stop.sh and tools/run.sh: the processes one rig owns, and what its server leaves.
 
 # The PIDs of the live Wine processes (the wineserver, the loader of each Windows program) whose
 # environment names the prefix $1. Only Wine's own executables count: a shell, ctest or make that
