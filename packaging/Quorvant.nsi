@@ -1,8 +1,10 @@
 ; The Quorvant installer: a 64-bit, per-machine install into Program Files\Quorvant. makensis is
 ; run by the Windows build (packaging/CMakeLists.txt), which defines:
-;   VERSION (1.2.0.0), PRODUCT_VERSION (1.2), OUTFILE, BUNDLE (the program folder as built),
-;   ICON, SIGN (a command that signs the file %1; it does nothing without a certificate), FILE_LIST (Delete lines for the
-;   language and sound files the installer puts there).
+;   VERSION (1.2.0.0), PRODUCT_VERSION (1.2.0, the version users see), OUTFILE, BUNDLE (the program
+;   folder as built), ICON, WIZARD_BITMAP (the welcome and finish pages' picture, 164x314),
+;   PRODUCT_SITE (the product's web site), SIGN (a command that signs the file %1; it does nothing
+;   without a certificate), FILE_LIST (Delete lines for the language and sound files the installer
+;   puts there).
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -41,15 +43,23 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 
+; MUI gives most pages the caption " ", which the window's title would end with: their show
+; functions set the title alone.
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetTitle
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetTitle
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetTitle
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetTitle
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetTitle
 !insertmacro MUI_UNPAGE_INSTFILES
 
 ; Every language the program ships that NSIS has; the first is the fallback. The installer and
@@ -69,6 +79,13 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "TradChinese"
 
 Var WasRunning
+
+Function SetTitle
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${PRODUCT} ${PRODUCT_VERSION}"
+FunctionEnd
+Function un.SetTitle
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^UninstallCaption)"
+FunctionEnd
 
 ; Ends the instance that runs from the install folder, if there is one: the program started with
 ; CLOSE asks it to save and end; its process is then waited for, so its files can be replaced.
@@ -147,6 +164,8 @@ Section "Quorvant" SecProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${PRODUCT_SITE}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${PRODUCT_SITE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quorvant.exe,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'

@@ -5,6 +5,7 @@
 #include "core/DateTime.h"
 #include "core/TimerRecord.h"
 #include "tests/TestUtil.h"
+#include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace std::chrono_literals;
 
@@ -79,25 +83,32 @@ bool WaitForEnd(HWND window, std::chrono::milliseconds timeout) {
     return ended;
 }
 
-// The version of a file's version resource as users see it: major.minor, with the third number
-// when it is not 0 (the fixed part, read from the resource as data).
-std::wstring FileVersion(const std::wstring& path) {
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!module) return L"(no file)";
-    std::wstring version = L"(no version resource)";
-    if (HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION)) {
-        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
-        const DWORD size = SizeofResource(module, resource);
-        for (DWORD at = 0; data && at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
-            VS_FIXEDFILEINFO info;
-            memcpy(&info, data + at, sizeof info);
-            if (info.dwSignature != 0xFEEF04BD) continue;
-            version = std::to_wstring(HIWORD(info.dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info.dwFileVersionMS));
-            if (HIWORD(info.dwFileVersionLS) != 0) version += L"." + std::to_wstring(HIWORD(info.dwFileVersionLS));
-            break;
-        }
-    }
-    FreeLibrary(module);
+// A string of a file's version resource ("FileVersion", "ProductVersion"), from its first table.
+std::wstring VersionString(const std::wstring& path, const wchar_t* key) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (size == 0) return L"(no version resource)";
+    std::vector<BYTE> data(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return L"(no version resource)";
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+        length < sizeof(Translation))
+        return L"(no translation)";
+    wchar_t query[64];
+    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage, key);
+    wchar_t* value = nullptr;
+    if (!VerQueryValueW(data.data(), query, reinterpret_cast<void**>(&value), &length) || !value)
+        return L"(no " + std::wstring(key) + L")";
+    return value;
+}
+
+// The file version as the program's help and tray menus show it: without one trailing ".0".
+std::wstring ShownFileVersion(const std::wstring& path) {
+    std::wstring version = VersionString(path, L"FileVersion");
+    if (version.size() > 2 && version.compare(version.size() - 2, 2, L".0") == 0) version.resize(version.size() - 2);
     return version;
 }
 
@@ -221,6 +232,74 @@ void Press(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+// A 24-bit bottom-up BMP file as rows of colours, top first; empty when it is not one.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+Picture ReadBmp(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Picture picture;
+    BITMAPFILEHEADER head;
+    BITMAPINFOHEADER info;
+    if (bytes.size() < sizeof head + sizeof info) return picture;
+    memcpy(&head, bytes.data(), sizeof head);
+    memcpy(&info, bytes.data() + sizeof head, sizeof info);
+    const size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) & ~size_t{3};
+    if (head.bfType != 0x4D42 || info.biBitCount != 24 || info.biHeight <= 0 ||
+        head.bfOffBits + stride * info.biHeight > bytes.size())
+        return picture;
+    picture.width = info.biWidth;
+    picture.height = info.biHeight;
+    for (int y = 0; y < picture.height; ++y) {
+        const unsigned char* row = bytes.data() + head.bfOffBits + stride * (picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]));
+    }
+    return picture;
+}
+
+// The visible bitmap control of a setup page: the welcome and finish pages' picture.
+HWND PictureControl(HWND wizard) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM p) -> BOOL {
+            wchar_t cls[32] = L"";
+            GetClassNameW(child, cls, 32);
+            if (lstrcmpiW(cls, L"Static") == 0 && IsWindowVisible(child) &&
+                (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+                *reinterpret_cast<HWND*>(p) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// How many of a grid of points across the control show the colour of the same place of the
+// picture (scaled to the control), within a little for the scaling.
+int PointsLike(HWND control, const Picture& picture, int columns, int rows) {
+    const fwtest::ScreenPixels shown = fwtest::CaptureWindow(control);
+    if (shown.Width() == 0 || shown.Height() == 0) return 0;
+    int alike = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const int x = (2 * column + 1) * shown.Width() / (2 * columns);
+            const int y = (2 * row + 1) * shown.Height() / (2 * rows);
+            const COLORREF seen = shown.At(x, y);
+            const COLORREF drawn = picture.At(x * picture.width / shown.Width(), y * picture.height / shown.Height());
+            if (std::abs(GetRValue(seen) - GetRValue(drawn)) <= 24 &&
+                std::abs(GetGValue(seen) - GetGValue(drawn)) <= 24 &&
+                std::abs(GetBValue(seen) - GetBValue(drawn)) <= 24)
+                ++alike;
+        }
+    return alike;
+}
+
 class Release : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -250,14 +329,19 @@ TEST_F(Release, InstallUpdateOverTheRunningProgramAndUninstall) {
     EXPECT_EQ(Entry(L"DisplayName"), L"Quorvant");
     EXPECT_EQ(Entry(L"DisplayVersion"), QUORVANT_PRODUCT_VERSION_W);
     EXPECT_EQ(Entry(L"Publisher"), L"Marrowick");
+    EXPECT_EQ(Entry(L"URLInfoAbout"), QUORVANT_PRODUCT_SITE_W);
+    EXPECT_EQ(Entry(L"HelpLink"), QUORVANT_PRODUCT_SITE_W);
     EXPECT_EQ(Entry(L"DisplayIcon"), program + L",0");
     EXPECT_EQ(Entry(L"InstallLocation"), InstallFolder());
     EXPECT_EQ(Entry(L"UninstallString"), L"\"" + InstallFolder() + L"\\Uninstall.exe\"");
     EXPECT_GT(e2e::ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0), 1000u); // KB
     EXPECT_EQ(MainWindowOf(program), nullptr) << "a first install starts nothing";
-    // One version everywhere: the installer's name, its own file and the program it installed.
-    EXPECT_EQ(FileVersion(installer), QUORVANT_PRODUCT_VERSION_W);
-    EXPECT_EQ(FileVersion(program), QUORVANT_PRODUCT_VERSION_W);
+    // One version everywhere, in one form: the installer's name and its entry above, its own file,
+    // and the program it installed, whose help and tray menus show the file version and whose
+    // message boxes show the product version.
+    EXPECT_EQ(VersionString(installer, L"ProductVersion"), QUORVANT_PRODUCT_VERSION_W);
+    EXPECT_EQ(ShownFileVersion(program), QUORVANT_PRODUCT_VERSION_W);
+    EXPECT_EQ(VersionString(program, L"ProductVersion"), QUORVANT_PRODUCT_VERSION_W);
 
     // The installed program runs and keeps the user's timers; its autostart entry names it.
     SeedProfile({Countdown(L"tea", 600)});
@@ -336,6 +420,64 @@ TEST_F(Release, ThePortableZipStartedThroughItsLauncherKeepsEverythingInItsDataI
     EXPECT_FALSE(e2e::ReadString(HKEY_CURRENT_USER, e2e::kRunKey, L"Orvane"));
 }
 
+// Waits until the wizard shows the page whose texts hold text.
+bool WaitForPage(HWND wizard, const wchar_t* text, std::wstring& texts) {
+    return e2e::WaitUntil([&] { return (texts = AllTexts(wizard)).find(text) != std::wstring::npos; }, 30s);
+}
+
+// Our picture on the welcome and the finish page, and on every page the title alone.
+TEST_F(Release, TheWizardShowsOurPictureAndItsTitleOnEveryPage) {
+    const Picture ours = ReadBmp(WindowsPath(QUORVANT_WIZARD_BITMAP));
+    ASSERT_EQ(ours.width, 164);
+    ASSERT_EQ(ours.height, 314);
+    const std::wstring title = L"Quorvant " QUORVANT_PRODUCT_VERSION_W;
+    const int points = 8 * 16;
+    auto expectOurPicture = [&](HWND wizard, const char* page) {
+        HWND picture = PictureControl(wizard);
+        ASSERT_NE(picture, nullptr) << page;
+        int alike = 0;
+        EXPECT_TRUE(e2e::WaitUntil([&] { return (alike = PointsLike(picture, ours, 8, 16)) >= points * 9 / 10; }, 10s))
+            << page << ": " << alike << " of " << points << " points are those of our picture";
+    };
+
+    e2e::Process setup = e2e::Start(L"", WindowsPath(QUORVANT_INSTALLER));
+    ASSERT_TRUE(setup.Valid());
+    HWND wizard = WaitForSetupWindow(
+        [&](HWND w) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            return pid == setup.Id();
+        },
+        60s);
+    ASSERT_NE(wizard, nullptr);
+    std::wstring texts;
+    ASSERT_TRUE(WaitForPage(wizard, L"Welcome to Quorvant Setup", texts)) << Utf8(texts);
+    EXPECT_EQ(e2e::WindowText(wizard), title);
+    expectOurPicture(wizard, "welcome");
+
+    Press(wizard, IDOK);
+    ASSERT_TRUE(WaitForPage(wizard, L"Destination Folder", texts)) << Utf8(texts);
+    EXPECT_EQ(e2e::WindowText(wizard), title);
+    Press(wizard, IDOK);
+    ASSERT_TRUE(WaitForPage(wizard, L"Completing Quorvant Setup", texts)) << Utf8(texts);
+    EXPECT_EQ(e2e::WindowText(wizard), title);
+    expectOurPicture(wizard, "finish");
+    EXPECT_TRUE(e2e::FileExists(InstallFolder() + L"\\Quorvant.exe"));
+
+    // Finish, with its "Run Quorvant" box cleared.
+    EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM) -> BOOL {
+            if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+                SendMessageW(child, BM_SETCHECK, BST_UNCHECKED, 0);
+            return TRUE;
+        },
+        0);
+    Press(wizard, IDOK);
+    EXPECT_EQ(setup.Wait(20s), 0u);
+    EXPECT_EQ(MainWindowOf(InstallFolder() + L"\\Quorvant.exe"), nullptr);
+}
+
 // The installer and the uninstaller speak the system's language. ctest runs this test once more
 // under a German and a Russian system language (LC_ALL, which Wine takes for the user's language)
 // with QUORVANT_EXPECT_LANGUAGE naming it, so a language that did not take cannot pass as English.
@@ -366,6 +508,7 @@ TEST_F(Release, TheInstallerAndTheUninstallerFollowTheSystemLanguage) {
         << Utf8(texts);
     EXPECT_EQ(ButtonText(wizard, 1), words->next);
     EXPECT_EQ(ButtonText(wizard, 2), words->cancel);
+    EXPECT_EQ(e2e::WindowText(wizard), L"Quorvant " QUORVANT_PRODUCT_VERSION_W);
     Press(wizard, IDCANCEL);
     HWND question = WaitForSetupWindow([&](HWND w) { return w != wizard && ofSetup(w); }, 10s);
     ASSERT_NE(question, nullptr);
@@ -381,9 +524,7 @@ TEST_F(Release, TheInstallerAndTheUninstallerFollowTheSystemLanguage) {
     ASSERT_TRUE(uninstaller.Valid());
     HWND confirm = WaitForSetupWindow([&](HWND w) { return e2e::WindowText(w).find(L"Quorvant") != std::wstring::npos; }, 60s);
     ASSERT_NE(confirm, nullptr);
-    std::wstring caption = e2e::WindowText(confirm);
-    caption.erase(caption.find_last_not_of(L' ') + 1); // the pages' blank subcaption
-    EXPECT_EQ(caption, words->uninstallCaption);
+    EXPECT_EQ(e2e::WindowText(confirm), words->uninstallCaption);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ButtonText(confirm, 1) == words->uninstallButton; }, 10s))
         << Utf8(ButtonText(confirm, 1));
     EXPECT_EQ(ButtonText(confirm, 2), words->cancel);

@@ -1,7 +1,7 @@
 # The user guide stays in step with the release: the file names it gives carry the version of
 # resources/version.txt, every picture it shows is in docs/images (and none lies there unused),
 # every command-line switch has its row, and the developer README links it.
-#   cmake -DSOURCE=<source folder> -DPRODUCT_VERSION=<major.minor[.patch]> -P GuideTest.cmake
+#   cmake -DSOURCE=<source folder> -DPRODUCT_VERSION=<the version users see> -P GuideTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(guide ${SOURCE}/docs/user-guide.md)
 file(READ ${guide} text)

@@ -39,6 +39,8 @@ TEST(KxLibWin, VersionTextsComeFromTheProgramsVersionResource) {
     EXPECT_EQ(GetVersionInfoValue(RunningProgramFile(), L"FileVersion"), fileVersion);
     EXPECT_EQ(GetFileVersionText(), TrimFileVersion(fileVersion));
     EXPECT_EQ(GetProductVersionText(), Widen(QUORVANT_PRODUCT_VERSION_TEXT));
+    // One version for users: the help and tray menus show the first, the message boxes the second.
+    EXPECT_EQ(GetFileVersionText(), GetProductVersionText());
     EXPECT_EQ(GetVersionInfoValue(RunningProgramFile(), L"NoSuchKey"), L"");
     EXPECT_EQ(GetVersionInfoValue(TestFolder() + L"missing.exe", L"FileVersion"), L"");
     // The stand-in program keeps its strings in the "040904B0" table, which is not read.

@@ -42,9 +42,7 @@ done
 
 # The guide names the release files with the one version (the same rule as CMakeLists.txt).
 version=$(grep -m1 -E '^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' resources/version.txt)
-IFS=. read -r major minor patch _ <<<"$version"
-product="$major.$minor"
-[ "$patch" = 0 ] || product="$product.$patch"
+product=${version%.0}
 sed -i -E "s/Quorvant-[0-9]+(\.[0-9]+)+-x64/Quorvant-$product-x64/g; s/(<!-- version -->)[0-9.]+/\1$product/g" \
     docs/user-guide.md
 echo "docs/user-guide.md: version $product"

@@ -36,29 +36,31 @@ def render(svg, size):
 
 
 def decode_png(data):
+    """Rows of (r, g, b, a) of an 8-bit RGBA or RGB (opaque) PNG."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
-    pos, idat, width, height = 8, bytearray(), 0, 0
+    pos, idat, width, height, bpp = 8, bytearray(), 0, 0, 4
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         pos += 12 + length
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour != 6 or interlace != 0:
-                raise ValueError("expected 8-bit RGBA, not interlaced")
+            if depth != 8 or colour not in (2, 6) or interlace != 0:
+                raise ValueError("expected 8-bit RGBA or RGB, not interlaced")
+            bpp = 4 if colour == 6 else 3
         elif kind == b"IDAT":
             idat += body
     raw = zlib.decompress(bytes(idat))
-    stride = width * 4
+    stride = width * bpp
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - bpp] if i >= bpp else 0
             b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
+            c = previous[i - bpp] if i >= bpp else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -69,7 +71,10 @@ def decode_png(data):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        if bpp == 4:
+            rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        else:
+            rows.append([tuple(line[x * 3:x * 3 + 3]) + (255,) for x in range(width)])
         previous = line
     return rows
 

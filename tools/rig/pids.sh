@@ -1,4 +1,4 @@
-# Sourced by start.sh and stop.sh: the processes one rig owns.
+# Sourced by start.sh, stop.sh and tools/run.sh: the processes one rig owns, and what its server leaves.
 
 # The PIDs of the live Wine processes (the wineserver, the loader of each Windows program) whose
 # environment names the prefix $1. Only Wine's own executables count: a shell, ctest or make that
@@ -21,4 +21,14 @@ rig_pid_is() {
     exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 1
     grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null && return 1
     case "${exe##*/}" in "$2"*) return 0 ;; *) return 1 ;; esac
+}
+
+# Removes the folder this Wine's server made for its socket under the temporary folder $2 (the
+# prefix $1 names it in its file "wineserver"; Wine leaves it behind when the server ends). Call it
+# once the prefix's server has ended.
+rig_remove_server_folder() {
+    local name
+    name=$(cat "$1/wineserver" 2>/dev/null) || return 0
+    [[ "$name" =~ ^wine-[A-Za-z0-9]{6}$ ]] || return 0
+    rm -rf "${2:-/tmp}/$name"
 }

@@ -107,4 +107,6 @@ server=""
 for p in $(rig_wine_pids "$WINEPREFIX"); do rig_pid_is "$p" wineserver && server=$p; done
 [ -n "$server" ] || { echo "the wineserver of $WINEPREFIX did not stay up" >&2; exit 1; }
 echo "$server" > "$scratch/wineserver.pid"
+# Where the server keeps its socket folder, for stop.sh to remove.
+echo "${TMPDIR:-/tmp}" > "$scratch/wineserver.tmp"
 touch "$scratch/wineserver.ok"

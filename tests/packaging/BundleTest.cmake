@@ -1,0 +1,40 @@
+# The target tools/run.sh builds (quorvant_bundle) makes every file the portable zip holds, so the
+# program it starts is the complete one: each entry of the zip but its launcher, as a file of the
+# program folder, is a node of the target's build graph, and is there after the build.
+#   cmake -DNINJA=<ninja> -DBUILD=<build folder> -DZIP=<portable zip> -P BundleTest.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${NINJA} -C ${BUILD} -t graph ui/quorvant_bundle OUTPUT_VARIABLE graph
+                RESULT_VARIABLE status COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "label=\"bin/[^\"]+\"" nodes "${graph}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE entries COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" entries "${entries}")
+
+set(failures "")
+set(count 0)
+foreach(entry IN LISTS entries)
+    if(entry STREQUAL "" OR entry MATCHES "/$" OR entry STREQUAL "Quorvant/QuorvantPortable.exe")
+        continue()
+    endif()
+    if(NOT entry MATCHES "^Quorvant/(.+)$")
+        list(APPEND failures "${entry}: outside the zip's folder Quorvant/")
+        continue()
+    endif()
+    set(file bin/${CMAKE_MATCH_1})
+    if(NOT "label=\"${file}\"" IN_LIST nodes)
+        list(APPEND failures "${file}: in the zip, but the bundle target does not make it")
+    elseif(NOT EXISTS ${BUILD}/${file})
+        list(APPEND failures "${file}: not in the program folder")
+    endif()
+    math(EXPR count "${count} + 1")
+endforeach()
+foreach(needed Quorvant.exe KxBringWindow.exe basswma.dll bassflac.dll Langs/en.txt Sounds/Guitar.mp3)
+    if(NOT "Quorvant/${needed}" IN_LIST entries)
+        list(APPEND failures "the zip lacks Quorvant/${needed}")
+    endif()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "The bundle is not the zip's program:\n  ${text}")
+endif()
+message(STATUS "the bundle target makes all ${count} program files of the zip")
