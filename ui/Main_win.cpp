@@ -915,9 +915,14 @@ void TMainForm::WireToolBar() {
             result = CDRF_NOTIFYITEMDRAW;
             return true;
         case CDDS_ITEMPREPAINT:
-            if (draw.nmcd.uItemState & CDIS_HOT) {
-                draw.clrHighlightHotTrack = fw::RgbHex(0xEFF5FE);
-                result = TBCDRF_HILITEHOTTRACK;
+            if ((draw.nmcd.uItemState & CDIS_HOT) && !(draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED))) {
+                // The hot fill is ours: a visual style's own hot background ignores the highlight
+                // colour, and a highlighted caption takes the highlight text colour (white on the
+                // near-white fill). Without a background of the system's the caption keeps the
+                // normal text colour; pressed buttons stay the system's.
+                SetDCBrushColor(draw.nmcd.hdc, fw::ToColorRef(fw::RgbHex(0xEFF5FE)));
+                FillRect(draw.nmcd.hdc, &draw.nmcd.rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+                result = TBCDRF_NOBACKGROUND;
                 return true;
             }
             return false;
