@@ -537,7 +537,7 @@ void SystemMenuPainter::Draw(const MenuItemDraw& d) {
         d.images->Draw(dc, imageIndex, x, y, !d.disabled);
     } else if (d.checked) {
         Rect box{rc.left, rc.top, rc.left + column, rc.bottom};
-        int s = GetSystemMetrics(SM_CYMENUCHECK);
+        int s = d.images ? d.images->Size() : GetSystemMetrics(SM_CYMENUCHECK); // as large as the pictures
         box = Rect{box.left + (box.Width() - s) / 2, box.top + (box.Height() - s) / 2, 0, 0};
         box.right = box.left + s;
         box.bottom = box.top + s;

@@ -8,6 +8,7 @@
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "alarm/SoundCatalogue.h"
@@ -110,8 +111,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     SingleLine = ReadBoolSetting(L"IsSingleLine", false);
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
-    ilMenu_ = quorvant::SharedPictureList(L"ilMain", 16);
-    SetMainPictures(MainPictureSize(ScaleFactor()));
+    SetMainPictures(MainPictureSize(ScaleFactorAt(WindowDpi(Handle()))));
     WireActions();
     WireMenus();
     WireToolBar();
@@ -186,6 +186,7 @@ TMainForm::~TMainForm() {
     if (Themes().Host() == this) {
         Themes().Attach(nullptr, nullptr);
         DefaultThemeSystem().mainWindowColor = {};
+        DefaultThemeSystem().mainWindow = {};
         fw::App().OnSettingChange = {};
     }
     DestroyHandle();
@@ -193,6 +194,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::ApplyTheme() {
     DefaultThemeSystem().mainWindowColor = [this] { return GetColor(); };
+    DefaultThemeSystem().mainWindow = [this] { return Handle(); };
     SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
     Themes().Attach(this, &DefaultThemeSystem());
     Themes().Startup(Settings);
@@ -880,8 +882,7 @@ void TMainForm::WireMenus() {
     miHelpMenu->Add(actRate);
     miHelpMenu->Add(actDonate);
 
-    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray})
-        if (ilMenu_) m->SetImages(ilMenu_);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
     SetMenu(&mmMain);
     lbAlarmView.SetPopupMenu(&pmMain);
 }
@@ -1199,8 +1200,10 @@ void TMainForm::SetListFrameColor(fw::Color color) {
 }
 
 void TMainForm::SetMainPictures(int size) {
+    // The tool bar and the three menus show the pictures at the window's scale.
     ilMain_ = quorvant::SharedPictureList(L"ilMain", size);
     tbrMain.SetImages(ilMain_);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
     LayoutControls();
 }
 
