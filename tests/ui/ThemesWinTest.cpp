@@ -263,7 +263,7 @@ TEST_P(ThemedMenus, PicturesAndGlyphsFollowTheDpiAndReadOnTheirGround) {
     RECT box{cx - size / 2, cy - size / 2, cx + size / 2, cy + size / 2};
     EXPECT_EQ(shot.Dominant(box), C(p.checkedBack));
     SIZE tick = extent(box, C(p.checkedBack));
-    EXPECT_GE(tick.cx, size / 2);
+    EXPECT_GE(tick.cx, size / 2 + 1) << "check mark";
     EXPECT_GE(Contrast(shot.Ink(box, C(p.checkedBack)), C(p.checkedBack)), 4.5);
     // The submenu arrow at the item's right end: as tall as a third of the item, readable on the
     // strip in night mode and on the menu's ground in light mode.
