@@ -381,6 +381,13 @@ MenuPainter* PainterOfMenu(HMENU handle) {
     return menu ? menu->Painter() : nullptr;
 }
 
+const ImageList* ImagesOfMenu(HMENU handle) {
+    auto it = ItemsBySubmenu().find(handle);
+    if (it == ItemsBySubmenu().end()) return nullptr;
+    Menu* menu = it->second->OwnerMenu();
+    return menu ? menu->Images() : nullptr;
+}
+
 // ---- messages ----
 
 bool DispatchMenuCommand(UINT id) {

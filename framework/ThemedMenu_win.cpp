@@ -59,7 +59,7 @@ void PaintFrameOf(HWND popup, HDC given) {
     OffsetRect(&box, -wr.left, -wr.top);
     HDC dc = given ? given : GetWindowDC(popup);
     painter->DrawPopupFrame(dc, wr.right - wr.left, wr.bottom - wr.top, FromRECT(box),
-                            painter->PictureColumn(nullptr));
+                            painter->PictureColumn(ImagesOfMenu(menu))); // as wide as the items'
     if (!given) ReleaseDC(popup, dc);
 }
 

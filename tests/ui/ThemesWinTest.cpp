@@ -256,6 +256,8 @@ TEST_P(ThemedMenus, PicturesAndGlyphsFollowTheDpiAndReadOnTheirGround) {
     const int column = size + ScaleValue(8);
     // The moon fills most of its square.
     SIZE moon = extent(RECT{picture.left, picture.top, picture.left + column, picture.bottom}, C(p.pictureColumn));
+    // The picture column runs on through the frame's rows above the items, as wide as the items'.
+    EXPECT_EQ(shot.At(picture.left + column - 2, picture.top - 1), C(p.pictureColumn));
     EXPECT_GE(moon.cx, size * 3 / 4);
     EXPECT_LE(moon.cx, size);
     // The check mark on its background square, as large as the pictures, reads on it.
