@@ -5,6 +5,7 @@
 #include "framework/ImageList_win.h"
 #include "framework/Layout.h"
 #include "framework/Look_win.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <windowsx.h>
@@ -589,7 +590,25 @@ SpinEdit::SpinEdit(Window& parent, const SpinEditParams& p)
     UDACCEL accel[] = {{0, 1}, {2, 5}, {4, 50}, {6, 500}, {8, 5000}, {10, 50000}};
     SendMessageW(updown_, UDM_SETACCEL, std::size(accel), reinterpret_cast<LPARAM>(accel));
     AttachPart(updown_);
+    ScaleArrows();
     if (!p.enabled) SetEnabled(false);
+}
+
+void SpinEdit::ScaleArrows() {
+    // The system gives the arrows beside their edit one width at every dpi: widened to the
+    // window's, the edit giving up what they gain.
+    RECT arrows{}, edit{};
+    GetWindowRect(updown_, &arrows);
+    GetWindowRect(Handle(), &edit);
+    HWND parent = GetParent(Handle());
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&arrows), 2);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&edit), 2);
+    const int gain = ScaleValueAt(16, WindowDpi(Handle())) - (arrows.right - arrows.left);
+    if (gain <= 0 || edit.right - edit.left <= gain) return;
+    SetWindowPos(Handle(), nullptr, 0, 0, edit.right - edit.left - gain, edit.bottom - edit.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(updown_, nullptr, arrows.left - gain, arrows.top, arrows.right - arrows.left + gain,
+                 arrows.bottom - arrows.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int32_t SpinEdit::Value() const {
@@ -613,6 +632,7 @@ void SpinEdit::SetRange(int32_t minimum, int32_t maximum) {
 void SpinEdit::SetBounds(int left, int top, int width, int height) {
     Window::SetBounds(left, top, width, height);
     SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle()), 0); // re-aligns the arrows
+    ScaleArrows();
 }
 
 bool SpinEdit::ReflectCommand(HWND from, WORD id, WORD code, LRESULT& result) {

@@ -303,6 +303,7 @@ protected:
     bool ReflectCommand(HWND, WORD, WORD code, LRESULT& result) override;
 
 private:
+    void ScaleArrows();
     HWND updown_ = nullptr;
     int32_t minimum_, maximum_;
     mutable int32_t value_;

@@ -6,6 +6,7 @@
 #include "framework/ToolBar_win.h"
 #include "support/AppError.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <commctrl.h>
@@ -227,8 +228,12 @@ void Frame(HDC dc, const RECT& r, COLORREF c) {
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void Triangle(HDC dc, const RECT& box, bool up, COLORREF c) {
-    int w = std::max(3, static_cast<int>(std::min(box.right - box.left, (box.bottom - box.top) * 2) / 3));
+// An arrow of a spin box or a drop-down, centred in box: 8 pixels wide at 96 dpi, scaled to the
+// window's dpi, as far as the box allows.
+void Triangle(HWND window, HDC dc, const RECT& box, bool up, COLORREF c) {
+    const int designed = ScaleValueAt(8, WindowDpi(window));
+    int w = std::max(3, std::min({designed, static_cast<int>(box.right - box.left) - 2,
+                                  static_cast<int>(box.bottom - box.top) * 2 - 2}));
     int h = std::max(2, w / 2);
     int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     POINT pts[3];
@@ -419,7 +424,7 @@ void PaintComboBox(HWND h, HDC dc, const RECT& rc, const Look& look, bool list) 
     Frame(dc, rc, look.Resolve(enabled && (IsHot(h) || focused) ? c.accent : c.border));
     int bw = GetSystemMetrics(SM_CXVSCROLL);
     RECT arrow{rc.right - bw, rc.top + 1, rc.right - 1, rc.bottom - 1};
-    Triangle(dc, arrow, false, look.Resolve(enabled ? c.contentText : c.disabledText));
+    Triangle(h, dc, arrow, false, look.Resolve(enabled ? c.contentText : c.disabledText));
     if (!list) return;
     RECT t{rc.left + 2, rc.top + 2, arrow.left - 1, rc.bottom - 2};
     bool dropped = SendMessageW(h, CB_GETDROPPEDSTATE, 0, 0) != 0;
@@ -454,7 +459,7 @@ void PaintUpDown(HWND h, HDC dc, const RECT& rc, const Look& look) {
         Frame(dc, halves[i], look.Resolve(c.buttonBorder));
         RECT inner = halves[i];
         InflateRect(&inner, -2, -1);
-        Triangle(dc, inner, i == 0, look.Resolve(enabled ? c.buttonText : c.disabledText));
+        Triangle(h, dc, inner, i == 0, look.Resolve(enabled ? c.buttonText : c.disabledText));
     }
 }
 
@@ -770,8 +775,11 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
             break;
         }
         // The system paints the controls of light looks; dark ones are painted here. Group boxes
-        // are always: the system's caption does not follow a high-contrast scheme everywhere.
-        if (kind != Kind::GroupBox && !look.Dark()) return DefSubclass(h, msg, wp, lp);
+        // are always: the system's caption does not follow a high-contrast scheme everywhere. The
+        // arrows of spin boxes and drop-downs are in every look but the plain one: the system
+        // draws them at one size whatever the dpi.
+        const bool arrows = kind == Kind::UpDown || kind == Kind::ComboList || kind == Kind::ComboEdit;
+        if (kind != Kind::GroupBox && !look.Dark() && !(arrows && !look.Native())) return DefSubclass(h, msg, wp, lp);
         if (kind == Kind::Edit || kind == Kind::ListBox) {
             if (msg == WM_NCPAINT) {
                 LRESULT r = DefSubclass(h, msg, wp, lp);

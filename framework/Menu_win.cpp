@@ -381,6 +381,13 @@ MenuPainter* PainterOfMenu(HMENU handle) {
     return menu ? menu->Painter() : nullptr;
 }
 
+const ImageList* ImagesOfMenu(HMENU handle) {
+    auto it = ItemsBySubmenu().find(handle);
+    if (it == ItemsBySubmenu().end()) return nullptr;
+    Menu* menu = it->second->OwnerMenu();
+    return menu ? menu->Images() : nullptr;
+}
+
 // ---- messages ----
 
 bool DispatchMenuCommand(UINT id) {
@@ -537,7 +544,7 @@ void SystemMenuPainter::Draw(const MenuItemDraw& d) {
         d.images->Draw(dc, imageIndex, x, y, !d.disabled);
     } else if (d.checked) {
         Rect box{rc.left, rc.top, rc.left + column, rc.bottom};
-        int s = GetSystemMetrics(SM_CYMENUCHECK);
+        int s = d.images ? d.images->Size() : GetSystemMetrics(SM_CYMENUCHECK); // as large as the pictures
         box = Rect{box.left + (box.Width() - s) / 2, box.top + (box.Height() - s) / 2, 0, 0};
         box.right = box.left + s;
         box.bottom = box.top + s;

@@ -194,6 +194,8 @@ MenuPainter& DefaultMenuPainter();
 // The painter of the menu (bar or pop-up, at any level) with that handle; null for plain system
 // menus and menus that are not ours.
 MenuPainter* PainterOfMenu(HMENU menu);
+// The pictures of the menu with that handle (at any level); null when it has none or is not ours.
+const ImageList* ImagesOfMenu(HMENU menu);
 
 // The framework's window procedure calls these for menu messages.
 bool DispatchMenuCommand(UINT id);

@@ -24,6 +24,13 @@ void Frame(HDC dc, const RECT& r, Color c) {
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
+// Of the menu's text and ground colours, the one that reads better on ground: the glyphs drawn on
+// the strip and on a checked item's background.
+Color InkOn(Color ground, const MenuElementColors& m) {
+    const Color text = ToColorRef(m.popupText), back = ToColorRef(m.popupItem), on = ToColorRef(ground);
+    return ContrastRatio(text, on) >= ContrastRatio(back, on) ? m.popupText : m.popupItem;
+}
+
 bool FlatMenus() {
     BOOL flat = FALSE;
     SystemParametersInfoW(SPI_GETFLATMENU, 0, &flat, 0);
@@ -52,7 +59,7 @@ void PaintFrameOf(HWND popup, HDC given) {
     OffsetRect(&box, -wr.left, -wr.top);
     HDC dc = given ? given : GetWindowDC(popup);
     painter->DrawPopupFrame(dc, wr.right - wr.left, wr.bottom - wr.top, FromRECT(box),
-                            painter->PictureColumn(nullptr));
+                            painter->PictureColumn(ImagesOfMenu(menu))); // as wide as the items'
     if (!given) ReleaseDC(popup, dc);
 }
 
@@ -208,20 +215,23 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     RECT stripRect{rc.right - stripWidth, rc.top, rc.right, rc.bottom};
     if (strip) Fill(dc, stripRect, m.stripColor);
 
-    // The picture (on its checked background when checked) or a check mark.
+    // The picture (on its checked background when checked) or a check mark as large as the
+    // pictures, which follow the window's dpi.
     int imageIndex = d.item.ImageIndex();
     bool picture = d.images && imageIndex >= 0;
-    int s = picture ? d.images->Size() : GetSystemMetrics(SM_CYMENUCHECK);
+    int s = d.images ? d.images->Size() : GetSystemMetrics(SM_CYMENUCHECK);
     int x = rc.left + (column - s) / 2, y = rc.top + (rc.bottom - rc.top - s) / 2;
+    const Color checkedBack = lit ? colors_.checkedBackSelected : colors_.checkedBack;
     if (d.checked) {
-        RECT back{x - 2, y - 2, x + s + 2, y + s + 2};
-        Fill(dc, back, lit ? colors_.checkedBackSelected : colors_.checkedBack);
+        const int margin = ScaleValue(2);
+        RECT back{x - margin, y - margin, x + s + margin, y + s + margin};
+        Fill(dc, back, checkedBack);
         Frame(dc, back, colors_.selectionFrame);
     }
     if (picture) {
         d.images->Draw(dc, imageIndex, x, y, !d.disabled);
     } else if (d.checked) {
-        Color ink = d.disabled ? m.disabledText : MenuLightFlag() ? colors::MenuText : colors::Black;
+        Color ink = d.disabled ? m.disabledText : InkOn(checkedBack, m);
         DrawGlyph(dc, Rect{x, y, x + s, y + s}, d.radio ? Glyph::Bullet : Glyph::Check, ink);
     }
 
@@ -232,11 +242,12 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     drawText(d.caption, text, flags | DT_LEFT, ink);
     if (!d.shortcut.empty()) drawText(d.shortcut, text, flags | DT_RIGHT | DT_NOPREFIX, ink);
     if (d.hasSubmenu) {
-        // Our own arrow; the system's would be drawn in its colours over the strip.
+        // Our own arrow, in the menu's colour that reads on what lies under it; the system's would
+        // be drawn in its colours over the strip.
         int a = std::max(3, static_cast<int>(rc.bottom - rc.top) / 4);
         int cx = static_cast<int>(rc.right) - stripWidth / 2, cy = static_cast<int>(rc.top + rc.bottom) / 2;
         POINT pts[3] = {{cx - a / 2, cy - a}, {cx - a / 2, cy + a}, {cx + a / 2, cy}};
-        Color arrow = d.disabled ? m.disabledText : ink;
+        Color arrow = d.disabled ? m.disabledText : InkOn(strip ? m.stripColor : lit ? colors_.selectionFill : m.popupItem, m);
         SetDCBrushColor(dc, ToColorRef(arrow));
         SetDCPenColor(dc, ToColorRef(arrow));
         SelectGuard b(dc, GetStockObject(DC_BRUSH));

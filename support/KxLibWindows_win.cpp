@@ -145,6 +145,10 @@ int ScaleValue(int n) {
     return ScaleValueAt(n, ScreenDpi());
 }
 
+int WindowDpi(HWND) {
+    return ScreenDpi();
+}
+
 // ---- Placement
 
 RECT WorkAreaOf(HWND window) {

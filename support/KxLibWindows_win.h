@@ -12,6 +12,9 @@
 int ScreenDpi();
 double ScaleFactor();
 int ScaleValue(int n);
+// The pixels per inch a window is drawn at: what its pictures and glyphs are sized for. Today the
+// screen's (the process is system-DPI-aware); per-monitor awareness answers here alone.
+int WindowDpi(HWND window);
 
 // ---- Placing forms in the work area of the monitor the window lies on
 

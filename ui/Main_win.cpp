@@ -8,6 +8,7 @@
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "alarm/SoundCatalogue.h"
@@ -110,8 +111,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     SingleLine = ReadBoolSetting(L"IsSingleLine", false);
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
-    ilMenu_ = quorvant::SharedPictureList(L"ilMain", 16);
-    SetMainPictures(MainPictureSize(ScaleFactor()));
+    SetMainPictures(MainPictureSize(ScaleFactorAt(WindowDpi(Handle()))));
     WireActions();
     WireMenus();
     WireToolBar();
@@ -186,6 +186,7 @@ TMainForm::~TMainForm() {
     if (Themes().Host() == this) {
         Themes().Attach(nullptr, nullptr);
         DefaultThemeSystem().mainWindowColor = {};
+        DefaultThemeSystem().mainWindow = {};
         fw::App().OnSettingChange = {};
     }
     DestroyHandle();
@@ -193,6 +194,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::ApplyTheme() {
     DefaultThemeSystem().mainWindowColor = [this] { return GetColor(); };
+    DefaultThemeSystem().mainWindow = [this] { return Handle(); };
     SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
     Themes().Attach(this, &DefaultThemeSystem());
     Themes().Startup(Settings);
@@ -880,8 +882,7 @@ void TMainForm::WireMenus() {
     miHelpMenu->Add(actRate);
     miHelpMenu->Add(actDonate);
 
-    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray})
-        if (ilMenu_) m->SetImages(ilMenu_);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
     SetMenu(&mmMain);
     lbAlarmView.SetPopupMenu(&pmMain);
 }
@@ -915,9 +916,14 @@ void TMainForm::WireToolBar() {
             result = CDRF_NOTIFYITEMDRAW;
             return true;
         case CDDS_ITEMPREPAINT:
-            if (draw.nmcd.uItemState & CDIS_HOT) {
-                draw.clrHighlightHotTrack = fw::RgbHex(0xEFF5FE);
-                result = TBCDRF_HILITEHOTTRACK;
+            if ((draw.nmcd.uItemState & CDIS_HOT) && !(draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED))) {
+                // The hot fill is ours: a visual style's own hot background ignores the highlight
+                // colour, and a highlighted caption takes the highlight text colour (white on the
+                // near-white fill). Without a background of the system's the caption keeps the
+                // normal text colour; pressed buttons stay the system's.
+                SetDCBrushColor(draw.nmcd.hdc, fw::ToColorRef(fw::RgbHex(0xEFF5FE)));
+                FillRect(draw.nmcd.hdc, &draw.nmcd.rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+                result = TBCDRF_NOBACKGROUND;
                 return true;
             }
             return false;
@@ -1194,8 +1200,10 @@ void TMainForm::SetListFrameColor(fw::Color color) {
 }
 
 void TMainForm::SetMainPictures(int size) {
+    // The tool bar and the three menus show the pictures at the window's scale.
     ilMain_ = quorvant::SharedPictureList(L"ilMain", size);
     tbrMain.SetImages(ilMain_);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
     LayoutControls();
 }
 

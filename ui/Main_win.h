@@ -257,7 +257,6 @@ private:
     fw::OffscreenBitmap itemBitmap_;
     quorvant::TimerListLayout layout_;
     const fw::ImageList* ilMain_ = nullptr; // shared lists (SharedPictureList)
-    const fw::ImageList* ilMenu_ = nullptr;
     // The check pictures in use (CheckImages), premultiplied in one strip.
     std::unique_ptr<fw::DibBitmap> checkStrip_;
     int checkSize_ = 24, checkCount_ = 0;

@@ -3,6 +3,7 @@
 #include "core/LocaleFormats.h"
 #include "framework/Gdi_win.h"
 #include "framework/Look_win.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 namespace {
@@ -27,11 +28,11 @@ fw::Color WinThemeSystem::MainWindowColor() {
 }
 
 double WinThemeSystem::ScaleFactor() {
-    return ::ScaleFactor();
+    return ScaleFactorAt(mainWindow ? WindowDpi(mainWindow()) : ScreenDpi());
 }
 
 int WinThemeSystem::ScaleValue(int n) {
-    return ::ScaleValue(n);
+    return ScaleValueAt(n, mainWindow ? WindowDpi(mainWindow()) : ScreenDpi());
 }
 
 WinThemeSystem& DefaultThemeSystem() {

@@ -24,6 +24,8 @@ public:
     std::function<bool()> highContrastQuery;
     // The main window's colour (designed); button face until the main window says otherwise.
     std::function<fw::Color()> mainWindowColor;
+    // The main window, whose dpi the scale factor is; none: the screen's.
+    std::function<HWND()> mainWindow;
 };
 
 WinThemeSystem& DefaultThemeSystem();

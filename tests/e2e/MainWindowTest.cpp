@@ -207,6 +207,48 @@ TEST_F(MainWindowTest, At144DpiTheItemsAndPicturesAreScaled) {
     EXPECT_LT(shot.Count(toggle, normal), 32 * 32);
 }
 
+// The pointer on each text button of the list commands: the button takes the theme's hot colour
+// and its caption keeps the normal text colour, readable on it.
+TEST_F(MainWindowTest, AHotToolButtonKeepsItsCaptionInBothThemes) {
+    struct Case {
+        const wchar_t* name;
+        bool light;
+        COLORREF hot, text;
+    } cases[] = {
+        {L"hot-light", true, RGB(0xEF, 0xF5, 0xFE), GetSysColor(COLOR_BTNTEXT)},
+        {L"hot-night", false, RGB(0x4D, 0x4D, 0x4D), RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme", c.light);
+        HWND main = Start();
+        ASSERT_NE(main, nullptr);
+        SetForegroundWindow(main);
+        HWND bar = ToolBarOf(main);
+        for (int index : {0, 1, 2, 3}) { // Add, Edit, Copy, Delete
+            SCOPED_TRACE(index);
+            RECT r = ButtonRect(bar, index);
+            POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(bar, &centre);
+            ASSERT_TRUE(fwtest::SettleCursor(centre.x, centre.y));
+            fwtest::ScreenPixels shot;
+            // Right of the short captions the button shows only its fill.
+            EXPECT_TRUE(e2e::WaitUntil(
+                [&] {
+                    shot = fwtest::CaptureClient(bar);
+                    return shot.At(r.right - 5, (r.top + r.bottom) / 2) == c.hot;
+                },
+                3s));
+            if (index == 0) shot.SaveBmp(ShotPath(c.name));
+            RECT caption{r.left + 24, r.top + 3, r.right - 5, r.bottom - 3}; // right of the picture
+            COLORREF ink = shot.Ink(caption, c.hot);
+            EXPECT_EQ(ink, c.text);
+            EXPECT_GE(fwtest::Contrast(ink, c.hot), 4.5);
+        }
+        EXPECT_TRUE(e2e::CloseProgram(process));
+    }
+}
+
 TEST_F(MainWindowTest, TheTogglePictureEnablesAndTheResetPictureResetsOnlyAStartedCountdown) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);

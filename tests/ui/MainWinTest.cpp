@@ -6,6 +6,8 @@
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "ui/KxForms_win.h"
+#include "ui/Themes.h"
+#include "support/KxLibWindows_win.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include "tests/TestUtil.h"
@@ -89,6 +91,19 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     EXPECT_EQ(tray[2], L"Mit Windows starten");
     EXPECT_EQ(tray[4], L"Hinzuf\u00fcgen");
     EXPECT_EQ(tray[9], L"Beenden");
+}
+
+// The tool bar and the three menus show the main pictures of the window's scale (16, 24 or 32);
+// at 144 and 192 dpi in rigs of their own (ui_menu_glyphs_*).
+TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    const int size = MainPictureSize(ScaleFactor());
+    ASSERT_NE(form->tbrMain.Images(), nullptr);
+    EXPECT_EQ(form->tbrMain.Images()->Size(), size);
+    for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->mmMain, &form->pmMain, &form->pmTray}) {
+        ASSERT_NE(menu->Images(), nullptr);
+        EXPECT_EQ(menu->Images()->Size(), size);
+    }
 }
 
 TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {

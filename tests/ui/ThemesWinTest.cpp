@@ -5,6 +5,8 @@
 #include "ui/KxMessage_win.h"
 #include "ui/Themes.h"
 #include "ui/Themes_win.h"
+#include "ui/Pictures_win.h"
+#include "support/KxLibWindows_win.h"
 
 #include "framework/Application_win.h"
 #include "framework/Controls_win.h"
@@ -19,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 
 using namespace fwtest;
 
@@ -204,10 +210,130 @@ TEST_P(ThemedMenus, MenuBarItemsAndTheOpenItem) {
     form->SetMenu(nullptr);
 }
 
+// At the screen's dpi (96 in the shared rig; 144 and 192 in rigs of their own, ui_menu_glyphs_*):
+// the program's pictures at the scale's size, a check mark as large, and the submenu arrow and
+// the check mark in colours that read on what lies under them. Screenshots menu-dpi-<theme>-<dpi>.
+TEST_P(ThemedMenus, PicturesAndGlyphsFollowTheDpiAndReadOnTheirGround) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
+    }
+    const int size = MainPictureSize(ScaleFactor());
+    const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_EQ(pictures->Size(), size);
+    fw::PopupMenu scaled;
+    scaled.SetImages(pictures);
+    fw::MenuItem& night = scaled.Items().Add(L"Night Mode");
+    night.SetImageIndex(31);
+    scaled.Items().Add(L"Always on Top").SetChecked(true);
+    scaled.Items().Add(L"Arrange by").Add(L"Time (Ascending)");
+    scaled.SetPainter(GetParam().painter);
+    const fw::MenuPainterColors& p = GetParam().painter->Colors();
+    const fw::MenuElementColors m = GetParam().painter->Elements();
+    ScreenPixels shot;
+    RECT picture{}, check{}, sub{};
+    WhileOpen(scaled, {[&](HWND w, HMENU h) {
+        shot = CaptureWindow(w);
+        picture = ItemRect(w, h, 0);
+        check = ItemRect(w, h, 1);
+        sub = ItemRect(w, h, 2);
+    }});
+    ASSERT_GT(shot.Width(), 0) << "no menu showed";
+    shot.SaveBmp(ShotPath("menu-dpi-" + std::string(GetParam().name) + "-" + std::to_string(ScreenDpi())));
+    // The extent of the pixels of an area that differ from its ground.
+    auto extent = [&](const RECT& area, COLORREF ground) {
+        RECT box{area.right, area.bottom, area.left, area.top};
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (shot.At(x, y) != ground) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        return SIZE{std::max<LONG>(0, box.right - box.left), std::max<LONG>(0, box.bottom - box.top)};
+    };
+    const int column = size + ScaleValue(8);
+    // The moon fills most of its square.
+    SIZE moon = extent(RECT{picture.left, picture.top, picture.left + column, picture.bottom}, C(p.pictureColumn));
+    // The picture column runs on through the frame's rows above the items, as wide as the items'.
+    EXPECT_EQ(shot.At(picture.left + column - 2, picture.top - 1), C(p.pictureColumn));
+    EXPECT_GE(moon.cx, size * 3 / 4);
+    EXPECT_LE(moon.cx, size);
+    // The check mark on its background square, as large as the pictures, reads on it.
+    const int cx = check.left + column / 2, cy = (check.top + check.bottom) / 2;
+    RECT box{cx - size / 2, cy - size / 2, cx + size / 2, cy + size / 2};
+    EXPECT_EQ(shot.Dominant(box), C(p.checkedBack));
+    SIZE tick = extent(box, C(p.checkedBack));
+    EXPECT_GE(tick.cx, size / 2 + 1) << "check mark";
+    EXPECT_GE(Contrast(shot.Ink(box, C(p.checkedBack)), C(p.checkedBack)), 4.5);
+    // The submenu arrow at the item's right end: as tall as a third of the item, readable on the
+    // strip in night mode and on the menu's ground in light mode.
+    const int stripWidth = fw::SubmenuStripWidth(sub.bottom - sub.top);
+    RECT end{sub.right - stripWidth + 1, sub.top + 1, sub.right - 1, sub.bottom - 1};
+    const COLORREF ground = C(GetParam().light ? m.popupItem : p.checkedBack);
+    EXPECT_EQ(shot.Dominant(end), ground);
+    SIZE arrow = extent(end, ground);
+    EXPECT_GE(arrow.cy, (sub.bottom - sub.top) / 3);
+    COLORREF ink = shot.Ink(end, ground);
+    EXPECT_GE(Contrast(ink, ground), 4.5);
+    EXPECT_TRUE(ink == C(m.popupText) || ink == C(m.popupItem)) << std::hex << ink; // the menu's colours
+}
+
 INSTANTIATE_TEST_SUITE_P(Painters, ThemedMenus,
                          ::testing::Values(MenuCase{true, &MainMenuPainter(), "light"},
                                            MenuCase{false, &DarkMenuPainter(), "night"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The spin box's and the drop-down's arrows at the screen's dpi in both skins: the spin box's
+// arrow column as wide as 16 pixels scaled, each arrow 8 pixels wide scaled (less its tip's
+// rounding), readable on its ground. Run at 144 and 192 dpi too (ui_menu_glyphs_*).
+TEST(Arrows, PicturesAndGlyphsFollowTheDpiInSpinBoxesAndDropDowns) {
+    EnsureApp();
+    for (const std::wstring& skin : {fw::looks::Office2019Colorful, fw::looks::Office2019Black}) {
+        SCOPED_TRACE(std::string(skin.begin(), skin.end()));
+        fw::SelectSkin(skin);
+        fw::FormOptions o;
+        o.caption = L"Arrows";
+        o.clientWidth = 300;
+        o.clientHeight = 100;
+        auto form = fw::CreateForm<fw::Form>(o);
+        auto spin = std::make_unique<fw::SpinEdit>(*form, fw::SpinEditParams{.bounds = {16, 16, 97, 21}});
+        auto combo = std::make_unique<fw::ComboBox>(
+            *form, fw::ComboBoxParams{.bounds = {16, 56, 150, 21}, .items = {L"Stop timer"}, .itemIndex = 0});
+        fw::TakeLook(*form, fw::LookScope::Client);
+        form->Show();
+        form->BringToFront();
+        Pump(200);
+        auto widthOfInk = [](const ScreenPixels& shot, const RECT& area, COLORREF ground) {
+            int left = area.right, right = area.left;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x)
+                    if (Contrast(shot.At(x, y), ground) >= 3) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            return std::max(0, right - left);
+        };
+        const int arrow = ScaleValue(8) - 2;
+        RECT column{};
+        GetClientRect(spin->UpDownHandle(), &column);
+        EXPECT_GE(column.right, ScaleValue(16));
+        ScreenPixels arrows = CaptureClient(spin->UpDownHandle());
+        RECT upper{2, 2, column.right - 2, column.bottom / 2 - 1};
+        COLORREF face = arrows.Dominant(upper);
+        EXPECT_GE(widthOfInk(arrows, upper, face), arrow) << "spin box";
+        ScreenPixels box = CaptureClient(combo->Handle());
+        RECT end{box.Width() - GetSystemMetrics(SM_CXVSCROLL), 2, box.Width() - 2, box.Height() - 2};
+        COLORREF ground = box.Dominant(end);
+        EXPECT_GE(widthOfInk(box, end, ground), arrow) << "drop-down";
+        box.SaveBmp(ShotPath("dropdown-" + std::string(skin.begin(), skin.end()) + "-" + std::to_string(ScreenDpi())));
+        arrows.SaveBmp(ShotPath("spin-" + std::string(skin.begin(), skin.end()) + "-" + std::to_string(ScreenDpi())));
+        combo.reset();
+        spin.reset();
+    }
+    fw::SelectSkin(fw::looks::Office2019Colorful);
+}
 
 // The message box in each mode, through the program's own theme steps.
 class ThemedBox : public ::testing::Test {
