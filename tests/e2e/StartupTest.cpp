@@ -128,6 +128,33 @@ TEST_F(Startup, CloseEndsTheProgramAtOnceWhileAMessageBoxIsOpen) {
     }
 }
 
+// Requests that come while the start-up waits for a box are carried out once it is done: the program
+// started in the tray shows its window for a second start and opens the dialog for ADDTIMER.
+TEST_F(Startup, RequestsDuringTheStartUpAreCarriedOutOnceItIsDone) {
+    ScratchFolder scratch;
+    std::wstring program = e2e::CopyProgramTo(scratch.File(L"Quorvant"));
+    ASSERT_TRUE(DeleteFileW(scratch.File(L"Quorvant\\basswma.dll").c_str())); // a warning while the window is made
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
+    e2e::Process p = e2e::Start(L"", program);
+    HWND box = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return (box = MessageBoxOf(p.Id())) != nullptr; }, 20s)) << "no box showed";
+    for (const wchar_t* request : {L"", L"-addtimer", L"", L"-addtimer"}) {
+        e2e::Process other = e2e::Start(request, program);
+        EXPECT_EQ(other.Wait(20s), 0u);
+    }
+    EXPECT_EQ(MessageBoxOf(p.Id()), box); // still waiting for the user
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    std::vector<HWND> main, dialogs;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !(main = e2e::ProcessWindows(p.Id(), L"TMainForm", true)).empty(); }, 20s))
+        << "the main window stayed in the tray";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !(dialogs = e2e::ProcessWindows(p.Id(), L"TAlarmForm", true)).empty(); },
+                               20s))
+        << "no dialog for a new timer";
+    e2e::WaitUntil([] { return false; }, 1s);
+    EXPECT_EQ(e2e::ProcessWindows(p.Id(), L"TAlarmForm", true).size(), 1u);
+    EXPECT_TRUE(CloseProgram(p, program));
+}
+
 // The pixels of the tray menu that process p shows now (Wine keeps a menu's items inside its
 // process, so the picture is what another process can see of it); empty when none shows.
 std::vector<COLORREF> PopupPicture(DWORD processId) {
