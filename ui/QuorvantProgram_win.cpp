@@ -246,6 +246,8 @@ void QuorvantProgram::tmrInitializeTimer() {
 void QuorvantProgram::tmrAnotherFirstFormTimer() {
     tmrAnotherFirstForm.SetEnabled(false);
     if (CloseRequested() || fw::App().Terminated()) return;
+    // The instance lock keeps other starts of this program file out; this finds one that runs
+    // without it (an earlier version replaced in place, a start refused the lock).
     InstanceSearch search = FindRunningInstance(main_->Handle(), fw::App().Handle());
     // Of two instances started together, the one with the higher main-window handle ends.
     if (search.lowerHandle) {
