@@ -1,5 +1,6 @@
 #include "framework/Application_win.h"
 
+#include "framework/Dialogs_win.h"
 #include "framework/Form_win.h"
 #include "framework/Messages_win.h"
 #include "framework/Timer_win.h"
@@ -378,6 +379,7 @@ HWND MessageOwnerHandle() {
 
 void CancelAllModalForms() {
     for (Form* f : std::vector<Form*>(App().Forms())) f->SetModalResult(ModalResult::Cancel);
+    CancelSystemDialogs();
 }
 
 } // namespace fw

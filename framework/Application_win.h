@@ -42,6 +42,10 @@ public:
     void ProcessMessages();
     void Terminate(); // ends the loop (from any thread)
     bool Terminated() const { return terminated_; }
+    // The application ends once what runs now is done: from here on a modal form answers Cancel at
+    // once instead of waiting for the user.
+    void BeginClosing() { closing_ = true; }
+    bool Closing() const { return closing_; }
 
     const std::wstring& Title() const { return title_; }
     void SetTitle(const std::wstring& title);
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<AppWindow> window_;
     DWORD mainThreadId_ = 0;
     std::atomic<bool> terminated_{false};
+    bool closing_ = false;
     std::wstring title_;
     std::vector<Form*> forms_;
     std::vector<std::unique_ptr<Form>> adopted_;
@@ -134,7 +139,8 @@ inline Application& App() {
 
 // The active form's window, else the application window: the owner for message boxes.
 HWND MessageOwnerHandle();
-// Gives every form the modal result Cancel, which ends any modal dialog that is open.
+// Gives every form the modal result Cancel, which ends any modal dialog that is open, and cancels
+// the system's dialogs of this thread (file boxes, system message boxes) as their Cancel would.
 void CancelAllModalForms();
 
 } // namespace fw

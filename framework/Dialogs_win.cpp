@@ -51,4 +51,18 @@ bool FileDialog::Execute(HWND owner) {
     return true;
 }
 
+void CancelSystemDialogs() {
+    // Top-level windows only: the hook's template inside a file box is a child of the box. Posted,
+    // so each box ends from its own loop once the code that called it may go on.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            wchar_t name[16] = {};
+            if (GetClassNameW(window, name, 16) && std::wstring(name) == L"#32770")
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            return TRUE;
+        },
+        0);
+}
+
 } // namespace fw

@@ -1,4 +1,4 @@
-// The system's file open and save boxes.
+// The system's file open and save boxes, and their cancelling from outside.
 #pragma once
 
 #include <windows.h>
@@ -33,5 +33,9 @@ public:
 private:
     FileDialogKind kind_;
 };
+
+// Cancels every dialog of the system's dialog class that this thread shows (the file boxes above,
+// a system message box), as their Cancel button would: each returns to its caller.
+void CancelSystemDialogs();
 
 } // namespace fw

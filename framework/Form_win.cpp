@@ -234,7 +234,7 @@ struct DisabledWindows {
 } // namespace
 
 ModalResult Form::ShowModal() {
-    if (modal_ || !Handle()) return ModalResult::Cancel;
+    if (modal_ || !Handle() || App().Closing()) return ModalResult::Cancel;
     overridesReady_ = true; // a form that is shown is whole
     // The loop runs every kind of handler: one of them may delete this form (a posted Release, a
     // button's OnClick). Then the loop ends at once and touches nothing of it.

@@ -138,6 +138,22 @@ std::optional<std::wstring> ReadIcsCopyData(uint64_t id, size_t size, const void
     return value;
 }
 
+std::wstring InstanceLockName(const std::wstring& userSid, const std::wstring& programFile) {
+    // A path may be longer than an object name may be: the name carries a hash of it (FNV-1a over
+    // the UTF-16 code units, the same on every build of the program).
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint16_t unit : IcsCopyDataText(programFile)) {
+        hash = (hash ^ (unit & 0xFF)) * 0x100000001B3ull;
+        hash = (hash ^ (unit >> 8)) * 0x100000001B3ull;
+    }
+    std::wstring name = L"Local\\Quorvant-Instance-";
+    for (wchar_t c : userSid) name += c == L'\\' ? L'_' : c; // a backslash would name a namespace
+    name += L'-';
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(hash >> shift) & 0xF];
+    return name;
+}
+
 std::wstring AutostartData(const std::wstring& programFile, bool portable) {
     // Quoted: Windows splits an unquoted path at its first blank and would start, say,
     // "C:\Program.exe" if someone put one there. A portable copy started at log-on must read its

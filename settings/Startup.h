@@ -72,5 +72,10 @@ std::wstring AutostartData(const std::wstring& programFile, bool portable = fals
 // Also the unquoted form of earlier versions (never for a portable copy).
 bool IsAutostartData(const std::wstring& data, const std::wstring& programFile, bool portable = false);
 
+// The lock one instance holds for its whole life, in the session's Local namespace: per user (the
+// text of the user's security identifier) and per program file, compared exactly as the search for a
+// running instance compares it, so a copy in another folder (and its Data.ini) keeps a lock of its own.
+std::wstring InstanceLockName(const std::wstring& userSid, const std::wstring& programFile);
+
 // The duplicate check of tmrAnotherFirstForm: about 2 and 7 seconds after start-up.
 inline constexpr unsigned kFirstDuplicateCheckMs = 2000, kSecondDuplicateCheckMs = 5000;

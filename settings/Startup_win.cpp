@@ -4,16 +4,23 @@
 #include "support/AppError.h"
 #include "support/AppPaths.h"
 #include "support/CommandLine.h"
+#include "support/Handles_win.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
+
+#include <sddl.h>
 
 #include <memory>
 
 namespace {
 
 std::unique_ptr<TAppIni> g_settings;
+// Held from ClaimInstance to FinalizeProgram by the start that got it.
+win::KernelHandle g_instanceLock;
+// How often a waiting start looks for the holder's window; the lock's release wakes it at once.
+constexpr DWORD kClaimPollMs = 25;
 
 struct SearchState {
     HWND own;
@@ -79,24 +86,12 @@ bool RunValueMatches(HKEY root, const std::wstring& programFile) {
 
 } // namespace
 
-std::wstring InitializeProgram(const ProgramInitHooks& hooks) {
-    std::wstring error;
+void InitializeProgram(const ProgramInitHooks& hooks) {
     InitAppPathsFromSystem();
-    g_settings = CreateAppIni();
-    Settings = g_settings.get();
-
     std::vector<std::wstring> args = ProcessArguments();
     SetSwitches(ReadStartupSwitches(args, ProcessCommandLine()));
     SetCloseRequested(Switches().close);
     SetPortablePaths(Switches().portable);
-    if (Switches().portable) {
-        try {
-            Settings->UseIniFile(ProgramFolder() + L"Data.ini");
-        } catch (const AppError& e) {
-            // The file stays untouched; this run keeps to the registry and says so.
-            error = Trim(e.Message());
-        }
-    }
 
     SupportStartup support;
     support.arguments = std::move(args);
@@ -106,13 +101,90 @@ std::wstring InitializeProgram(const ProgramInitHooks& hooks) {
 
     InitLanguages();
     Lang.StoreEdition = IsPackagedApp();
+}
+
+std::wstring OpenSettingsStore() {
+    std::wstring error;
+    g_settings = CreateAppIni();
+    Settings = g_settings.get();
+    if (Switches().portable) {
+        try {
+            Settings->UseIniFile(ProgramFolder() + L"Data.ini");
+        } catch (const AppError& e) {
+            // The file stays untouched; this run keeps to the registry and says so.
+            error = Trim(e.Message());
+        }
+    }
     return error;
+}
+
+std::wstring CurrentUserSid() {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return {};
+    win::KernelHandle token(raw);
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) return {};
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
+    std::wstring sid = text;
+    LocalFree(text);
+    return sid;
+}
+
+InstanceClaim ClaimInstance(HWND senderWindow, InstanceRequest request, const std::wstring& icsValue,
+                            const std::function<void()>& onWaiting) {
+    if (g_instanceLock) return InstanceClaim::Holder;
+    const std::wstring name = InstanceLockName(CurrentUserSid(), RunningProgramFile());
+    win::KernelHandle lock(CreateMutexW(nullptr, FALSE, name.c_str()));
+    if (!lock) {
+        // Held by an instance with higher rights, whose window the search skips as well: this start
+        // runs on its own, as a copy in another folder does.
+        return FindRunningInstance(nullptr, senderWindow, request, icsValue).found ? InstanceClaim::HandedOver
+                                                                                   : InstanceClaim::Holder;
+    }
+    bool waiting = false;
+    for (;;) {
+        HANDLE handles[] = {lock.Get()};
+        DWORD r = MsgWaitForMultipleObjects(1, handles, FALSE, waiting ? kClaimPollMs : 0, QS_ALLINPUT);
+        // An abandoned lock is ours too: its holder ended without letting it go.
+        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) {
+            g_instanceLock = std::move(lock);
+            return InstanceClaim::Holder;
+        }
+        if (r == WAIT_FAILED) {
+            return FindRunningInstance(nullptr, senderWindow, request, icsValue).found ? InstanceClaim::HandedOver
+                                                                                       : InstanceClaim::Holder;
+        }
+        if (r == WAIT_OBJECT_0 + 1) {
+            // Messages sent to this start's windows (a broadcast) must not wait for the holder.
+            MSG m;
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+        }
+        // The holder's window exists from its creation on: a request that arrives during its
+        // start-up is kept there until the start-up is done.
+        if (FindRunningInstance(nullptr, senderWindow, request, icsValue).found) return InstanceClaim::HandedOver;
+        if (!waiting && onWaiting) onWaiting();
+        waiting = true;
+    }
+}
+
+InstanceClaim ClaimInstance(HWND senderWindow) {
+    return ClaimInstance(senderWindow, RequestFor(Switches()), Switches().icsValue,
+                         [] { WriteLog(L"Start: waiting for the running instance's window"); });
 }
 
 void FinalizeProgram() {
     FinalizeSupportLibrary();
     Settings = nullptr;
     g_settings.reset();
+    // Only now: the store has had its last write.
+    if (g_instanceLock) ReleaseMutex(g_instanceLock.Get());
+    g_instanceLock.Reset();
 }
 
 InstanceSearch FindRunningInstance(HWND ownMainWindow, HWND senderWindow, InstanceRequest request,

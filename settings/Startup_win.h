@@ -15,12 +15,26 @@ struct ProgramInitHooks {
     std::function<void()> setMetronomePath; // the sound engine's metronome file
 };
 
-// In this order: the folders, Settings (registry), Data.ini with PORTABLE, the switches, the
-// support library, the languages. Returns the text of an error the user must see (an unreadable
-// Data.ini), else empty; the program goes on either way.
-std::wstring InitializeProgram(const ProgramInitHooks& hooks);
-// At process end: the support library's finalisation, then Settings is freed.
+// What needs no store, in this order: the folders, the switches, the support library, the languages.
+void InitializeProgram(const ProgramInitHooks& hooks);
+// For the start that holds the instance lock: Settings (registry), then Data.ini with PORTABLE.
+// Returns the text of an error the user must see (an unreadable Data.ini), else empty; the program
+// goes on either way.
+std::wstring OpenSettingsStore();
+// At process end: the support library's finalisation, then Settings is freed, then the lock.
 void FinalizeProgram();
+
+// One instance per user and program file: the start that takes the lock (InstanceLockName) holds it
+// until FinalizeProgram and goes on; any other start waits for the holder's main window, hands it
+// this start's request (FindRunningInstance) and ends. A holder that ends before it showed a window
+// leaves the lock to a waiting start. onWaiting runs once, when the holder has no window yet.
+enum class InstanceClaim { Holder, HandedOver };
+InstanceClaim ClaimInstance(HWND senderWindow, InstanceRequest request, const std::wstring& icsValue,
+                            const std::function<void()>& onWaiting = {});
+// With this start's switches.
+InstanceClaim ClaimInstance(HWND senderWindow);
+// The text of this process's user's security identifier; empty when it cannot be read.
+std::wstring CurrentUserSid();
 
 // Posts this start's request (with the markers; the ICS text as a copy-data message sent with
 // senderWindow in wParam) to every other instance's main window: class "TMainForm", the same

@@ -19,7 +19,7 @@
 
 namespace {
 
-int RunProgram(const std::wstring& initError) {
+int RunProgram() {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     fw::App().Init();
     // Waits that keep the program responsive pump through the framework (hook, dialog keys).
@@ -31,11 +31,13 @@ int RunProgram(const std::wstring& initError) {
     WriteLog(L"Start: " + ProcessCommandLine());
 
     if (Switches().uninstall) DisableAutostart();
-    // Another instance gets this start's request; CLOSE never starts one.
-    if (FindRunningInstance(nullptr, fw::App().Handle()).found || CloseRequested()) {
+    // Another instance gets this start's request, also while it is still starting; CLOSE never
+    // starts one. Only the holder of the instance lock opens the store.
+    if (ClaimInstance(fw::App().Handle()) == InstanceClaim::HandedOver || CloseRequested()) {
         if (SUCCEEDED(com)) CoUninitialize();
         return 0;
     }
+    const std::wstring initError = OpenSettingsStore();
 
     int code = 0;
     {
@@ -47,13 +49,15 @@ int RunProgram(const std::wstring& initError) {
             // Shown once another start can find this one, so that its CLOSE answers the box too.
             if (!initError.empty()) ShowErrorBox(initError);
             program.StartupSequence();
-            if (!fw::App().Terminated()) {
+            if (!fw::App().Terminated() && !program.ExitHeld()) {
                 if (Switches().addTimer)
                     PostMessageW(program.MainForm()->Handle(), InstanceMessage::AddTimer,
                                  static_cast<WPARAM>(kCommandMarkerW), static_cast<LPARAM>(kCommandMarkerL));
                 // Hidden at the last exit: the program starts in the tray.
                 if (ReadBoolSetting(L"TMainFormVisible", true)) program.MainForm()->ShowMainWindow(false);
             }
+            // The requests of other starts that came during the start-up, an exit among them.
+            program.FinishStartup();
             fw::App().Run();
         } else if (!program.Usable() && !fw::App().Terminated()) {
             code = 1; // the waitable timers could not be created; the user was told
@@ -88,8 +92,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ProgramInitHooks hooks;
         hooks.setHandCursor = [] { fw::App().SetCursorSlot(6, LoadCursorW(nullptr, IDC_HAND)); };
         hooks.setMetronomePath = [] { InitMetronomeFile(ProgramFolder()); };
-        std::wstring initError = InitializeProgram(hooks);
-        code = RunProgram(initError);
+        InitializeProgram(hooks);
+        code = RunProgram();
     } catch (const std::exception& e) {
         code = EndWithException(ExceptionText(e));
     } catch (...) {

@@ -19,6 +19,8 @@
 #include "ui/ProgramRules.h"
 #include "ui/Themes.h"
 
+#include <algorithm>
+
 void QuorvantProgram::ShowAlarm(const std::wstring& line) {
     WriteLog(L"Alarm: " + ReadLabel(line));
     notifier_->ShowAlarm(line);
@@ -244,6 +246,8 @@ void QuorvantProgram::tmrInitializeTimer() {
 void QuorvantProgram::tmrAnotherFirstFormTimer() {
     tmrAnotherFirstForm.SetEnabled(false);
     if (CloseRequested() || fw::App().Terminated()) return;
+    // The instance lock keeps other starts of this program file out; this finds one that runs
+    // without it (an earlier version replaced in place, a start refused the lock).
     InstanceSearch search = FindRunningInstance(main_->Handle(), fw::App().Handle());
     // Of two instances started together, the one with the higher main-window handle ends.
     if (search.lowerHandle) {
@@ -288,10 +292,47 @@ bool QuorvantProgram::HandleInstanceMessage(const MSG& m) {
     if (!command) return false;
     // Any process may post to our window: without both markers nothing happens.
     if (!HasCommandMarkers(static_cast<uint64_t>(m.wParam), static_cast<int64_t>(m.lParam))) return true;
-    // Before the start-up sequence (a box shown while the window is created) only an exit counts,
-    // and it saves nothing: nothing has been loaded or placed yet.
-    if (!startupBegun_ && command->action != InstanceAction::Exit) return true;
-    switch (command->action) {
+    // During the start-up (a box shown while the window is created or the list loads) a request
+    // waits for its end: the list is not loaded or placed yet, and none may be lost.
+    if (!startupDone_) {
+        HoldRequest(command->action);
+        return true;
+    }
+    RunRequest(command->action);
+    return true;
+}
+
+void QuorvantProgram::HoldRequest(InstanceAction action) {
+    if (action == InstanceAction::None) return;
+    if (std::find(heldRequests_.begin(), heldRequests_.end(), action) == heldRequests_.end())
+        heldRequests_.push_back(action);
+    if (action == InstanceAction::Exit) {
+        // The rest of the start-up asks nobody: its open boxes answer Cancel, and so do later ones.
+        fw::App().BeginClosing();
+        fw::CancelAllModalForms();
+    }
+}
+
+bool QuorvantProgram::ExitHeld() const {
+    return std::find(heldRequests_.begin(), heldRequests_.end(), InstanceAction::Exit) != heldRequests_.end();
+}
+
+void QuorvantProgram::FinishStartup() {
+    if (startupDone_) return;
+    startupDone_ = true;
+    if (!usable_ || fw::App().Terminated()) return;
+    std::vector<InstanceAction> held = std::move(heldRequests_);
+    heldRequests_.clear();
+    if (std::find(held.begin(), held.end(), InstanceAction::Exit) != held.end()) {
+        RunRequest(InstanceAction::Exit);
+        return;
+    }
+    for (InstanceAction action : held) RunRequest(action);
+}
+
+void QuorvantProgram::RunRequest(InstanceAction action) {
+    if (fw::App().Terminated()) return;
+    switch (action) {
     case InstanceAction::Show:
         notifier_->DismissAlarm();
         main_->ShowMainWindow();
@@ -306,7 +347,6 @@ bool QuorvantProgram::HandleInstanceMessage(const MSG& m) {
     case InstanceAction::None:
         break;
     }
-    return true;
 }
 
 DateTime QuorvantProgram::TickMoment() {

@@ -42,6 +42,11 @@ public:
     // False when the waitable timers could not be created: the error was shown, the program ends.
     bool Usable() const { return usable_; }
     void StartupSequence();
+    // The start-up is done (the window shown or left in the tray): the requests of other starts
+    // that came meanwhile are carried out now, each kind once; an exit among them goes alone.
+    void FinishStartup();
+    // A CLOSE came during the start-up: the program ends once the start-up is done.
+    bool ExitHeld() const;
     void ExitProgram() override;
 
     TMainForm* MainForm() { return main_.get(); }
@@ -139,8 +144,14 @@ private:
     void BeforeDialog() override;
     void AfterDialog() override;
 
+    void HoldRequest(InstanceAction action);
+    void RunRequest(InstanceAction action);
+
     bool usable_ = false;
     bool startupBegun_ = false;
+    bool startupDone_ = false;
+    // Requests of other starts during the start-up, in the order they came, each kind once.
+    std::vector<InstanceAction> heldRequests_;
     // Held behind their interfaces: the notification window and the edit dialog plug in here.
     std::unique_ptr<TWakeupForm> notifier_;
     std::unique_ptr<TAlarmEditor> editor_;

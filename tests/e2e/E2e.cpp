@@ -3,6 +3,7 @@
 #include "core/TimerRecord.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <filesystem>
 #include <thread>
@@ -54,6 +55,7 @@ Process& Process::operator=(Process&& other) noexcept {
     std::swap(process_, other.process_);
     std::swap(thread_, other.thread_);
     std::swap(id_, other.id_);
+    std::swap(threadId_, other.threadId_);
     return *this;
 }
 
@@ -74,6 +76,10 @@ bool Process::Running() {
     return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
 }
 
+void Process::Resume() {
+    if (thread_) ResumeThread(thread_);
+}
+
 void Process::Kill() {
     if (Running()) {
         TerminateProcess(process_, 1);
@@ -81,13 +87,13 @@ void Process::Kill() {
     }
 }
 
-Process Start(const std::wstring& arguments, const std::wstring& programPath) {
+Process Start(const std::wstring& arguments, const std::wstring& programPath, DWORD creationFlags) {
     std::wstring commandLine = L"\"" + programPath + L"\" " + arguments;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                        nullptr, &si, &pi))
         return Process();
     return Process(pi);
 }
@@ -157,16 +163,21 @@ TTimerRecord Countdown(const std::wstring& label, int seconds, bool enabled, int
 }
 
 void KillAllInstances() {
-    for (HWND w : MainWindows()) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    // By the program file's name: a start waiting for another's window has none of its own.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"Quorvant.exe") != 0) continue;
+        HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
         if (p) {
             TerminateProcess(p, 1);
             WaitForSingleObject(p, 5000);
             CloseHandle(p);
         }
     }
+    CloseHandle(snapshot);
 }
 
 void DeleteSettingsKey() {

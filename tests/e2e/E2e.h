@@ -25,13 +25,16 @@ std::wstring CopyProgramTo(const std::wstring& folder);
 class Process {
 public:
     Process() = default;
-    explicit Process(PROCESS_INFORMATION pi) : process_(pi.hProcess), thread_(pi.hThread), id_(pi.dwProcessId) {}
+    explicit Process(PROCESS_INFORMATION pi)
+        : process_(pi.hProcess), thread_(pi.hThread), id_(pi.dwProcessId), threadId_(pi.dwThreadId) {}
     Process(Process&& other) noexcept { *this = std::move(other); }
     Process& operator=(Process&& other) noexcept;
     ~Process();
 
     bool Valid() const { return process_ != nullptr; }
     DWORD Id() const { return id_; }
+    DWORD ThreadId() const { return threadId_; } // the main thread's
+    void Resume();                               // a start made with CREATE_SUSPENDED
     // Waits for the process to end; nullopt on timeout.
     std::optional<DWORD> Wait(std::chrono::milliseconds timeout);
     bool Running();
@@ -41,9 +44,12 @@ private:
     HANDLE process_ = nullptr;
     HANDLE thread_ = nullptr;
     DWORD id_ = 0;
+    DWORD threadId_ = 0;
 };
 
-Process Start(const std::wstring& arguments, const std::wstring& programPath = ProgramPath());
+// creationFlags: CreateProcess's, such as CREATE_SUSPENDED.
+Process Start(const std::wstring& arguments, const std::wstring& programPath = ProgramPath(),
+              DWORD creationFlags = 0);
 
 // Polls until pred is true or the timeout passes, pumping this thread's messages meanwhile.
 bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
@@ -63,7 +69,7 @@ void PressKey(WORD vk);
 // A countdown of SECONDS with REMAINING seconds left, running or stopped.
 TTimerRecord Countdown(const std::wstring& label, int seconds, bool enabled, int remaining);
 
-// Ends every running Quorvant.exe (test isolation).
+// Ends every running Quorvant.exe, also a start that waits for another's window (test isolation).
 void KillAllInstances();
 
 // The program's registry key HKCU\SOFTWARE\Marrowick\Orvane and the per-user Run key.

@@ -352,16 +352,185 @@ TEST_F(Program, WarnsAtStartUpOnlyWhenADecoderPlugInIsMissing) {
     p.Kill();
 }
 
-TEST_F(Program, TwoInstancesStartedTogetherLeaveOne) {
+// Counts the command messages of other starts (both markers) that the program's threads take from
+// their queues, through the hook library loaded into each start watched: what reached which process.
+class RequestWatch {
+public:
+    RequestWatch() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = SinkProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuorvantMessageWatchSink";
+        RegisterClassW(&wc);
+        sink_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(sink_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        library_ = LoadLibraryW(L"quorvant_message_watch.dll");
+        if (library_)
+            proc_ = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library_, "QuorvantWatchGetMessage")));
+    }
+    ~RequestWatch() {
+        for (HHOOK h : hooks_) UnhookWindowsHookEx(h);
+        DestroyWindow(sink_);
+        if (library_) FreeLibrary(library_);
+    }
+    bool Ready() const { return sink_ && proc_; }
+    bool Watch(DWORD threadId) {
+        HHOOK h = SetWindowsHookExW(WH_GETMESSAGE, proc_, library_, threadId);
+        if (h) hooks_.push_back(h);
+        return h != nullptr;
+    }
+    void Clear() {
+        for (HHOOK h : hooks_) UnhookWindowsHookEx(h);
+        hooks_.clear();
+        reports_.clear();
+    }
+    // How many of that message the process took; any process with 0.
+    int Count(unsigned message, DWORD processId = 0) const {
+        int n = 0;
+        for (const auto& [m, pid] : reports_) n += m == message && (processId == 0 || pid == processId);
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK SinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_APP + 0x52)
+            if (auto* self = reinterpret_cast<RequestWatch*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+                self->reports_.emplace_back(static_cast<unsigned>(wp), static_cast<DWORD>(lp));
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    HWND sink_ = nullptr;
+    HMODULE library_ = nullptr;
+    HOOKPROC proc_ = nullptr;
+    std::vector<HHOOK> hooks_;
+    std::vector<std::pair<unsigned, DWORD>> reports_;
+};
+
+int EnvironmentNumber(const wchar_t* name, int fallback) {
+    wchar_t text[32];
+    DWORD n = GetEnvironmentVariableW(name, text, 32);
+    return n > 0 && n < 32 ? std::max(1, _wtoi(text)) : fallback;
+}
+
+// Many starts released at one moment: one takes the instance, every other hands it its request and
+// ends, whenever the one that stays shows its window. QUORVANT_INSTANCE_STARTS and
+// QUORVANT_INSTANCE_ROUNDS make it larger (tools/rig/instance-stress.sh runs it on a loaded machine).
+TEST_F(Program, StartsAtOneMomentLeaveOneInstanceThatGetsEveryRequest) {
     SeedProfile({});
-    e2e::Process a = e2e::Start(L""), b = e2e::Start(L"");
-    ASSERT_TRUE(a.Valid() && b.Valid());
-    // The duplicate check runs about 2 and 7 seconds after start-up.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return a.Running() != b.Running(); }, 15s));
-    EXPECT_TRUE(e2e::WaitUntil([] { return e2e::MainWindows().size() == 1; }, 5s));
-    e2e::WaitUntil([] { return false; }, 6s); // past the second check: still one
-    EXPECT_EQ(e2e::MainWindows().size(), 1u);
-    EXPECT_NE(a.Running(), b.Running());
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0); // the requests show it
+    const int starts = EnvironmentNumber(L"QUORVANT_INSTANCE_STARTS", 10);
+    const int rounds = EnvironmentNumber(L"QUORVANT_INSTANCE_ROUNDS", 3);
+    RequestWatch watch;
+    ASSERT_TRUE(watch.Ready());
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        e2e::KillAllInstances();
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
+        watch.Clear();
+        std::vector<e2e::Process> ps;
+        // Made suspended and watched before any of them runs, then let go together.
+        for (int i = 0; i < starts; ++i) {
+            ps.push_back(e2e::Start(L"", e2e::ProgramPath(), CREATE_SUSPENDED));
+            ASSERT_TRUE(ps.back().Valid());
+            ASSERT_TRUE(watch.Watch(ps.back().ThreadId()));
+        }
+        const auto released = std::chrono::steady_clock::now();
+        for (e2e::Process& p : ps) p.Resume();
+        auto running = [&] {
+            return static_cast<int>(std::count_if(ps.begin(), ps.end(), [](e2e::Process& p) { return p.Running(); }));
+        };
+        ASSERT_TRUE(e2e::WaitUntil([&] { return running() == 1; }, 120s)) << running() << " still running";
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count();
+        e2e::Process& stays = *std::find_if(ps.begin(), ps.end(), [](e2e::Process& p) { return p.Running(); });
+        for (e2e::Process& p : ps) {
+            if (&p != &stays) {
+                EXPECT_EQ(p.Wait(0ms), 0u);
+            }
+        }
+        HWND window = e2e::WaitForMainWindow(stays.Id(), 20s);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(e2e::MainWindows().size(), 1u);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return watch.Count(0x591, stays.Id()) == starts - 1; }, 30s))
+            << watch.Count(0x591, stays.Id()) << " of " << starts - 1 << " requests arrived";
+        EXPECT_EQ(watch.Count(0x591), starts - 1); // none went elsewhere
+        EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, 20s)) << "no request showed it";
+        std::printf("round %d: %d starts, one instance left after %.1f s, %d requests handed over\n", round, starts,
+                    seconds, watch.Count(0x591, stays.Id()));
+        if (round == rounds) {
+            EXPECT_TRUE(CloseProgram(stays));
+        }
+    }
+}
+
+// The program's visible boxes of the system's dialog class (file boxes).
+HWND SystemDialogOf(DWORD processId) {
+    std::vector<HWND> boxes = e2e::ProcessWindows(processId, L"#32770", true);
+    return boxes.empty() ? nullptr : boxes.front();
+}
+
+TEST_F(Program, CloseCancelsAnOpenFileBoxAndEndsWithTheTimersSaved) {
+    struct Case {
+        const char* what;
+        std::initializer_list<WORD> menuKeys; // after F10; none: the edit dialog's sound box
+    } cases[] = {
+        {"Load from File", {VK_DOWN}},
+        {"Save to File", {VK_DOWN, VK_DOWN}},
+        {"the edit dialog's sound file box", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::KillAllInstances();
+        DateTime now = NowSeconds();
+        SeedProfile({Countdown(L"tea", 600, now.AddSeconds(600), OnZero::Stop)});
+        e2e::Process p;
+        HWND main = e2e::StartAndWaitForWindow(p, c.menuKeys.size() ? L"" : L"-addtimer");
+        ASSERT_NE(main, nullptr);
+        if (c.menuKeys.size()) {
+            SetForegroundWindow(main);
+            e2e::WaitUntil([] { return false; }, 100ms);
+            e2e::PressKey(VK_F10);
+            for (WORD k : c.menuKeys) e2e::PressKey(k);
+            e2e::PressKey(VK_RETURN);
+        } else {
+            HWND dialog = nullptr;
+            ASSERT_TRUE(e2e::WaitUntil(
+                [&] {
+                    std::vector<HWND> d = e2e::ProcessWindows(p.Id(), L"TAlarmForm", true);
+                    return !d.empty() && (dialog = d.front()) != nullptr;
+                },
+                20s));
+            HWND browse = nullptr;
+            ASSERT_TRUE(e2e::WaitUntil(
+                [&] {
+                    EnumChildWindows(
+                        dialog,
+                        [](HWND child, LPARAM found) -> BOOL {
+                            if (e2e::WindowText(child) != L"Browse...") return TRUE;
+                            *reinterpret_cast<HWND*>(found) = child;
+                            return FALSE;
+                        },
+                        reinterpret_cast<LPARAM>(&browse));
+                    return browse != nullptr;
+                },
+                10s));
+            // Posted: the click runs the box's own loop.
+            PostMessageW(GetParent(browse), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(browse), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(browse));
+        }
+        ASSERT_TRUE(e2e::WaitUntil([&] { return SystemDialogOf(p.Id()) != nullptr; }, 20s)) << "no file box showed";
+        // Gone from the store meanwhile: the exit writes the list again.
+        e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount");
+        e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList0");
+        const auto sent = std::chrono::steady_clock::now();
+        e2e::Process closer = e2e::Start(L"-close");
+        EXPECT_EQ(closer.Wait(20s), 0u);
+        EXPECT_EQ(p.Wait(20s), 0u) << "the program waited for its file box";
+        std::printf("%s: ended %.2f s after the CLOSE start\n", c.what,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+        auto tea = Stored(e2e::ReadRegistryList(L"Alarms"), L"tea");
+        ASSERT_TRUE(tea);
+        EXPECT_EQ(tea->AlarmTime, now.AddSeconds(600));
+        p.Kill();
+    }
 }
 
 // ---- Damaged stores: every timer that reads survives a start, the exit save and the next start

@@ -2,7 +2,10 @@
 // under Wine.
 #include "tests/e2e/E2e.h"
 
+#include "core/TimerRecord.h"
 #include "framework/Messages_win.h"
+#include "settings/Startup.h"
+#include "settings/Startup_win.h"
 
 #include "tests/TestUtil.h"
 
@@ -126,6 +129,68 @@ TEST_F(Startup, CloseEndsTheProgramAtOnceWhileAMessageBoxIsOpen) {
         p.Kill();
         if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
     }
+}
+
+// Requests that come while the start-up waits for a box are carried out once it is done: the program
+// started in the tray shows its window for a second start and opens the dialog for ADDTIMER.
+TEST_F(Startup, RequestsDuringTheStartUpAreCarriedOutOnceItIsDone) {
+    ScratchFolder scratch;
+    std::wstring program = e2e::CopyProgramTo(scratch.File(L"Quorvant"));
+    ASSERT_TRUE(DeleteFileW(scratch.File(L"Quorvant\\basswma.dll").c_str())); // a warning while the window is made
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
+    e2e::Process p = e2e::Start(L"", program);
+    HWND box = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return (box = MessageBoxOf(p.Id())) != nullptr; }, 20s)) << "no box showed";
+    for (const wchar_t* request : {L"", L"-addtimer", L"", L"-addtimer"}) {
+        e2e::Process other = e2e::Start(request, program);
+        EXPECT_EQ(other.Wait(20s), 0u);
+    }
+    EXPECT_EQ(MessageBoxOf(p.Id()), box); // still waiting for the user
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    std::vector<HWND> main, dialogs;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !(main = e2e::ProcessWindows(p.Id(), L"TMainForm", true)).empty(); }, 20s))
+        << "the main window stayed in the tray";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !(dialogs = e2e::ProcessWindows(p.Id(), L"TAlarmForm", true)).empty(); },
+                               20s))
+        << "no dialog for a new timer";
+    e2e::WaitUntil([] { return false; }, 1s);
+    EXPECT_EQ(e2e::ProcessWindows(p.Id(), L"TAlarmForm", true).size(), 1u);
+    EXPECT_TRUE(CloseProgram(p, program));
+}
+
+// A CLOSE sent while the start-up has not made its window yet (a large Data.ini is being read) waits
+// for that window: the program ends once it is up, and saves its timers.
+TEST_F(Startup, CloseBeforeTheWindowExistsEndsTheProgramOnceItIsUp) {
+    ScratchFolder scratch;
+    const std::wstring program = e2e::CopyProgramTo(scratch.File(L"Quorvant"));
+    {
+        std::string text = "\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\nAlarmsListCount=1\r\nAlarmsList0=";
+        const std::wstring line = FormatTimerLine(e2e::Countdown(L"tea", 600, false, 600));
+        text += std::string(line.begin(), line.end()) + "\r\n";
+        for (int i = 0; i < 100000; ++i) text += "Padding" + std::to_string(i) + "=" + std::string(200, 'x') + "\r\n";
+        HANDLE file = CreateFileW(scratch.File(L"Quorvant\\Data.ini").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    e2e::Process p = e2e::Start(L"-portable", program);
+    // The start holds its lock from before it reads the store.
+    const std::wstring lock = InstanceLockName(CurrentUserSid(), program);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, lock.c_str());
+            if (m) CloseHandle(m);
+            return m != nullptr;
+        },
+        20s));
+    ASSERT_TRUE(e2e::MainWindows(p.Id()).empty()) << "the store was read before the CLOSE could be sent";
+    e2e::Process closer = e2e::Start(L"-close", program);
+    EXPECT_EQ(closer.Wait(60s), 0u);
+    EXPECT_EQ(p.Wait(60s), 0u) << "the CLOSE was lost";
+    EXPECT_NE(e2e::ReadTextFile(scratch.File(L"Quorvant\\Data.ini")).find(L"<AlarmLabel>tea"), std::wstring::npos);
+    p.Kill();
 }
 
 // The pixels of the tray menu that process p shows now (Wine keeps a menu's items inside its

@@ -3,6 +3,7 @@
 #include "tests/framework/WinTestUtil.h"
 
 #include "framework/Application_win.h"
+#include "framework/Dialogs_win.h"
 #include "framework/Thread_win.h"
 #include "framework/Timer_win.h"
 #include "support/AppError.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 using namespace fw;
@@ -122,6 +124,42 @@ TEST_F(ApplicationTest, CancelAllModalFormsEndsNestedDialogs) {
     Timer::After(100, [&] { CancelAllModalForms(); });
     EXPECT_EQ(outer->ShowModal(), ModalResult::Cancel);
     EXPECT_EQ(innerResult, ModalResult::Cancel);
+}
+
+// The system's file box runs a loop of its own, which no modal result reaches: it is cancelled too.
+TEST_F(ApplicationTest, CancelAllModalFormsEndsAFileBoxOpenInsideADialog) {
+    auto dialog = CreateForm<TestDialog>();
+    bool picked = true, returned = false;
+    Timer::After(30, [&] {
+        FileDialog box;
+        box.title = L"Nested box";
+        picked = box.Execute(dialog->Handle());
+        returned = true;
+    });
+    std::function<void()> cancelOnceShown = [&] {
+        if (FindWindowW(L"#32770", L"Nested box"))
+            CancelAllModalForms();
+        else
+            Timer::After(50, cancelOnceShown);
+    };
+    Timer::After(60, cancelOnceShown);
+    // Without the cancel the box would wait for a user: the test closes it itself, and says so.
+    bool closedByTest = false;
+    Timer backstop{10000};
+    backstop.OnTimer = [&] {
+        backstop.SetEnabled(false);
+        if (HWND box = FindWindowW(L"#32770", L"Nested box")) {
+            closedByTest = true;
+            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        }
+    };
+    backstop.SetEnabled(true);
+    EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
+    Pump(200);
+    EXPECT_FALSE(closedByTest);
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(FindWindowW(L"#32770", L"Nested box"), nullptr);
 }
 
 TEST_F(ApplicationTest, SynchronizeRunsOnTheMainThreadInsideAModalLoop_AndReportsExceptionsThere) {

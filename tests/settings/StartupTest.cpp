@@ -94,6 +94,24 @@ TEST(IcsCopyData, RoundTripsAndRefusesWhatIsNotOurs) {
     EXPECT_FALSE(ReadIcsCopyData(kIcsCopyDataId, size, early.data()));
 }
 
+TEST(InstanceLock, OneNamePerUserAndExactProgramFile) {
+    const std::wstring sid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+    const std::wstring exe = L"C:\\Program Files\\Quorvant\\Quorvant.exe";
+    const std::wstring name = InstanceLockName(sid, exe);
+    EXPECT_EQ(name, InstanceLockName(sid, exe)); // every start of that file computes the same
+    EXPECT_EQ(name.rfind(L"Local\\", 0), 0u);
+    // Below the prefix no namespace separator, and short enough for an object name with any path.
+    EXPECT_EQ(name.find(L'\\', 6), std::wstring::npos);
+    EXPECT_EQ(InstanceLockName(sid, std::wstring(4000, L'a')).size(), name.size());
+    EXPECT_LT(name.size(), 260u);
+    // The search for a running instance compares program files exactly: so does the lock.
+    for (const wchar_t* other : {L"C:\\Program Files\\Quorvant\\quorvant.exe",
+                                      L"D:\\Tools\\Quorvant\\Quorvant.exe", L"C:\\Program Files\\Quorvant\\Quorvant.ex"})
+        EXPECT_NE(InstanceLockName(sid, other), name) << std::string(other, other + wcslen(other));
+    EXPECT_NE(InstanceLockName(L"S-1-5-21-1004336348-1177238915-682003330-1002", exe), name);
+    EXPECT_EQ(InstanceLockName(L"a\\b", exe).find(L'\\', 6), std::wstring::npos);
+}
+
 TEST(Autostart, RunValueDataIsTheQuotedPathAndTheAutorunArgument) {
     const std::wstring exe = L"C:\\Program Files\\Quorvant\\Quorvant.exe";
     EXPECT_EQ(AutostartData(exe), L"\"C:\\Program Files\\Quorvant\\Quorvant.exe\" -autorun");

@@ -65,6 +65,13 @@ TEST(InstanceChild, DISABLED_Serve) {
     DestroyWindow(window);
 }
 
+// A start of the program: it claims the instance with a CLOSE request and says how that went.
+TEST(InstanceChild, DISABLED_Claim) {
+    if (Environment(kLogVariable).empty()) GTEST_SKIP();
+    InstanceClaim claim = ClaimInstance(nullptr, InstanceRequest::Exit, L"", [] { AppendLog(L"waiting"); });
+    AppendLog(claim == InstanceClaim::Holder ? L"holder" : L"handed over");
+}
+
 // ---- The parent
 
 struct Child {
@@ -114,11 +121,12 @@ std::wstring OwnProgramFile() {
     return std::wstring(path, n);
 }
 
-void StartChild(Child& child, const std::wstring& program, const std::wstring& log) {
+void StartChild(Child& child, const std::wstring& program, const std::wstring& log,
+                const wchar_t* role = L"DISABLED_Serve") {
     child.log = log;
     SetEnvironmentVariableW(kLogVariable, log.c_str());
     std::wstring commandLine =
-        L"\"" + program + L"\" --gtest_also_run_disabled_tests --gtest_filter=InstanceChild.DISABLED_Serve";
+        L"\"" + program + L"\" --gtest_also_run_disabled_tests --gtest_filter=InstanceChild." + role;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
@@ -170,6 +178,48 @@ TEST(RunningInstance, ACopyInAnotherFolderIsAnotherProgram) {
     StartChild(child, copy, scratch.File(L"child.log"));
     ASSERT_NE(child.Window(), nullptr);
     EXPECT_FALSE(FindRunningInstance(nullptr, nullptr, InstanceRequest::Show, L"").found);
+}
+
+// This process plays an instance in its start-up: it holds the lock and has no window yet.
+TEST(InstanceClaim, AStartWaitsForTheHoldersWindowOrTakesTheLockItLeaves) {
+    ASSERT_EQ(ClaimInstance(nullptr, InstanceRequest::Show, L""), InstanceClaim::Holder);
+    ScratchFolder scratch;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TMainForm";
+    RegisterClassW(&wc);
+
+    // The window comes only after the other start found the lock held: it waits, and its CLOSE arrives.
+    Child closer;
+    StartChild(closer, OwnProgramFile(), scratch.File(L"closer.log"), L"DISABLED_Claim");
+    EXPECT_EQ(closer.Lines(), std::vector<std::string>{"waiting"});
+    HWND window = CreateWindowExW(0, L"TMainForm", L"holder", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    bool exitArrived = false;
+    for (int i = 0; i < 500 && !exitArrived; ++i) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.hwnd == window && m.message == InstanceMessage::Exit && HasCommandMarkers(m.wParam, m.lParam))
+                exitArrived = true;
+            DispatchMessageW(&m);
+        }
+        Sleep(20);
+    }
+    EXPECT_TRUE(exitArrived);
+    ASSERT_EQ(WaitForSingleObject(closer.pi.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(closer.Lines(), (std::vector<std::string>{"waiting", "handed over"}));
+
+    // A holder that ends before it shows a window leaves the lock to the start that waits.
+    DestroyWindow(window);
+    Child next;
+    StartChild(next, OwnProgramFile(), scratch.File(L"next.log"), L"DISABLED_Claim");
+    EXPECT_EQ(next.Lines(), std::vector<std::string>{"waiting"});
+    FinalizeProgram();
+    ASSERT_EQ(WaitForSingleObject(next.pi.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(next.Lines(), (std::vector<std::string>{"waiting", "holder"}));
+    UnregisterClassW(L"TMainForm", GetModuleHandleW(nullptr));
 }
 
 } // namespace
