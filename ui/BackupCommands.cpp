@@ -29,7 +29,7 @@ void LoadBackupFile(TimerListStore& store, const std::wstring& path, const std::
     std::vector<std::wstring> lines = ReadBackupFile(path);
     if (!IsTimerList(lines))
         throw AppError(L" " + Lang.FormatText(Lang.GetText(190, L"The file “%1” is not a timer backup.\r\n"
-                                                                 L"The timer list has not been changed."),
+                                                                L"The timer list has not been changed."),
                                               {path}));
     const std::wstring folder = FolderOfFile(keepFile);
     if (!folder.empty() && !DirectoryExists(folder)) CreateFolder(folder);

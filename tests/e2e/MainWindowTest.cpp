@@ -635,8 +635,9 @@ std::wstring FileBoxFolder(HWND box) {
     std::wstring folder(MAX_PATH, L'\0');
     void* remote = VirtualAllocEx(process, nullptr, folder.size() * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
     DWORD_PTR n = 0;
-    if (remote && SendMessageTimeoutW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(remote),
-                                      SMTO_ABORTIFHUNG, 5000, &n) &&
+    if (remote &&
+        SendMessageTimeoutW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                            &n) &&
         static_cast<LRESULT>(n) > 0)
         ReadProcessMemory(process, remote, folder.data(), folder.size() * sizeof(wchar_t), nullptr);
     if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
