@@ -709,6 +709,7 @@ TEST_F(MainWindowTest, ADamagedBackupIsRefusedAndALoadKeepsTheListItReplaces) {
     EXPECT_NE(message.find(damaged), std::wstring::npos) << message;
     HWND errorBox = ProcessWindow(process.Id(), L"TKxMessageForm");
     if (errorBox) {
+        fwtest::CaptureWindow(errorBox).SaveBmp(ShotPath(L"main-backup-refused"));
         SetForegroundWindow(errorBox);
         fwtest::Pump(200);
         e2e::PressKey(VK_RETURN);
