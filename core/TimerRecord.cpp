@@ -335,6 +335,16 @@ std::wstring CopyRange(std::wstring_view text, int first, int last) {
     return std::wstring(Columns(text, first, last));
 }
 
+bool HasLegacyColumns(std::wstring_view line) {
+    if (line.size() < 28 || line.find(kLabelTag) != std::wstring_view::npos) return false;
+    auto seconds = TryStrToInt64(Trim(line.substr(0, 10)));
+    return seconds && *seconds >= 0 && TryStrToInt(Trim(line.substr(10, 6)));
+}
+
+bool ReadsAsTimerLine(std::wstring_view line) {
+    return line.find(kLabelTag) != std::wstring_view::npos || HasLegacyColumns(line);
+}
+
 bool ContainsTagText(std::wstring_view text) {
     for (size_t i = 0; i < text.size(); ++i)
         if (TagStartsAt(text, i)) return true;

@@ -102,6 +102,13 @@ std::wstring TagText(std::wstring_view line, std::wstring_view openTag, std::wst
 // Columns first..last (1-based, inclusive); a first column below 1 counts as 1; cut at the end.
 std::wstring CopyRange(std::wstring_view text, int first, int last);
 
+// Whether a line has the legacy fixed columns: no label tag, at least 28 characters, seconds since
+// 1950 (not negative) in columns 1-10 and a count in columns 11-16.
+bool HasLegacyColumns(std::wstring_view line);
+// Whether a line reads as a timer line of either format: it carries the label tag or the legacy
+// columns. Any other text still parses (with every fallback), but into a timer nobody made.
+bool ReadsAsTimerLine(std::wstring_view line);
+
 // True when text holds one of the six tag texts; the edit dialog refuses such labels and sounds.
 bool ContainsTagText(std::wstring_view text);
 // Replaces the "<" of every tag text with U+FF1C (a full-width less-than sign), so the text can

@@ -22,7 +22,14 @@ UINT_PTR CALLBACK StyledBoxHook(HWND hookDialog, UINT msg, WPARAM, LPARAM lp) {
 bool FileDialog::Execute(HWND owner) {
     std::wstring filters = NullSeparatedFilter(ParseFileFilter(filter));
     std::vector<wchar_t> buffer(32768, L'\0');
-    fileName.copy(buffer.data(), std::min(fileName.size(), buffer.size() - 1));
+    // A proposed bare name goes in with the initial folder, and the folder alone is not passed: from
+    // Windows 7 on, a box given the same initial folder as the first time it ever showed opens in
+    // the folder used last instead, while the folder of a proposed path is where it opens.
+    std::wstring proposed = fileName;
+    const bool folderInName =
+        !initialDir.empty() && !proposed.empty() && proposed.find_first_of(L"\\/:") == std::wstring::npos;
+    if (folderInName) proposed = (initialDir.back() == L'\\' ? initialDir : initialDir + L'\\') + proposed;
+    proposed.copy(buffer.data(), std::min(proposed.size(), buffer.size() - 1));
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
@@ -31,7 +38,7 @@ bool FileDialog::Execute(HWND owner) {
     ofn.nFilterIndex = static_cast<DWORD>(filterIndex > 0 ? filterIndex : 1);
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+    ofn.lpstrInitialDir = initialDir.empty() || folderInName ? nullptr : initialDir.c_str();
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     // The current folder stays where it was: the program's relative paths must not move.

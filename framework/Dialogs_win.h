@@ -15,7 +15,7 @@ public:
 
     std::wstring filter;     // "Description|*.ext|Description|*.*"
     int filterIndex = 1;     // 1-based, as the box reports it back
-    std::wstring initialDir; // kept by the caller between showings
+    std::wstring initialDir; // kept by the caller between showings; a bare proposed name opens there
     std::wstring defaultExt; // added to a name typed without one ("tmr", no dot)
     std::wstring title;
     std::wstring fileName; // in: proposed; out: chosen

@@ -21,7 +21,8 @@ std::wstring BackupFileName(std::wstring_view chosen);
 // The folder part of a path ("C:\a\b.tmr" -> "C:\a"); empty when there is none.
 std::wstring FolderOfFile(std::wstring_view path);
 
-// The folders each dialog opens in next: the last one saved to or loaded from during this run.
+// The folders each dialog opens in next: the last one saved to or loaded from during this run;
+// empty until then (the boxes then open in the user's Documents).
 struct BackupFolders {
     std::wstring save, load;
 };

@@ -1153,7 +1153,11 @@ void TMainForm::LoadFromFile() {
     TimerListStore* store = host_.Store();
     if (!store) return;
     try {
-        if (quorvant::LoadFromFile(backupFolders_, backupFilter_, *store, Handle())) host_.RefreshTimers();
+        if (!quorvant::LoadFromFile(backupFolders_, backupFilter_, *store, Handle())) return;
+        host_.RefreshTimers();
+        // As after start-up: the first timer is selected, so Edit and Delete work at once.
+        if (!store->List().Empty()) store->List().SetItemIndex(0);
+        UpdateListActions();
     } catch (...) {
         HandleCurrentException();
     }

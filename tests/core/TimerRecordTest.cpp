@@ -230,6 +230,31 @@ TEST_F(TimerRecordTest, LegacyLinesReadByTheirFixedColumns) {
     EXPECT_EQ(ReadAlarmTime(Line1(L"-1", L"-1", L"", L"", L"", L""), kLineFormat1), At(1949, 12, 31, 23, 59, 59));
 }
 
+TEST(TimerLineHelpers, LinesReadAsTimerLinesByTheLabelTagOrTheLegacyColumns) {
+    const std::wstring legacy = Line1(L"1700000000", L"300", L"110111 80010", L"Tea", L"", L"");
+    const struct {
+        std::wstring line;
+        bool legacyColumns, timerLine;
+    } cases[] = {
+        {FormatTimerLine(TTimerRecord{}), false, true},
+        {L"garbage<AlarmLabel>", false, true}, // the tag anywhere is enough
+        {legacy, true, true},
+        {legacy.substr(0, 28), true, true},
+        {legacy.substr(0, 27), false, false},
+        {legacy + L"<AlarmLabel></AlarmLabel>", false, true}, // a tagged line is format 2
+        {Line1(L"-5", L"300", L"", L"", L"", L""), false, false},
+        {Line1(L"17000x0000", L"300", L"", L"", L"", L""), false, false},
+        {Line1(L"1700000000", L"3oo", L"", L"", L"", L""), false, false},
+        {L"", false, false},
+        {L"plain text that is long enough to have the columns", false, false},
+        {std::wstring(40, L'\0'), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasLegacyColumns(c.line), c.legacyColumns) << c.line.substr(0, 40);
+        EXPECT_EQ(ReadsAsTimerLine(c.line), c.timerLine) << c.line.substr(0, 40);
+    }
+}
+
 TEST(LineFormat, DefaultsToFormat2) {
     EXPECT_EQ(LineFormat(), kLineFormat2);
     EXPECT_EQ(kLineFormat1.FlagBase, 17);

@@ -143,6 +143,33 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+std::vector<std::wstring> MessageBoxTexts(DWORD processId) {
+    struct Found {
+        DWORD pid;
+        std::vector<std::wstring> texts;
+    } found{processId, {}};
+    EnumWindows(
+        [](HWND w, LPARAM param) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(param);
+            wchar_t cls[64];
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid != f->pid || !GetClassNameW(w, cls, 64) || std::wstring(cls) != L"TKxMessageForm" ||
+                !IsWindowVisible(w))
+                return TRUE;
+            EnumChildWindows(
+                w,
+                [](HWND child, LPARAM texts) -> BOOL {
+                    reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(WindowText(child));
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&f->texts));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.texts;
+}
+
 void PressKey(WORD vk) {
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_KEYBOARD;

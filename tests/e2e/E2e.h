@@ -63,6 +63,9 @@ HWND WaitForMainWindow(DWORD processId, std::chrono::milliseconds timeout);
 // The window's text as the window itself answers it (WM_GETTEXT): GetWindowText reads the
 // system's copy for a window of another process, which self-drawn labels do not keep.
 std::wstring WindowText(HWND window);
+// The texts of the controls of the program's own message boxes (TKxMessageForm) that the process
+// shows now.
+std::vector<std::wstring> MessageBoxTexts(DWORD processId);
 // A key pressed and let go, as the keyboard sends it to the foreground window; then 60 ms of this
 // thread's messages.
 void PressKey(WORD vk);

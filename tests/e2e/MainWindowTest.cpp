@@ -5,12 +5,15 @@
 #include "core/DateTime.h"
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "support/Encoding.h"
 #include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -555,37 +558,32 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
     }
 }
 
-// The file box of another process: the file name typed in, then OK.
-bool AnswerFileBox(DWORD processId, const std::wstring& path) {
+// The file box (open or save) that another process shows, once it is up; nullptr when none came.
+HWND WaitForFileBox(DWORD processId) {
     HWND box = nullptr;
-    std::pair<DWORD, HWND> found{processId, nullptr};
-    e2e::WaitUntil(
-        [&] {
-            EnumWindows(
-                [](HWND w, LPARAM data) {
-                    auto* f = reinterpret_cast<std::pair<DWORD, HWND>*>(data);
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(w, &pid);
-                    wchar_t cls[64] = {};
-                    GetClassNameW(w, cls, 64);
-                    if (pid == f->first && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
-                        f->second = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&found));
-            return found.second != nullptr;
-        },
-        15s);
-    box = found.second;
-    if (!box) {
-        return false;
-    }
-    fwtest::Pump(300);
-    for (int id : {1148, 1152}) SetDlgItemTextW(box, id, path.c_str());
+    e2e::WaitUntil([&] { return (box = ProcessWindow(processId, L"#32770")) != nullptr; }, 15s);
+    if (box) fwtest::Pump(300);
+    return box;
+}
+
+// The file box's name field (the combo box of newer systems or the edit of the Explorer template).
+HWND FileNameField(HWND box) {
+    HWND combo = GetDlgItem(box, 1148);
+    return combo ? combo : GetDlgItem(box, 1152);
+}
+
+// OK on a file box, and its end.
+bool ConfirmFileBox(HWND box) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return e2e::WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s);
+}
+
+// The file box of another process: the file name typed in, then OK.
+bool AnswerFileBox(DWORD processId, const std::wstring& path) {
+    HWND box = WaitForFileBox(processId);
+    if (!box) return false;
+    for (int id : {1148, 1152}) SetDlgItemTextW(box, id, path.c_str());
+    return ConfirmFileBox(box);
 }
 
 TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
@@ -645,6 +643,142 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     EXPECT_EQ(ReadLabel(converted[0]), L"Tea\r\ntime");
     EXPECT_EQ(ReadCountdownSeconds(converted[0]), 300);
     EXPECT_EQ(ReadSound(converted[0]), L"PhoneCall");
+}
+
+// A folder Windows knows (CSIDL_PERSONAL, CSIDL_APPDATA) with the name appended.
+std::wstring InKnownFolder(int csidl, const std::wstring& name) {
+    wchar_t folder[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::wstring(folder) + L"\\" + name;
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(out);
+    return written == bytes.size();
+}
+
+std::vector<std::wstring> Labels(const std::vector<std::wstring>& lines) {
+    std::vector<std::wstring> labels;
+    for (const auto& line : lines) labels.push_back(ReadLabel(line));
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+// The folder a file box of another process shows (CDM_GETFOLDERPATH into the process's memory).
+std::wstring FileBoxFolder(HWND box) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(box, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return {};
+    std::wstring folder(MAX_PATH, L'\0');
+    void* remote = VirtualAllocEx(process, nullptr, folder.size() * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+    DWORD_PTR n = 0;
+    if (remote &&
+        SendMessageTimeoutW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                            &n) &&
+        static_cast<LRESULT>(n) > 0)
+        ReadProcessMemory(process, remote, folder.data(), folder.size() * sizeof(wchar_t), nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    folder.resize(wcslen(folder.c_str()));
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+TEST_F(MainWindowTest, TheBackupBoxesStartInDocumentsAndALoadSelectsTheFirstTimer) {
+    const std::wstring documents = InKnownFolder(CSIDL_PERSONAL, L"");
+    const std::wstring backup = documents + L"three.tmr";
+    std::string bytes = "\xEF\xBB\xBF";
+    for (const auto& line : lines) bytes += WideToUtf8(line) + "\r\n";
+    ASSERT_TRUE(WriteBytes(backup, bytes));
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN, VK_DOWN}); // File: Load from File, Save to File
+    HWND box = WaitForFileBox(process.Id());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(_wcsicmp(FileBoxFolder(box).c_str(), documents.substr(0, documents.size() - 1).c_str()), 0)
+        << FileBoxFolder(box);
+    EXPECT_EQ(e2e::WindowText(FileNameField(box)), L"Quorvant timers.tmr");
+    PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box); }, 5s));
+
+    HWND list = ListOf(main);
+    SetForegroundWindow(main);
+    const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    Click(list, 300, 2 * h + h / 2); // Walk
+    ASSERT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 2; }, 3s));
+    MenuKeys(main, {VK_DOWN});
+    box = WaitForFileBox(process.Id());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(_wcsicmp(FileBoxFolder(box).c_str(), documents.substr(0, documents.size() - 1).c_str()), 0)
+        << FileBoxFolder(box);
+    for (int id : {1148, 1152}) SetDlgItemTextW(box, id, L"three.tmr"); // a bare name, in the box's folder
+    ASSERT_TRUE(ConfirmFileBox(box));
+    // The load writes the list it replaces to disk first, which on a busy disk can take long.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 0; }, 60s));
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_TRUE(e2e::CloseProgram(process));
+    DeleteFileW(backup.c_str());
+}
+
+TEST_F(MainWindowTest, ADamagedBackupIsRefusedAndALoadKeepsTheListItReplaces) {
+    const std::wstring kept = InKnownFolder(CSIDL_APPDATA, L"Quorvant\\Before last load.tmr");
+    DeleteFileW(kept.c_str());
+    const std::wstring damaged = InKnownFolder(CSIDL_PERSONAL, L"damaged.tmr");
+    std::string binary = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 37 % 256);
+    ASSERT_TRUE(WriteBytes(damaged, binary));
+    const std::wstring good = InKnownFolder(CSIDL_PERSONAL, L"good.tmr");
+    const std::string loadedLine = WideToUtf8(FormatTimerLine(e2e::Countdown(L"Loaded", 120, false, 120)));
+    ASSERT_TRUE(WriteBytes(good, "\xEF\xBB\xBF" + loadedLine + "\r\n"));
+
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), damaged));
+    std::wstring message;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            for (const auto& t : e2e::MessageBoxTexts(process.Id()))
+                if (t.find(L"is not a timer backup") != std::wstring::npos) message = t;
+            return !message.empty();
+        },
+        5s));
+    EXPECT_NE(message.find(damaged), std::wstring::npos) << message;
+    HWND errorBox = ProcessWindow(process.Id(), L"TKxMessageForm");
+    if (errorBox) {
+        fwtest::CaptureWindow(errorBox).SaveBmp(ShotPath(L"main-backup-refused"));
+        SetForegroundWindow(errorBox);
+        fwtest::Pump(200);
+        e2e::PressKey(VK_RETURN);
+        e2e::WaitUntil([&] { return !IsWindowVisible(errorBox); }, 3s);
+    }
+    EXPECT_EQ(e2e::ReadRegistryList(L"Alarms"), lines); // nothing was stored
+    EXPECT_EQ(SendMessageW(ListOf(main), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_FALSE(e2e::FileExists(kept));
+
+    // A good file replaces the list; the list it replaced is kept, and loading that undoes the load.
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), good));
+    // The list it replaces is flushed to disk first, which on a busy disk can take long.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ReadRegistryList(L"Alarms").size() == 1; }, 60s));
+    EXPECT_EQ(Labels(e2e::ReadRegistryList(L"Alarms")), std::vector<std::wstring>{L"Loaded"});
+    EXPECT_TRUE(e2e::FileExists(kept));
+    std::vector<std::wstring> keptLines;
+    const std::wstring keptText = e2e::ReadTextFile(kept);
+    for (size_t at = 0, end; (end = keptText.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
+        keptLines.push_back(keptText.substr(at, end - at));
+    EXPECT_EQ(Labels(keptLines), Labels(lines));
+    MenuKeys(main, {VK_DOWN});
+    ASSERT_TRUE(AnswerFileBox(process.Id(), kept));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ReadRegistryList(L"Alarms").size() == 3; }, 60s));
+    EXPECT_EQ(Labels(StoredAfterClose()), Labels(lines));
+    DeleteFileW(damaged.c_str());
+    DeleteFileW(good.c_str());
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {

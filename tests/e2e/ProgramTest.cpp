@@ -304,47 +304,19 @@ TEST_F(Program, WithoutItsWaitableTimersTheProgramSaysSoAndEnds) {
     CloseHandle(squatter);
 }
 
-// The texts of the program's own message boxes that process p shows now.
-std::vector<std::wstring> MessageBoxTexts(DWORD processId) {
-    struct Found {
-        DWORD pid;
-        std::vector<std::wstring> texts;
-    } found{processId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM param) -> BOOL {
-            auto* f = reinterpret_cast<Found*>(param);
-            wchar_t cls[64];
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid != f->pid || !GetClassNameW(w, cls, 64) || std::wstring(cls) != L"TKxMessageForm" ||
-                !IsWindowVisible(w))
-                return TRUE;
-            EnumChildWindows(
-                w,
-                [](HWND child, LPARAM texts) -> BOOL {
-                    reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(e2e::WindowText(child));
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&f->texts));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.texts;
-}
-
 TEST_F(Program, WarnsAtStartUpOnlyWhenADecoderPlugInIsMissing) {
     SeedProfile({});
     e2e::Process normal;
     ASSERT_NE(e2e::StartAndWaitForWindow(normal, L""), nullptr);
     e2e::WaitUntil([] { return false; }, 1s);
-    EXPECT_TRUE(MessageBoxTexts(normal.Id()).empty());
+    EXPECT_TRUE(e2e::MessageBoxTexts(normal.Id()).empty());
     EXPECT_TRUE(CloseProgram(normal));
 
     ProgramCopy copy;
     ASSERT_TRUE(DeleteFileW(copy.File(L"basswma.dll").c_str()));
     e2e::Process p = e2e::Start(L"", copy.Path());
     auto has = [&](const std::wstring& text) {
-        for (const auto& t : MessageBoxTexts(p.Id()))
+        for (const auto& t : e2e::MessageBoxTexts(p.Id()))
             if (t == text) return true;
         return false;
     };

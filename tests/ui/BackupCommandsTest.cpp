@@ -3,8 +3,13 @@
 #include "core/TimeMath.h"
 #include "core/TimerList.h"
 #include "core/TimerRecord.h"
+#include "settings/Backup.h"
 #include "settings/MemorySettings.h"
+#include "support/AppError.h"
+#include "support/Encoding.h"
+#include "support/FileIo.h"
 #include "support/KxLib.h"
+#include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,117 @@ TEST_F(BackupLoad, AnEmptyBackupEmptiesTheList) {
     quorvant::LoadBackupLines(store, {});
     EXPECT_TRUE(store.List().Empty());
     EXPECT_EQ(changes.size(), 1u);
+}
+
+using Lines = std::vector<std::wstring>;
+
+std::string Bytes(const std::wstring& ascii) {
+    return std::string(ascii.begin(), ascii.end());
+}
+
+std::string Utf16LeWithoutMark(const std::wstring& ascii) {
+    std::string out;
+    for (wchar_t c : ascii) out += {static_cast<char>(c), '\0'};
+    return out;
+}
+
+class BackupFileLoad : public BackupLoad {
+protected:
+    ScratchFolder dir;
+    const std::wstring file = dir.File(L"chosen.tmr");
+    // In a folder that does not exist yet, as the data folder before its first use.
+    const std::wstring keep = dir.File(L"Quorvant\\Before last load.tmr");
+    const Lines old = {Timer(L"old one"), Timer(L"old two")};
+
+    void SetUp() override {
+        BackupLoad::SetUp();
+        store.List().Assign(old);
+        changes.clear();
+    }
+    static std::wstring Timer(const std::wstring& label) {
+        TTimerRecord r;
+        r.CountdownSeconds = 60;
+        r.Label = label;
+        return FormatTimerLine(r);
+    }
+    void Write(const std::wstring& path, const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(path, bytes)); }
+};
+
+TEST_F(BackupFileLoad, FilesThatAreNoTimerListAreRefusedAndLeaveEverythingAsItWas) {
+    const std::wstring timer = Timer(L"tea");
+    std::string binary = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 1024; ++i) binary += static_cast<char>(i * 37 % 256);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"binary data", binary},
+        {"NUL bytes", std::string(4096, '\0')},
+        {"a timer list in UTF-16 without its mark", Utf16LeWithoutMark(timer + L"\r\n")},
+        {"text that does not decode", "\xEF\xBB\xBF\xC3\x28\xA0\xA1\xFF\xFE\xF8\x88\x80\r\n\xE2\x82"},
+        {"another text", "[Settings]\r\nName=value\r\n\r\n"},
+        {"one 20 MB line", std::string(20u << 20, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(file, c.bytes);
+        try {
+            quorvant::LoadBackupFile(store, file, keep);
+            ADD_FAILURE() << "loaded";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Message().substr(0, 1), L" "); // meant for the user
+            EXPECT_NE(e.Message().find(file), std::wstring::npos);
+        }
+        EXPECT_EQ(store.List().Lines(), old);
+        EXPECT_TRUE(changes.empty());
+        EXPECT_FALSE(backend->ValueExists(L"AlarmsListCount"));
+        EXPECT_FALSE(FileExists(keep));
+    }
+}
+
+TEST_F(BackupFileLoad, TimerListsLoadAndTheReplacedListIsKept) {
+    const std::wstring timer = Timer(L"tea");
+    const DateTime alarm = *DateTime::FromParts(2010, 3, 4, 5, 6, 7);
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"a saved list", quorvant::EncodeBackup({timer, timer}), {timer, timer}},
+        // A damaged line among timer lines is loaded with the readers' fallbacks.
+        {"a damaged line", "\xEF\xBB\xBF" + Bytes(timer) + "\r\n\x01\x02 junk\r\n", {timer, L"\x01\x02 junk"}},
+        {"a legacy backup",
+         Bytes(LegacyLine(alarm, 300, L"Tea", L"Phone")) + "\r\n",
+         {FormatTimerLine(ParseTimerLine(LegacyLine(alarm, 300, L"Tea", L"PhoneCall"), kLineFormat1))}},
+        {"an empty file", "", {}},
+        {"an empty saved list", quorvant::EncodeBackup({}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.List().Assign(old);
+        RemoveFile(keep);
+        Write(file, c.bytes);
+        quorvant::LoadBackupFile(store, file, keep);
+        EXPECT_EQ(store.List().Lines(), c.lines);
+        EXPECT_EQ(quorvant::ReadBackupFile(keep), old);
+    }
+}
+
+TEST_F(BackupFileLoad, LoadingTheKeptListUndoesTheLoad) {
+    const Lines loaded = {Timer(L"new")};
+    quorvant::WriteBackupFile(file, loaded);
+    quorvant::LoadBackupFile(store, file, keep);
+    ASSERT_EQ(store.List().Lines(), loaded);
+    quorvant::LoadBackupFile(store, keep, keep); // read before it is replaced
+    EXPECT_EQ(store.List().Lines(), old);
+    EXPECT_EQ(quorvant::ReadBackupFile(keep), loaded);
+}
+
+TEST_F(BackupFileLoad, NothingIsLoadedWhenTheReplacedListCannotBeKept) {
+    quorvant::WriteBackupFile(file, {Timer(L"new")});
+    EXPECT_THROW(quorvant::LoadBackupFile(store, file, dir.File(L"no\\such\\Before last load.tmr")), AppError);
+    EXPECT_EQ(store.List().Lines(), old);
+    EXPECT_TRUE(changes.empty());
 }
 
 } // namespace
