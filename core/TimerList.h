@@ -115,9 +115,9 @@ public:
     // Reads the stored list, then ConvertLegacyLines. Stored items that cannot be read are reported
     // (once, to the application's exception handler) and kept in the store as they are.
     void LoadTimerList();
-    // Converts a legacy list (no line carries the label tag, and some line has the legacy columns)
-    // to format 2, renames its old built-in sounds and saves it; other lines are left as they are.
-    // Leaves LineFormat at format 2. Returns whether it converted.
+    // Converts every legacy line (no label tag, the legacy columns) to format 2 on its own, also
+    // among new lines, renames the old built-in sounds of the converted lines and saves the list;
+    // other lines are left as they are. Leaves LineFormat at format 2. Returns whether it converted.
     bool ConvertLegacyLines();
     // Stops the lazy-save timer and writes the lines that changed since the store was last read or
     // written. Does nothing until the list has been loaded from this store: a list that never

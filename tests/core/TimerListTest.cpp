@@ -163,19 +163,40 @@ TEST_F(TimerListStoreTest, LegacyListIsConvertedRenamedAndSavedOnce) {
     EXPECT_FALSE(second.ConvertLegacyLines());
 }
 
-TEST_F(TimerListStoreTest, Format2ListsAreNeverConvertedOrRenamed) {
-    // The first line decides: a legacy line further down is read with format 2's fallbacks. A blank
-    // line (a missing stored item reads as one) decides nothing.
-    TTimerRecord r;
-    r.Sound = L"Phone";
-    std::vector<std::wstring> lines = {L"", FormatTimerLine(r), LegacyLine(At(2010, 1, 1), 5, L"Old", L"Alarm1")};
-    Store(lines);
-    auto before = backend_->Values();
+TEST_F(TimerListStoreTest, ALegacyLineAmongNewLinesIsConvertedOnItsOwn) {
+    // New lines stay as they are (their "Phone" too); the legacy line keeps its label and sound. A
+    // new line that lost its tags has columns that parse like the legacy ones, but its first 14
+    // read as a moment: it is a damaged new line, not converted. A blank line decides nothing.
+    TTimerRecord first;
+    first.Label = L"First";
+    first.Sound = L"Phone";
+    const std::wstring newFirst = FormatTimerLine(first), newLast = CountdownLine(300, L"Last");
+    const std::wstring tagless = newLast.substr(0, newLast.find(kLabelTag));
+    const std::wstring legacy = LegacyLine(At(2010, 1, 1, 8, 30, 0), 5, L"Old||one", L"Alarm1");
+    Store({newFirst, L"", legacy, tagless, newLast});
     store_->LoadTimerList();
-    EXPECT_EQ(List().Lines(), lines);
-    EXPECT_EQ(ReadSound(List().Line(1)), L"Phone");
-    EXPECT_EQ(backend_->Values(), before);
     EXPECT_EQ(LineFormat(), kLineFormat2);
+
+    ASSERT_EQ(List().Count(), 5);
+    EXPECT_EQ(List().Line(0), newFirst);
+    EXPECT_EQ(List().Line(1), L"");
+    EXPECT_EQ(List().Line(3), tagless);
+    EXPECT_EQ(List().Line(4), newLast);
+    TTimerRecord old = ParseTimerLine(List().Line(2));
+    EXPECT_EQ(old.Label, L"Old\r\none");
+    EXPECT_EQ(old.Sound, L"Classic");
+    EXPECT_EQ(old.AlarmTime, At(2010, 1, 1, 8, 30, 0));
+    EXPECT_EQ(old.CountdownSeconds, 5);
+    EXPECT_EQ(old.VolumeLevel, 80);
+    EXPECT_EQ(Stored(), List().Lines()) << "the conversion is saved at once";
+
+    // Nothing of it is left to convert, so the next start writes nothing.
+    auto before = backend_->Values();
+    ManualIntervalTimer secondTimer;
+    TimerListStore second(secondTimer, settings_.get());
+    second.LoadTimerList();
+    EXPECT_EQ(second.List().Lines(), Stored());
+    EXPECT_EQ(backend_->Values(), before);
 }
 
 TEST_F(TimerListStoreTest, ADamagedStoredItemCostsOnlyItself) {
