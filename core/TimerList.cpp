@@ -2,6 +2,8 @@
 
 #include "core/TimerRecord.h"
 #include "support/AppError.h"
+#include "support/AppPaths.h"
+#include "support/KxLanguages.h"
 #include "support/KxLib.h"
 
 #include <algorithm>
@@ -266,22 +268,45 @@ TimerListStore::~TimerListStore() {
     lazySave_.SetOnTimer(nullptr);
 }
 
+std::wstring SetAsideText(const std::vector<SetAsideItem>& items) {
+    if (items.empty()) return {};
+    if (items.size() == 1)
+        return Lang.FormatText(Lang.GetText(190, L"The stored timer \u201c%1\u201d has a value of the wrong type and "
+                                                 L"could not be read. It was set aside in \u201c%2\u201d. The other "
+                                                 L"timers are fine."),
+                               {items[0].name, items[0].file});
+    std::wstring names;
+    for (const SetAsideItem& item : items) names += (names.empty() ? L"" : Lang.ListSeparator) + item.name;
+    const std::wstring& file = items[0].file;
+    const std::wstring folder = file.substr(0, file.find_last_of(L'\\') + 1);
+    return Lang.FormatText(Lang.GetText(191, L"The stored timers %1 have values of the wrong type and could not be "
+                                             L"read. They were set aside in \u201c%2\u201d. The other timers are "
+                                             L"fine."),
+                           {names, folder});
+}
+
 void TimerListStore::LoadTimerList() {
-    // Until the new list is in place nothing may be saved: an exit while the error box below is
-    // open would otherwise store an empty list over every timer.
+    // Until the new list is in place nothing may be saved: a list that never read the stored one
+    // must not replace it.
     loadedFrom_ = nullptr;
+    note_ = {};
     TAppIni* settings = Store();
     ListReading reading;
     if (settings) reading = settings->ReadList(kListName, stored_);
-    // One damaged value must not cost every timer: what reads is loaded, and what does not stays
-    // in the store untouched (the saves write around it).
-    if (!reading.errors.empty()) HandleApplicationException(AppError(reading.errors.front()));
+    // One damaged value must not cost every timer, nor show at every start: what reads is loaded,
+    // a value of another type is kept in a file and leaves the store, and what cannot be kept so
+    // stays in the store untouched (the saves write around it). The user hears of it once the
+    // main window shows: a box here would hold the start-up up.
+    if (settings && !reading.errors.empty())
+        note_.setAside = settings->SetAsideUnreadableItems(kListName, reading, stored_, DataFolder());
+    note_.errors = std::move(reading.errors);
     {
         TimerListUpdate update(list_);
         list_.Assign(std::move(reading.items));
     }
     loadedFrom_ = settings;
-    ConvertLegacyLines();
+    // The gap goes at once; a conversion saves anyway.
+    if (!ConvertLegacyLines() && !note_.setAside.empty()) SaveTimerList();
 }
 
 bool TimerListStore::Loaded() const {
