@@ -302,7 +302,8 @@ std::vector<SetAsideItem> TAppIni::SetAsideUnreadableItems(const std::wstring& n
         bool kept = false;
         try {
             if (std::optional<RawSettingValue> raw = impl_->Active().ReadRaw(item)) {
-                const std::wstring stem = JoinPath(folder, L"Set aside " + item + L" (" + RegistryTypeName(raw->type) + L")");
+                const std::wstring stem =
+                    JoinPath(folder, L"Set aside " + item + L" (" + RegistryTypeName(raw->type) + L")");
                 // An earlier file of the same name is someone's kept value too: never written over.
                 std::wstring file = stem + L".bin";
                 for (int n = 2; FileExists(file); ++n) file = stem + L" " + std::to_wstring(n) + L".bin";

@@ -44,6 +44,7 @@ std::optional<RawSettingValue> MemorySettingsBackend::ReadRaw(const std::wstring
         for (wchar_t c : *text) bytes += littleEndian(static_cast<uint32_t>(c), 2);
         return RawSettingValue{1, bytes + std::string(2, '\0')};
     }
-    if (auto* i = std::get_if<int32_t>(&it->second)) return RawSettingValue{4, littleEndian(static_cast<uint32_t>(*i), 4)};
+    if (auto* i = std::get_if<int32_t>(&it->second))
+        return RawSettingValue{4, littleEndian(static_cast<uint32_t>(*i), 4)};
     return RawSettingValue{4, littleEndian(std::get<bool>(it->second) ? 1 : 0, 4)};
 }

@@ -173,8 +173,8 @@ TEST_F(Startup, AStoredTimerOfAnotherTypeIsSetAsideOnceAndTheBoxComesAfterTheMai
         EXPECT_EQ(StoredLabels(), labels);
 
         e2e::Process second = e2e::Start(L"");
-        ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::ProcessWindows(second.Id(), L"TFloatingForm", true).empty(); },
-                                   20s));
+        ASSERT_TRUE(
+            e2e::WaitUntil([&] { return !e2e::ProcessWindows(second.Id(), L"TFloatingForm", true).empty(); }, 20s));
         HWND main = e2e::WaitForMainWindow(second.Id(), 20s);
         ASSERT_NE(main, nullptr);
         // Answered once the handler that would have shown the box is done with it.

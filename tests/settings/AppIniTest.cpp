@@ -406,8 +406,8 @@ TEST_F(IniFile, FileWithoutUtf8IsConvertedOnceAndReadsTheSameText) {
     // Every character here is in Windows-1252 too, so the ANSI case stores the same text.
     const std::wstring label = L"Beta üïn€ Café Ñandú – 5 €";
     auto file = [](const std::wstring& label) {
-        return L"[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=<AlarmLabel>" + label + L"</AlarmLabel>\r\n[Other]\r\nnote=" +
-               label + L"\r\n";
+        return L"[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=<AlarmLabel>" + label +
+               L"</AlarmLabel>\r\n[Other]\r\nnote=" + label + L"\r\n";
     };
     const std::wstring text = file(label);
     auto utf16 = [](const std::wstring& t, bool bigEndian) {
