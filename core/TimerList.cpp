@@ -2,6 +2,8 @@
 
 #include "core/TimerRecord.h"
 #include "support/AppError.h"
+#include "support/AppPaths.h"
+#include "support/KxLanguages.h"
 #include "support/KxLib.h"
 
 #include <algorithm>
@@ -199,10 +201,35 @@ constexpr SoundRename kSoundRenames[] = {
 };
 
 // A legacy line has fixed columns: seconds since 1950 in columns 1-10 and the count in 11-16.
-bool IsLegacyLine(std::wstring_view line) {
+bool HasLegacyColumns(std::wstring_view line) {
     if (line.size() < 28 || line.find(kLabelTag) != std::wstring_view::npos) return false;
     auto seconds = TryStrToInt64(Trim(line.substr(0, 10)));
     return seconds && *seconds >= 0 && TryStrToInt(Trim(line.substr(10, 6)));
+}
+
+// Columns 1-14 of a new line: "yyyymmddhhnnss", a valid moment.
+bool StartsWithFormat2Moment(std::wstring_view line) {
+    if (line.size() < 14) return false;
+    int digits[14];
+    for (size_t i = 0; i < 14; ++i) {
+        if (line[i] < L'0' || line[i] > L'9') return false;
+        digits[i] = line[i] - L'0';
+    }
+    auto number = [&](size_t first, size_t count) {
+        int n = 0;
+        for (size_t i = first; i < first + count; ++i) n = n * 10 + digits[i];
+        return n;
+    };
+    const int hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
+    return hour < 24 && minute < 60 && second < 60 && DateTime::FromParts(number(0, 4), number(4, 2), number(6, 2));
+}
+
+// In a list that holds new lines, a line without the label tag whose columns also read as a new
+// line's moment is a new line that lost its tags (its time and count columns parse like the legacy
+// ones): converting it would turn "yyyymmddhh" into seconds since 1950. A legacy line's seconds
+// hardly ever read as a moment, and in a list of legacy lines alone every line is converted.
+bool IsLegacyLine(std::wstring_view line, bool listHoldsNewLines) {
+    return HasLegacyColumns(line) && !(listHoldsNewLines && StartsWithFormat2Moment(line));
 }
 
 // Puts the active format back to format 2 however the conversion ends.
@@ -241,22 +268,45 @@ TimerListStore::~TimerListStore() {
     lazySave_.SetOnTimer(nullptr);
 }
 
+std::wstring SetAsideText(const std::vector<SetAsideItem>& items) {
+    if (items.empty()) return {};
+    if (items.size() == 1)
+        return Lang.FormatText(Lang.GetText(191, L"The stored timer \u201c%1\u201d has a value of the wrong type and "
+                                                 L"could not be read. It was set aside in \u201c%2\u201d. The other "
+                                                 L"timers are fine."),
+                               {items[0].name, items[0].file});
+    std::wstring names;
+    for (const SetAsideItem& item : items) names += (names.empty() ? L"" : Lang.ListSeparator) + item.name;
+    const std::wstring& file = items[0].file;
+    const std::wstring folder = file.substr(0, file.find_last_of(L'\\') + 1);
+    return Lang.FormatText(Lang.GetText(192, L"The stored timers %1 have values of the wrong type and could not be "
+                                             L"read. They were set aside in \u201c%2\u201d. The other timers are "
+                                             L"fine."),
+                           {names, folder});
+}
+
 void TimerListStore::LoadTimerList() {
-    // Until the new list is in place nothing may be saved: an exit while the error box below is
-    // open would otherwise store an empty list over every timer.
+    // Until the new list is in place nothing may be saved: a list that never read the stored one
+    // must not replace it.
     loadedFrom_ = nullptr;
+    note_ = {};
     TAppIni* settings = Store();
     ListReading reading;
     if (settings) reading = settings->ReadList(kListName, stored_);
-    // One damaged value must not cost every timer: what reads is loaded, and what does not stays
-    // in the store untouched (the saves write around it).
-    if (!reading.errors.empty()) HandleApplicationException(AppError(reading.errors.front()));
+    // One damaged value must not cost every timer, nor show at every start: what reads is loaded,
+    // a value of another type is kept in a file and leaves the store, and what cannot be kept so
+    // stays in the store untouched (the saves write around it). The user hears of it once the
+    // main window shows: a box here would hold the start-up up.
+    if (settings && !reading.errors.empty())
+        note_.setAside = settings->SetAsideUnreadableItems(kListName, reading, stored_, DataFolder());
+    note_.errors = std::move(reading.errors);
     {
         TimerListUpdate update(list_);
         list_.Assign(std::move(reading.items));
     }
     loadedFrom_ = settings;
-    ConvertLegacyLines();
+    // The gap goes at once; a conversion saves anyway.
+    if (!ConvertLegacyLines() && !note_.setAside.empty()) SaveTimerList();
 }
 
 bool TimerListStore::Loaded() const {
@@ -265,21 +315,22 @@ bool TimerListStore::Loaded() const {
 
 bool TimerListStore::ConvertLegacyLines() {
     Format2OnExit restore;
-    // Only a list in which no line carries the label tag is legacy; one damaged line in a current
-    // list is just a damaged line, read with format 2's fallbacks, and must not get the others
-    // "converted". Lines without the legacy columns are left as they are.
+    // Each legacy line is converted on its own, also among new lines: read with format 2's
+    // fallbacks it would lose its label and sound. New lines and lines without the legacy columns
+    // are left as they are.
     const std::vector<std::wstring>& lines = list_.Lines();
-    if (std::any_of(lines.begin(), lines.end(),
-                    [](const std::wstring& line) { return line.find(kLabelTag) != std::wstring::npos; }) ||
-        std::none_of(lines.begin(), lines.end(), [](const std::wstring& line) { return IsLegacyLine(line); }))
-        return false;
+    const bool holdsNewLines = std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.find(kLabelTag) != std::wstring::npos;
+    });
+    auto legacy = [holdsNewLines](const std::wstring& line) { return IsLegacyLine(line, holdsNewLines); };
+    if (std::none_of(lines.begin(), lines.end(), legacy)) return false;
 
     {
         TimerListUpdate update(list_);
         std::vector<int> converted;
         SetLineFormat(kLineFormat1);
         for (int i = 0; i < list_.Count(); ++i) {
-            if (!IsLegacyLine(list_.Line(i))) continue;
+            if (!legacy(list_.Line(i))) continue;
             list_.SetLine(i, FormatTimerLine(ParseTimerLine(list_.Line(i), kLineFormat1)));
             converted.push_back(i);
         }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Ordered lines (duplicates allowed) and a current index, -1 when nothing is selected. Every
@@ -93,6 +94,16 @@ int CompareByNextAlarm(std::wstring_view a, std::wstring_view b, int arrangeBy, 
 bool SortTimerList(TimerList& list, int arrangeBy);
 bool SortTimerList(TimerList& list, int arrangeBy, DateTime now);
 
+// What a load has to tell the user, once the main window shows.
+struct LoadNote {
+    std::vector<SetAsideItem> setAside; // items of another type, moved into files of their own
+    std::vector<std::wstring> errors;   // items that could not be read and stay in the store
+    bool Empty() const { return setAside.empty() && errors.empty(); }
+};
+// The set-aside box's text in the current language: which items went where, and that the other
+// timers are fine. Empty when nothing was set aside.
+std::wstring SetAsideText(const std::vector<SetAsideItem>& items);
+
 // Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
 // main window's) saves 2000 ms after the last ScheduleLazySave.
 class TimerListStore {
@@ -112,12 +123,15 @@ public:
     TimerList& List() { return list_; }
     const TimerList& List() const { return list_; }
 
-    // Reads the stored list, then ConvertLegacyLines. Stored items that cannot be read are reported
-    // (once, to the application's exception handler) and kept in the store as they are.
+    // Reads the stored list, then ConvertLegacyLines. A stored item of another type is set aside
+    // into a file in DataFolder() and leaves the stored list (saved at once); one that cannot be
+    // set aside is kept in the store as it is. Both go into the load note; nothing is shown here.
     void LoadTimerList();
-    // Converts a legacy list (no line carries the label tag, and some line has the legacy columns)
-    // to format 2, renames its old built-in sounds and saves it; other lines are left as they are.
-    // Leaves LineFormat at format 2. Returns whether it converted.
+    // The last load's note, handed over once.
+    LoadNote TakeLoadNote() { return std::exchange(note_, {}); }
+    // Converts every legacy line (no label tag, the legacy columns) to format 2 on its own, also
+    // among new lines, renames the old built-in sounds of the converted lines and saves the list;
+    // other lines are left as they are. Leaves LineFormat at format 2. Returns whether it converted.
     bool ConvertLegacyLines();
     // Stops the lazy-save timer and writes the lines that changed since the store was last read or
     // written. Does nothing until the list has been loaded from this store: a list that never
@@ -137,6 +151,7 @@ private:
     TAppIni* settings_;
     const TAppIni* loadedFrom_ = nullptr;
     StoredList stored_; // what the store holds, so that a save writes only the difference
+    LoadNote note_;
 };
 
 // The built-in sound names a legacy list may use, with their names today; nullptr when unknown.

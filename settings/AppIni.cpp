@@ -3,11 +3,29 @@
 #include "settings/IniSettings.h"
 #include "settings/Placement.h"
 #include "support/AppError.h"
+#include "support/FileIo.h"
 #include "support/KxLib.h"
 
 #include <algorithm>
+#include <iterator>
 
 TAppIni* Settings = nullptr;
+
+std::wstring RegistryTypeName(uint32_t type) {
+    static constexpr const wchar_t* kNames[] = {L"REG_NONE",
+                                                L"REG_SZ",
+                                                L"REG_EXPAND_SZ",
+                                                L"REG_BINARY",
+                                                L"REG_DWORD",
+                                                L"REG_DWORD_BIG_ENDIAN",
+                                                L"REG_LINK",
+                                                L"REG_MULTI_SZ",
+                                                L"REG_RESOURCE_LIST",
+                                                L"REG_FULL_RESOURCE_DESCRIPTOR",
+                                                L"REG_RESOURCE_REQUIREMENTS_LIST",
+                                                L"REG_QWORD"};
+    return type < std::size(kNames) ? kNames[type] : L"type " + std::to_wstring(type);
+}
 
 std::vector<SettingsBackend::TextRead> SettingsBackend::ReadStrings(const std::vector<std::wstring>& names) {
     std::vector<TextRead> reads(names.size());
@@ -241,6 +259,7 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
         if (read.error) {
             slot.state = State::Unreadable;
             reading.errors.push_back(std::move(*read.error));
+            reading.unreadable.push_back(i);
         } else if (!read.text) {
             slot.state = State::Missing;
         } else {
@@ -267,6 +286,45 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
         }
     }
     return reading;
+}
+
+std::vector<SetAsideItem> TAppIni::SetAsideUnreadableItems(const std::wstring& name, ListReading& reading,
+                                                           StoredList& shadow, const std::wstring& folder) {
+    std::vector<SetAsideItem> moved;
+    if (folder.empty() || reading.unreadable.empty()) return moved;
+    // The folder may be new; a failure shows as the file that cannot be written.
+    CreateFolder(folder.back() == L'\\' ? folder.substr(0, folder.size() - 1) : folder);
+    std::vector<std::wstring> errors;
+    std::vector<size_t> unreadable;
+    for (size_t k = 0; k < reading.unreadable.size(); ++k) {
+        const size_t index = reading.unreadable[k];
+        const std::wstring item = ItemName(name, index);
+        bool kept = false;
+        try {
+            if (std::optional<RawSettingValue> raw = impl_->Active().ReadRaw(item)) {
+                const std::wstring stem =
+                    JoinPath(folder, L"Set aside " + item + L" (" + RegistryTypeName(raw->type) + L")");
+                // An earlier file of the same name is someone's kept value too: never written over.
+                std::wstring file = stem + L".bin";
+                for (int n = 2; FileExists(file); ++n) file = stem + L" " + std::to_wstring(n) + L".bin";
+                if (WriteFileAtomic(file, raw->bytes)) {
+                    DeleteValue(item);
+                    shadow.At(index) = {StoredList::State::Missing, {}};
+                    moved.push_back({item, file});
+                    kept = true;
+                }
+            }
+        } catch (const AppError&) {
+            // Unreadable even raw, or not deletable: it stays as it is and is reported as before.
+        }
+        if (!kept) {
+            errors.push_back(std::move(reading.errors[k]));
+            unreadable.push_back(index);
+        }
+    }
+    reading.errors = std::move(errors);
+    reading.unreadable = std::move(unreadable);
+    return moved;
 }
 
 void TAppIni::SaveFormPlacement(FormPlacement& form, bool positionOnly, const std::wstring& prefix) {

@@ -10,6 +10,15 @@
 #include <string_view>
 #include <vector>
 
+// A stored value as the back end keeps it: its registry type (REG_DWORD is 4, and so on) and bytes.
+struct RawSettingValue {
+    uint32_t type = 0;
+    std::string bytes;
+    bool operator==(const RawSettingValue&) const = default;
+};
+// "REG_DWORD" and the like; "type N" for a number Windows gives no name.
+std::wstring RegistryTypeName(uint32_t type);
+
 // A back end for typed values under one key or section. Reads of a value that exists with another
 // type throw AppError; reads of a missing value return nullopt.
 class SettingsBackend {
@@ -26,6 +35,9 @@ public:
     virtual bool ValueExists(const std::wstring& name) = 0;
     // How many values the key or section holds; bounds lists with a damaged count.
     virtual size_t ValueCount() { return SIZE_MAX; }
+    // The value's type and bytes, whatever its type; nullopt when it is missing or the back end
+    // keeps nothing but text. Throws AppError when it exists but cannot be read.
+    virtual std::optional<RawSettingValue> ReadRaw(const std::wstring& /*name*/) { return std::nullopt; }
 
     // Several texts at once, each as ReadString gives it, or the message of the error it raises.
     struct TextRead {
@@ -116,6 +128,13 @@ private:
 struct ListReading {
     std::vector<std::wstring> items;
     std::vector<std::wstring> errors;
+    std::vector<size_t> unreadable; // the stored index of each error's item
+};
+
+// A list item that could not be read, moved out of the store into a file of its own.
+struct SetAsideItem {
+    std::wstring name; // the stored value's name, "AlarmsList3"
+    std::wstring file; // the file that holds its bytes
 };
 
 class TAppIni {
@@ -162,6 +181,13 @@ public:
     // except that items the shadow knows as unreadable keep their places and values. The shadow
     // follows every write that succeeded; after a failure it no longer claims what it cannot know.
     void WriteList(const std::wstring& name, const std::vector<std::wstring>& items, StoredList& shadow);
+    // Moves each item of the reading that exists with another type into a file of its own in
+    // folder (created when missing), holding the value's bytes as stored and named after the item
+    // and its type, and deletes the value, so that the next WriteList closes the gap. Items that
+    // cannot be kept so (a refused read, a file that cannot be written, a back end of text only)
+    // stay where they are and in the reading's errors. Returns the items moved.
+    std::vector<SetAsideItem> SetAsideUnreadableItems(const std::wstring& name, ListReading& reading,
+                                                      StoredList& shadow, const std::wstring& folder);
 
     // An empty prefix means the form's class name. Save errors go to the application's exception
     // handler. Restore never throws: a value of another type is a damaged placement, which reads as

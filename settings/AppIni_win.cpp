@@ -191,6 +191,13 @@ std::vector<SettingsBackend::TextRead> RegistrySettingsBackend::ReadStrings(cons
     return reads;
 }
 
+std::optional<RawSettingValue> RegistrySettingsBackend::ReadRaw(const std::wstring& name) {
+    if (!key_) return std::nullopt;
+    auto raw = Query(key_.Get(), name);
+    if (!raw) return std::nullopt;
+    return RawSettingValue{raw->type, std::string(raw->data.begin(), raw->data.end())};
+}
+
 size_t RegistrySettingsBackend::ValueCount() {
     DWORD count = 0;
     if (!key_ || RegQueryInfoKeyW(key_.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,

@@ -46,6 +46,7 @@ public:
     void DeleteValue(const std::wstring& name) override;
     bool ValueExists(const std::wstring& name) override;
     size_t ValueCount() override;
+    std::optional<RawSettingValue> ReadRaw(const std::wstring& name) override;
     // A long list is read by a few threads at once: each read is a round trip to the registry,
     // and several in flight take a fraction of the time of one after the other.
     std::vector<TextRead> ReadStrings(const std::vector<std::wstring>& names) override;

@@ -24,7 +24,8 @@ IniSettingsBackend::IniSettingsBackend(std::wstring fileName, IniFileStore& file
     if (!files_.Exists(fileName_)) return;
     auto bytes = files_.Read(fileName_);
     if (!bytes) throw AppError(L" The settings file \"" + fileName_ + L"\" cannot be read.");
-    DecodedText decoded = DecodeText(*bytes);
+    // A file saved as UTF-8 without a mark by an editor would turn into mojibake read as ANSI.
+    DecodedText decoded = DecodeText(*bytes, Unmarked::Utf8WhenValid);
     // The conversion is best effort: when the file cannot be replaced now, every later write tries
     // again with UTF-8 and reports its failure, so nothing is gained by refusing the file here.
     if (decoded.encoding != TextEncoding::Utf8) files_.Write(fileName_, EncodeUtf8WithBom(decoded.text));

@@ -18,8 +18,9 @@ public:
 
 class IniSettingsBackend : public SettingsBackend {
 public:
-    // Loads the file when it exists, its encoding taken from a byte-order mark (none: the ANSI code
-    // page); a file not in UTF-8 is written back once as UTF-8 with a byte-order mark. Throws
+    // Loads the file when it exists, its encoding taken from a byte-order mark (none: UTF-8 when the
+    // bytes are valid UTF-8 beyond ASCII, else the ANSI code page); a file not in UTF-8 is written
+    // back once as UTF-8 with a byte-order mark. Throws
     // AppError when the file exists but cannot be read. Temporary files that ended processes left
     // beside it are removed first.
     IniSettingsBackend(std::wstring fileName, IniFileStore& files);

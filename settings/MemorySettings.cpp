@@ -29,3 +29,22 @@ std::optional<int32_t> MemorySettingsBackend::ReadInteger(const std::wstring& na
 std::optional<std::wstring> MemorySettingsBackend::ReadString(const std::wstring& name) {
     return Read<std::wstring>(values_, name);
 }
+
+std::optional<RawSettingValue> MemorySettingsBackend::ReadRaw(const std::wstring& name) {
+    auto it = values_.find(name);
+    if (it == values_.end()) return std::nullopt;
+    if (auto* raw = std::get_if<RawSettingValue>(&it->second)) return *raw;
+    auto littleEndian = [](uint32_t v, size_t bytes) {
+        std::string out;
+        for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    if (auto* text = std::get_if<std::wstring>(&it->second)) {
+        std::string bytes;
+        for (wchar_t c : *text) bytes += littleEndian(static_cast<uint32_t>(c), 2);
+        return RawSettingValue{1, bytes + std::string(2, '\0')};
+    }
+    if (auto* i = std::get_if<int32_t>(&it->second))
+        return RawSettingValue{4, littleEndian(static_cast<uint32_t>(*i), 4)};
+    return RawSettingValue{4, littleEndian(std::get<bool>(it->second) ? 1 : 0, 4)};
+}

@@ -8,7 +8,9 @@
 
 class MemorySettingsBackend : public SettingsBackend {
 public:
-    using Value = std::variant<bool, int32_t, std::wstring>;
+    // A raw value stands for one of a type the program never writes (REG_BINARY, say): it reads as
+    // another type whatever is asked.
+    using Value = std::variant<bool, int32_t, std::wstring, RawSettingValue>;
 
     std::optional<bool> ReadBool(const std::wstring& name) override;
     std::optional<int32_t> ReadInteger(const std::wstring& name) override;
@@ -19,6 +21,9 @@ public:
     void DeleteValue(const std::wstring& name) override { values_.erase(name); }
     bool ValueExists(const std::wstring& name) override { return values_.count(name) != 0; }
     size_t ValueCount() override { return values_.size(); }
+    // Booleans and integers as REG_DWORD, texts as REG_SZ with their terminating zero.
+    std::optional<RawSettingValue> ReadRaw(const std::wstring& name) override;
+    void WriteRaw(const std::wstring& name, RawSettingValue value) { values_[name] = std::move(value); }
 
     const std::map<std::wstring, Value>& Values() const { return values_; }
 

@@ -1,5 +1,6 @@
 #include "support/Encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -121,12 +122,50 @@ std::string WideToUtf8(std::wstring_view text) {
     return out;
 }
 
-DecodedText DecodeText(std::string_view bytes) {
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<uint8_t>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The second byte's range rules out overlong forms, surrogates and values above U+10FFFF.
+        uint8_t low = 0x80, high = 0xBF;
+        size_t extra;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= extra) return false;
+        auto second = static_cast<uint8_t>(s[i + 1]);
+        if (second < low || second > high) return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+DecodedText DecodeText(std::string_view bytes, Unmarked unmarked) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return {Utf8ToWide(bytes.substr(3)), TextEncoding::Utf8};
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
         return {Utf16ToWide(bytes.substr(2), false), TextEncoding::Utf16LE};
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
         return {Utf16ToWide(bytes.substr(2), true), TextEncoding::Utf16BE};
+    if (unmarked == Unmarked::Utf8WhenValid) {
+        const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+        if (beyondAscii && IsValidUtf8(bytes)) return {Utf8ToWide(bytes), TextEncoding::Utf8};
+    }
     return {AnsiToWide(bytes), TextEncoding::Ansi};
 }
 

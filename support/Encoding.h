@@ -20,9 +20,17 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::Ansi;
 };
 
+// What bytes without a byte-order mark are: always ANSI, or UTF-8 when they are valid UTF-8 and
+// hold a byte above 127 (ANSI text is almost never valid UTF-8; pure ASCII stays ANSI).
+enum class Unmarked { Ansi, Utf8WhenValid };
+
 // Detects a UTF-8, UTF-16 LE or UTF-16 BE byte-order mark and decodes accordingly; bytes without
-// a mark are read in the ANSI code page. The mark itself is not part of the text.
-DecodedText DecodeText(std::string_view bytes);
+// a mark are read as unmarked says. The mark itself is not part of the text.
+DecodedText DecodeText(std::string_view bytes, Unmarked unmarked = Unmarked::Ansi);
+
+// Well-formed UTF-8: no stray or missing continuation bytes, overlong forms, surrogates or code
+// points above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
 
 std::string EncodeUtf8WithBom(std::wstring_view text);
 

@@ -202,6 +202,7 @@ void QuorvantProgram::StartupSequence() {
     } catch (...) {
         HandleCurrentException();
     }
+    loadNote_ = store_.TakeLoadNote();
     // An exit requested while the load's error box was open: none of the first-run steps.
     if (fw::App().Terminated()) return;
     form.ApplySingleLineView();
@@ -241,6 +242,18 @@ void QuorvantProgram::StartupSequence() {
 void QuorvantProgram::tmrInitializeTimer() {
     RebuildFloatingWindows();
     engine_->RefreshDisplay();
+    ShowLoadNote();
+}
+
+void QuorvantProgram::ShowLoadNote() {
+    // Shown from the message loop, so the main window (or the tray) is already there and the
+    // timers run while the box is open.
+    LoadNote note = std::exchange(loadNote_, {});
+    if (!note.setAside.empty()) {
+        WriteLog(L"Timers set aside: " + std::to_wstring(note.setAside.size()));
+        ShowWarningBox(SetAsideText(note.setAside));
+    }
+    if (!note.errors.empty()) HandleApplicationException(AppError(note.errors.front()));
 }
 
 void QuorvantProgram::tmrAnotherFirstFormTimer() {

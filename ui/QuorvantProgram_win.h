@@ -27,6 +27,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost, public FloatingHost {
 public:
@@ -90,6 +91,8 @@ private:
     void tmrAnotherFirstFormTimer();
     void tmrBringTimerFormToForegroundTimer();
     void tmrInitializeTimer();
+    // What the list's load has to tell, once: after the main window, not before it.
+    void ShowLoadNote();
     // The first start switches wake timers on in the active power scheme, one step every 500 ms.
     void StartWakeTimerSequence();
     void tmrAllowWakeTimersTimer();
@@ -159,6 +162,7 @@ private:
     int allowWakeStep_ = 0;
     std::mt19937 random_;
     TimerListStore store_{tmrLazySaveAlarms};
+    LoadNote loadNote_;
     LayerAudioApi audioApi_;
     WinSoundServices soundServices_;
     std::unique_ptr<SoundEngine> soundEngine_;

@@ -4,6 +4,7 @@
 #include "core/TimerRecord.h"
 #include "settings/MemorySettings.h"
 #include "support/AppError.h"
+#include "support/AppPaths.h"
 #include "support/Encoding.h"
 #include "support/FileIo.h"
 #include "tests/TestUtil.h"
@@ -49,6 +50,27 @@ std::vector<std::wstring> Labels(const TimerList& list) {
 std::wstring LegacyLine(DateTime alarm, int32_t count, const std::wstring& label, const std::wstring& sound) {
     return PadRight(std::to_wstring(SecondsSince1950(alarm)), 10) + PadRight(std::to_wstring(count), 6) +
            L"110111 80010" + L"    " + PadRight(label, 300) + PadRight(sound, 500) + PadRight(L"", 100);
+}
+
+// Points DataFolder() at a folder for the scope (portable mode: the program folder).
+class DataFolderAt {
+public:
+    explicit DataFolderAt(const std::wstring& folder) : saved_(AppPaths()) {
+        SetAppPaths(folder + L"\\Quorvant.exe", folder);
+        SetPortablePaths(true);
+    }
+    ~DataFolderAt() {
+        SetAppPaths(saved_.programFile, saved_.tempFolder, saved_.documentsFolder);
+        SetPortablePaths(saved_.portable);
+    }
+
+private:
+    AppPathValues saved_;
+};
+
+std::string Dword(uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>(v >> 24)};
 }
 
 TEST(TimerList, ReportsEachChangeAndKeepsTheSelectionOnItsLine) {
@@ -163,19 +185,40 @@ TEST_F(TimerListStoreTest, LegacyListIsConvertedRenamedAndSavedOnce) {
     EXPECT_FALSE(second.ConvertLegacyLines());
 }
 
-TEST_F(TimerListStoreTest, Format2ListsAreNeverConvertedOrRenamed) {
-    // The first line decides: a legacy line further down is read with format 2's fallbacks. A blank
-    // line (a missing stored item reads as one) decides nothing.
-    TTimerRecord r;
-    r.Sound = L"Phone";
-    std::vector<std::wstring> lines = {L"", FormatTimerLine(r), LegacyLine(At(2010, 1, 1), 5, L"Old", L"Alarm1")};
-    Store(lines);
-    auto before = backend_->Values();
+TEST_F(TimerListStoreTest, ALegacyLineAmongNewLinesIsConvertedOnItsOwn) {
+    // New lines stay as they are (their "Phone" too); the legacy line keeps its label and sound. A
+    // new line that lost its tags has columns that parse like the legacy ones, but its first 14
+    // read as a moment: it is a damaged new line, not converted. A blank line decides nothing.
+    TTimerRecord first;
+    first.Label = L"First";
+    first.Sound = L"Phone";
+    const std::wstring newFirst = FormatTimerLine(first), newLast = CountdownLine(300, L"Last");
+    const std::wstring tagless = newLast.substr(0, newLast.find(kLabelTag));
+    const std::wstring legacy = LegacyLine(At(2010, 1, 1, 8, 30, 0), 5, L"Old||one", L"Alarm1");
+    Store({newFirst, L"", legacy, tagless, newLast});
     store_->LoadTimerList();
-    EXPECT_EQ(List().Lines(), lines);
-    EXPECT_EQ(ReadSound(List().Line(1)), L"Phone");
-    EXPECT_EQ(backend_->Values(), before);
     EXPECT_EQ(LineFormat(), kLineFormat2);
+
+    ASSERT_EQ(List().Count(), 5);
+    EXPECT_EQ(List().Line(0), newFirst);
+    EXPECT_EQ(List().Line(1), L"");
+    EXPECT_EQ(List().Line(3), tagless);
+    EXPECT_EQ(List().Line(4), newLast);
+    TTimerRecord old = ParseTimerLine(List().Line(2));
+    EXPECT_EQ(old.Label, L"Old\r\none");
+    EXPECT_EQ(old.Sound, L"Classic");
+    EXPECT_EQ(old.AlarmTime, At(2010, 1, 1, 8, 30, 0));
+    EXPECT_EQ(old.CountdownSeconds, 5);
+    EXPECT_EQ(old.VolumeLevel, 80);
+    EXPECT_EQ(Stored(), List().Lines()) << "the conversion is saved at once";
+
+    // Nothing of it is left to convert, so the next start writes nothing.
+    auto before = backend_->Values();
+    ManualIntervalTimer secondTimer;
+    TimerListStore second(secondTimer, settings_.get());
+    second.LoadTimerList();
+    EXPECT_EQ(second.List().Lines(), Stored());
+    EXPECT_EQ(backend_->Values(), before);
 }
 
 TEST_F(TimerListStoreTest, ADamagedStoredItemCostsOnlyItself) {
@@ -260,7 +303,7 @@ struct DamageCase {
     std::optional<Back> only;             // the back end the damage exists in; none: both
     std::function<void(TAppIni&)> damage; // done to a store holding the timers t0-t4
     std::vector<int> loads;               // the timers that load, in order; -1 is the line "x"
-    int unreadableItem = -1;              // an item that must stay in the store as it was
+    int setAsideItem = -1;                // an item that goes into a file and leaves the store
 };
 
 std::wstring Item(int i) {
@@ -330,6 +373,8 @@ protected:
 };
 
 TEST_P(DamagedStore, EveryTimerThatReadsSurvivesAStartASaveAndTheNextStart) {
+    ScratchFolder data;
+    DataFolderAt dataFolder(data.Path());
     std::vector<std::wstring> timers;
     for (int i = 0; i < 5; ++i) timers.push_back(CountdownLine(60 * (i + 1), L"t" + std::to_wstring(i)));
     const std::wstring added = CountdownLine(30, L"added");
@@ -354,15 +399,27 @@ TEST_P(DamagedStore, EveryTimerThatReadsSurvivesAStartASaveAndTheNextStart) {
             End();
         }
 
-        // Start-up reads what is there and writes nothing: no conversion, no repair.
+        // Start-up reads what is there and writes nothing (no conversion, no repair), except that
+        // a value of another type is set aside once, and its item is then gone from the store.
         auto settings = Start();
         const std::string before = Snapshot();
         ManualIntervalTimer lazySave;
         TimerListStore store(lazySave, settings.get());
         store.LoadTimerList();
         EXPECT_EQ(store.List().Lines(), expected);
-        EXPECT_EQ(Snapshot(), before);
-        EXPECT_EQ(shown.size(), c.unreadableItem >= 0 ? 1u : 0u);
+        LoadNote note = store.TakeLoadNote();
+        EXPECT_TRUE(note.errors.empty());
+        if (c.setAsideItem < 0) {
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_TRUE(note.setAside.empty());
+        } else {
+            ASSERT_EQ(note.setAside.size(), 1u);
+            EXPECT_EQ(note.setAside[0].name, Item(c.setAsideItem));
+            EXPECT_TRUE(ReadFileBytes(note.setAside[0].file).has_value());
+            RemoveFile(note.setAside[0].file);
+            EXPECT_EQ(settings->ReadList(L"Alarms"), expected) << "saved without it at once";
+        }
+        EXPECT_TRUE(shown.empty()) << "nothing is shown while the list loads";
 
         // A save keeps every timer and adds none.
         store.List().Add(added);
@@ -375,11 +432,7 @@ TEST_P(DamagedStore, EveryTimerThatReadsSurvivesAStartASaveAndTheNextStart) {
         TimerListStore nextStore(nextLazySave, next.get());
         nextStore.LoadTimerList();
         EXPECT_EQ(nextStore.List().Lines(), expected);
-        if (c.unreadableItem >= 0) {
-            // Kept as it was, and so reported again rather than lost.
-            EXPECT_THROW(next->ReadString(Item(c.unreadableItem), L""), AppError);
-            EXPECT_EQ(shown.size(), 2u);
-        }
+        EXPECT_TRUE(nextStore.TakeLoadNote().Empty());
         // Saving what was loaded changes nothing.
         const std::string saved = Snapshot();
         nextStore.SaveTimerList();
@@ -393,24 +446,106 @@ INSTANTIATE_TEST_SUITE_P(TimerListStore, DamagedStore, ::testing::Values(Back::R
 
 TEST_F(TimerListStoreTest, NothingIsSavedBeforeTheListHasLoaded) {
     Store({CountdownLine(60, L"one"), CountdownLine(120, L"two")});
-    backend_->WriteInteger(L"AlarmsList2", 3); // a wrong-typed item: the load shows an error box
-    backend_->WriteInteger(L"AlarmsListCount", 3);
     const auto stored = backend_->Values();
-
-    // An exit before the load, or while its error box is open, saves the list as it is then.
+    // An exit before the load saves nothing: the list never read the stored one.
+    List().Add(CountdownLine(5, L"not loaded"));
     store_->SaveTimerList();
     EXPECT_EQ(backend_->Values(), stored);
-    std::vector<std::wstring> shown;
-    SetApplicationExceptionHandler([&](const std::exception& e) {
-        shown.push_back(ExceptionText(e));
-        store_->SaveTimerList();
-    });
     store_->LoadTimerList();
-    SetApplicationExceptionHandler(nullptr);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(L"AlarmsList2"), std::wstring::npos);
-    EXPECT_EQ(backend_->Values(), stored);
     EXPECT_EQ(Labels(List()), (std::vector<std::wstring>{L"one", L"two"}));
+}
+
+// One start after a stored item got a type the program never writes: what the registry can hold.
+struct WrongType {
+    const char* what;
+    RawSettingValue value;
+};
+const WrongType kWrongTypes[] = {
+    {"REG_DWORD", {4, Dword(42)}},
+    {"REG_BINARY", {3, std::string("\x01\x00\xFF", 3)}},
+    {"REG_QWORD", {11, Dword(7) + Dword(1)}},
+    {"REG_MULTI_SZ", {7, std::string("a\0b\0\0\0\0\0", 8)}},
+    {"REG_NONE", {0, ""}},
+    {"REG_DWORD_BIG_ENDIAN", {5, std::string("\0\0\0\x2A", 4)}},
+    {"type 4660", {0x1234, "x"}},
+};
+
+TEST_F(TimerListStoreTest, AValueOfAnyWrongTypeIsSetAsideOnceAndEveryOtherTimerStays) {
+    ScratchFolder data;
+    DataFolderAt dataFolder(data.Path());
+    for (const WrongType& c : kWrongTypes) {
+        SCOPED_TRACE(c.what);
+        Store({CountdownLine(60, L"one"), CountdownLine(120, L"two"), CountdownLine(180, L"three")});
+        backend_->WriteRaw(L"AlarmsList1", c.value);
+        store_->LoadTimerList();
+        EXPECT_EQ(Labels(List()), (std::vector<std::wstring>{L"one", L"three"}));
+
+        LoadNote note = store_->TakeLoadNote();
+        EXPECT_TRUE(note.errors.empty());
+        ASSERT_EQ(note.setAside.size(), 1u);
+        const SetAsideItem& item = note.setAside[0];
+        EXPECT_EQ(item.name, L"AlarmsList1");
+        EXPECT_EQ(item.file, data.File(L"Set aside AlarmsList1 (" + Utf8ToWide(c.what) + L").bin"));
+        EXPECT_EQ(ReadFileBytes(item.file), c.value.bytes) << "the value's bytes as stored";
+        const std::wstring text = SetAsideText(note.setAside);
+        EXPECT_NE(text.find(L"\u201cAlarmsList1\u201d"), std::wstring::npos) << WideToUtf8(text);
+        EXPECT_NE(text.find(L"\u201c" + item.file + L"\u201d"), std::wstring::npos) << WideToUtf8(text);
+        EXPECT_NE(text.find(L"The other timers are fine."), std::wstring::npos) << WideToUtf8(text);
+
+        // Gone from the store, which holds the other two; the next start has nothing to tell.
+        EXPECT_EQ(Stored(), List().Lines());
+        EXPECT_EQ(backend_->ReadInteger(L"AlarmsListCount"), 2);
+        EXPECT_FALSE(backend_->ValueExists(L"AlarmsList2"));
+        ManualIntervalTimer nextTimer;
+        TimerListStore next(nextTimer, settings_.get());
+        next.LoadTimerList();
+        EXPECT_EQ(Labels(next.List()), (std::vector<std::wstring>{L"one", L"three"}));
+        EXPECT_TRUE(next.TakeLoadNote().Empty());
+        RemoveFile(item.file);
+    }
+}
+
+TEST_F(TimerListStoreTest, SeveralValuesGoInOneNoteAndNoEarlierFileIsWrittenOver) {
+    ScratchFolder data;
+    DataFolderAt dataFolder(data.Path());
+    const std::wstring earlier = data.File(L"Set aside AlarmsList0 (REG_DWORD).bin");
+    ASSERT_TRUE(WriteFileAtomic(earlier, "kept"));
+    Store({CountdownLine(60, L"one"), CountdownLine(120, L"two"), CountdownLine(180, L"three")});
+    backend_->WriteInteger(L"AlarmsList0", 1);
+    backend_->WriteRaw(L"AlarmsList2", {3, "\x02"});
+    store_->LoadTimerList();
+    EXPECT_EQ(Labels(List()), std::vector<std::wstring>{L"two"});
+    LoadNote note = store_->TakeLoadNote();
+    ASSERT_EQ(note.setAside.size(), 2u);
+    EXPECT_EQ(note.setAside[0].file, data.File(L"Set aside AlarmsList0 (REG_DWORD) 2.bin"));
+    EXPECT_EQ(ReadFileBytes(note.setAside[0].file), Dword(1));
+    EXPECT_EQ(ReadFileBytes(earlier), "kept");
+    EXPECT_EQ(ReadFileBytes(note.setAside[1].file), "\x02");
+    const std::wstring text = SetAsideText(note.setAside);
+    EXPECT_NE(text.find(L"AlarmsList0, AlarmsList2"), std::wstring::npos) << WideToUtf8(text);
+    EXPECT_NE(text.find(L"\u201c" + data.Path() + L"\\\u201d"), std::wstring::npos) << WideToUtf8(text);
+    EXPECT_EQ(Stored(), List().Lines());
+}
+
+TEST_F(TimerListStoreTest, AValueThatCannotBeSetAsideStaysInTheStoreAndIsReported) {
+    ScratchFolder data;
+    // The data folder's place is taken by a file: nothing can be written there.
+    ASSERT_TRUE(WriteFileAtomic(data.File(L"taken"), ""));
+    DataFolderAt dataFolder(data.File(L"taken"));
+    Store({CountdownLine(60, L"one"), CountdownLine(120, L"two")});
+    backend_->WriteInteger(L"AlarmsList1", 42);
+    const auto stored = backend_->Values();
+    store_->LoadTimerList();
+    EXPECT_EQ(Labels(List()), std::vector<std::wstring>{L"one"});
+    LoadNote note = store_->TakeLoadNote();
+    EXPECT_TRUE(note.setAside.empty());
+    ASSERT_EQ(note.errors.size(), 1u);
+    EXPECT_NE(note.errors[0].find(L"AlarmsList1"), std::wstring::npos);
+    EXPECT_EQ(backend_->Values(), stored);
+    // Saves write around it, as before.
+    List().Add(CountdownLine(5, L"added"));
+    store_->SaveTimerList();
+    EXPECT_EQ(std::get<int32_t>(backend_->Values().at(L"AlarmsList1")), 42);
 }
 
 TEST(SortTimerList, TimeKeysAreCountdownsOrDistanceFromNow) {

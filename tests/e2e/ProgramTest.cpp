@@ -605,28 +605,6 @@ std::vector<HWND> BoxesOf(DWORD processId) {
     return search.found;
 }
 
-TEST_F(Program, AnUnreadableRegistryItemIsReportedAndKeptWithEveryOtherTimer) {
-    const std::vector<std::wstring> timers = StoreTimers();
-    SeedProfile({});
-    e2e::WriteRegistryList(L"Alarms", timers);
-    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1", 42);
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start + 1);
-        e2e::Process p = e2e::Start(L"");
-        std::vector<HWND> boxes;
-        ASSERT_TRUE(e2e::WaitUntil([&] { return !(boxes = BoxesOf(p.Id())).empty(); }, 20s));
-        // Answered while the list is still loading: nothing is saved yet.
-        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
-        PostMessageW(boxes.front(), WM_CLOSE, 0, 0);
-        ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 20s), nullptr);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return BoxesOf(p.Id()).empty(); }, 20s));
-        ASSERT_TRUE(CloseProgram(p));
-        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount"), 3u);
-        EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1"), 42u);
-        EXPECT_EQ(Sorted(RegistryItems()), Sorted({timers[0], timers[2]}));
-    }
-}
-
 // Data.ini's list, read without trusting the count: every item 0-49.
 std::vector<std::wstring> IniItems(const std::wstring& text, std::optional<std::wstring>* count = nullptr) {
     std::map<std::wstring, std::wstring> values;

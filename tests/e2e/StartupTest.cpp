@@ -6,6 +6,7 @@
 #include "framework/Messages_win.h"
 #include "settings/Startup.h"
 #include "settings/Startup_win.h"
+#include "support/FileIo.h"
 
 #include "tests/TestUtil.h"
 
@@ -96,6 +97,96 @@ HWND MessageBoxOf(DWORD processId) {
         },
         reinterpret_cast<LPARAM>(&found));
     return found.box;
+}
+
+// Every text the box shows, one line per control.
+std::wstring BoxTexts(HWND box) {
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM lp) -> BOOL {
+            *reinterpret_cast<std::wstring*>(lp) += e2e::WindowText(child) + L"\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The labels of the stored list (a floating window may have moved its timer's geometry).
+std::vector<std::wstring> StoredLabels() {
+    std::vector<std::wstring> labels;
+    for (const std::wstring& line : e2e::ReadRegistryList(L"Alarms")) labels.push_back(ReadLabel(line));
+    return labels;
+}
+
+TEST_F(Startup, AStoredTimerOfAnotherTypeIsSetAsideOnceAndTheBoxComesAfterTheMainWindow) {
+    wchar_t appData[MAX_PATH] = L"";
+    ASSERT_GT(GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH), 0u);
+    const std::wstring dataFolder = std::wstring(appData) + L"\\Quorvant\\";
+    // Good timers; one has a floating window, whose showing tells that the start-up has run up to
+    // the point where the box would show.
+    TTimerRecord floating = e2e::Countdown(L"Floating", 600, false, 600);
+    floating.Window = L"AAAAAAAA1100      100      250      80       1";
+    const std::vector<std::wstring> good = {FormatTimerLine(e2e::Countdown(L"First", 300, false, 300)),
+                                            FormatTimerLine(floating)};
+    const std::vector<std::wstring> labels = {L"First", L"Floating"};
+    const std::wstring anything = FormatTimerLine(e2e::Countdown(L"Replaced", 60, false, 60));
+    struct Case {
+        const wchar_t* type;
+        DWORD code;
+        std::string bytes;
+    } const cases[] = {
+        {L"REG_DWORD", REG_DWORD, std::string("\x2A\0\0\0", 4)},
+        {L"REG_BINARY", REG_BINARY, std::string("\x01\0\xFF", 3)},
+        {L"REG_QWORD", REG_QWORD, std::string("\x07\0\0\0\x01\0\0\0", 8)},
+        {L"REG_MULTI_SZ", REG_MULTI_SZ, std::string("a\0b\0\0\0\0\0", 8)},
+        {L"REG_NONE", REG_NONE, std::string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.type));
+        const std::wstring file = dataFolder + L"Set aside AlarmsList1 (" + c.type + L").bin";
+        DeleteFileW(file.c_str());
+        e2e::DeleteSettingsKey();
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"FirstStarted", 1);
+        e2e::WriteRegistryList(L"Alarms", {good[0], anything, good[1]});
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList1", c.code, c.bytes.data(),
+                                  static_cast<DWORD>(c.bytes.size())),
+                  ERROR_SUCCESS);
+
+        e2e::Process p = e2e::Start(L"");
+        HWND box = nullptr;
+        ASSERT_TRUE(e2e::WaitUntil([&] { return (box = MessageBoxOf(p.Id())) != nullptr; }, 20s)) << "no box";
+        std::vector<HWND> mains = e2e::ProcessWindows(p.Id(), L"TMainForm", true);
+        EXPECT_EQ(mains.size(), 1u) << "the main window shows before the box";
+        const std::wstring text = BoxTexts(box);
+        EXPECT_NE(text.find(L"\u201cAlarmsList1\u201d"), std::wstring::npos) << Narrow(text);
+        EXPECT_NE(text.find(L"\u201c" + file + L"\u201d"), std::wstring::npos) << Narrow(text);
+        EXPECT_NE(text.find(L"The other timers are fine."), std::wstring::npos) << Narrow(text);
+        EXPECT_EQ(ReadFileBytes(file), c.bytes);
+        // Already out of the store while the box is open.
+        EXPECT_EQ(StoredLabels(), labels);
+        PostMessageW(box, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return MessageBoxOf(p.Id()) == nullptr; }, 10s));
+        ASSERT_TRUE(CloseProgram(p));
+        EXPECT_EQ(StoredLabels(), labels);
+
+        e2e::Process second = e2e::Start(L"");
+        ASSERT_TRUE(
+            e2e::WaitUntil([&] { return !e2e::ProcessWindows(second.Id(), L"TFloatingForm", true).empty(); }, 20s));
+        HWND main = e2e::WaitForMainWindow(second.Id(), 20s);
+        ASSERT_NE(main, nullptr);
+        // Answered once the handler that would have shown the box is done with it.
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
+        EXPECT_EQ(MessageBoxOf(second.Id()), nullptr) << "the second start shows no box";
+        ASSERT_TRUE(CloseProgram(second));
+        EXPECT_EQ(StoredLabels(), labels);
+        EXPECT_TRUE(DeleteFileW(file.c_str()));
+    }
 }
 
 TEST_F(Startup, CloseEndsTheProgramAtOnceWhileAMessageBoxIsOpen) {

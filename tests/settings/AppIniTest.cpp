@@ -403,9 +403,13 @@ TEST_F(IniFile, ASaveThroughTheShadowWritesTheFileOnlyForAChangeAndAsAFullWriteW
 }
 
 TEST_F(IniFile, FileWithoutUtf8IsConvertedOnceAndReadsTheSameText) {
-    const std::wstring label = L"Café Ñandú – 5 €";
-    const std::wstring text = L"[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=<AlarmLabel>" + label +
-                              L"</AlarmLabel>\r\n[Other]\r\nnote=" + label + L"\r\n";
+    // Every character here is in Windows-1252 too, so the ANSI case stores the same text.
+    const std::wstring label = L"Beta üïn€ Café Ñandú – 5 €";
+    auto file = [](const std::wstring& label) {
+        return L"[Main]\r\nAlarmsListCount=1\r\nAlarmsList0=<AlarmLabel>" + label +
+               L"</AlarmLabel>\r\n[Other]\r\nnote=" + label + L"\r\n";
+    };
+    const std::wstring text = file(label);
     auto utf16 = [](const std::wstring& t, bool bigEndian) {
         std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
         for (wchar_t c : t) { // the label lies in the basic plane
@@ -417,12 +421,17 @@ TEST_F(IniFile, FileWithoutUtf8IsConvertedOnceAndReadsTheSameText) {
     struct Case {
         const char* what;
         std::string bytes;
+        std::wstring label;
         bool converted;
     };
-    const Case cases[] = {{"ANSI", WideToAnsi(text), true},
-                          {"UTF-16 LE", utf16(text, false), true},
-                          {"UTF-16 BE", utf16(text, true), true},
-                          {"UTF-8", EncodeUtf8WithBom(text), false}};
+    const Case cases[] = {{"ANSI", WideToAnsi(text), label, true},
+                          {"UTF-16 LE", utf16(text, false), label, true},
+                          {"UTF-16 BE", utf16(text, true), label, true},
+                          {"UTF-8", EncodeUtf8WithBom(text), label, false},
+                          // Valid UTF-8 with bytes above 127 is UTF-8, mark or not; the mark comes
+                          // with the next write, as for every file.
+                          {"UTF-8 without a mark", WideToUtf8(text), label, false},
+                          {"ASCII without a mark", WideToUtf8(file(L"Tea")), L"Tea", true}};
     if (AnsiToWide(WideToAnsi(label)) != label) GTEST_SKIP() << "the ANSI code page cannot hold the label";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,10 +439,14 @@ TEST_F(IniFile, FileWithoutUtf8IsConvertedOnceAndReadsTheSameText) {
         files.writes = 0;
         for (int start = 0; start < 2; ++start) {
             auto ini = Open();
-            EXPECT_EQ(ini->ReadList(L"Alarms"), List{L"<AlarmLabel>" + label + L"</AlarmLabel>"});
-            EXPECT_EQ(Bytes(path), c.converted ? EncodeUtf8WithBom(text) : c.bytes);
+            EXPECT_EQ(ini->ReadList(L"Alarms"), List{L"<AlarmLabel>" + c.label + L"</AlarmLabel>"});
+            EXPECT_EQ(Bytes(path), c.converted ? EncodeUtf8WithBom(file(c.label)) : c.bytes);
             EXPECT_EQ(files.writes, c.converted ? 1 : 0) << "start " << start;
         }
+        // The first write keeps the text and adds the mark.
+        Open()->WriteInteger(L"SnoozeTime", 60);
+        EXPECT_EQ(Open()->ReadList(L"Alarms"), List{L"<AlarmLabel>" + c.label + L"</AlarmLabel>"});
+        EXPECT_EQ(Bytes(path).substr(0, 3), "\xEF\xBB\xBF");
     }
 }
 

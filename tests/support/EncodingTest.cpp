@@ -48,6 +48,31 @@ TEST(Encoding, TextWithoutMarkIsReadInTheAnsiCodePage) {
     EXPECT_EQ(WideToAnsi(d.text), "caf\xE9 \x80");
 }
 
+TEST(Encoding, UnmarkedTextIsUtf8OnlyWhenItIsValidUtf8BeyondAscii) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+    } const cases[] = {
+        {"UTF-8", "Beta \xC3\xBC\xC3\xAFn\xE2\x82\xAC \xF0\x9F\x98\x80", TextEncoding::Utf8},
+        {"ASCII", "Beta", TextEncoding::Ansi},
+        {"Windows-1252", "Beta \xFC\xEFn\x80", TextEncoding::Ansi},
+        {"truncated at the end", "Beta \xE2\x82", TextEncoding::Ansi},
+        {"overlong", "\xC0\xAF", TextEncoding::Ansi},
+        {"overlong three bytes", "\xE0\x80\xAF", TextEncoding::Ansi},
+        {"surrogate", "\xED\xA0\x80", TextEncoding::Ansi},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Ansi},
+        {"stray continuation", "a\x80", TextEncoding::Ansi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedText d = DecodeText(c.bytes, Unmarked::Utf8WhenValid);
+        EXPECT_EQ(d.encoding, c.encoding);
+        EXPECT_EQ(d.text, c.encoding == TextEncoding::Utf8 ? Utf8ToWide(c.bytes) : AnsiToWide(c.bytes));
+        EXPECT_EQ(DecodeText(c.bytes).encoding, TextEncoding::Ansi) << "the default reads every unmarked text as ANSI";
+    }
+}
+
 TEST(Encoding, Utf16SurrogatePairsDecodeToOneCharacter) {
     DecodedText d = DecodeText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6));
     EXPECT_EQ(d.text, L"\U0001F600");
