@@ -252,22 +252,27 @@ TEST_F(EditDialog, CtrlNOpensTheDialogAndCancelAddsNothing) {
     e2e::Process p;
     HWND main = e2e::StartAndWaitForWindow(p, L"", path_);
     ASSERT_NE(main, nullptr);
+    // The list's shortcut, typed on the keyboard once the main window is in front with the focus in
+    // it (keys typed before that go to whichever window had it).
     SetForegroundWindow(main);
-    // The list's shortcut, typed on the keyboard.
-    HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-        INPUT in[4]{};
-        in[0].type = in[1].type = in[2].type = in[3].type = INPUT_KEYBOARD;
-        in[0].ki.wVk = VK_CONTROL;
-        in[1].ki.wVk = 'N';
-        in[2].ki.wVk = 'N';
-        in[2].ki.dwFlags = KEYEVENTF_KEYUP;
-        in[3].ki.wVk = VK_CONTROL;
-        in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-        SetForegroundWindow(main);
-        SendInput(4, in, sizeof(INPUT));
-        dialog = WaitForDialog(p.Id());
-    }
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            return GetForegroundWindow() == main && GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) &&
+                   info.hwndFocus && (info.hwndFocus == main || IsChild(main, info.hwndFocus));
+        },
+        10s));
+    INPUT in[4]{};
+    in[0].type = in[1].type = in[2].type = in[3].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = VK_CONTROL;
+    in[1].ki.wVk = 'N';
+    in[2].ki.wVk = 'N';
+    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    in[3].ki.wVk = VK_CONTROL;
+    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, in, sizeof(INPUT));
+    HWND dialog = WaitForDialog(p.Id());
     ASSERT_NE(dialog, nullptr);
     DialogControls c(dialog);
     ASSERT_TRUE(c.Complete());

@@ -353,16 +353,13 @@ TEST_F(Demo, HintsShowAfterAPauseOverTheirControl_ToolButtonsTakeTheirActionsHin
         shown.push_back(text);
         return true; // shown by the program itself (the main window has its own tooltip)
     };
-    // The pointer rests over the control until pred holds. A busy X server may report an older
-    // pointer place after the move, which takes a pending hint away: the hand then comes back.
+    // The pointer rests over the control until pred holds; held there, so that a busy X server's
+    // late report of an older place cannot take the pending hint away.
     auto hover = [&](Window& w, Point client, const std::function<bool()>& pred) {
         Point screen = w.ClientToScreen(client);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            SettleCursor(screen.x, screen.y);
-            PostMessageW(w.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
-            if (PumpUntil(pred, 2000)) return true;
-        }
-        return false;
+        HeldCursor held(screen.x, screen.y);
+        PostMessageW(w.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        return PumpUntil(pred, 5000);
     };
     auto texts = [&] {
         std::vector<std::wstring> nonEmpty;

@@ -72,6 +72,14 @@ bool SettleCursor(int x, int y, unsigned timeoutMs) {
     return true;
 }
 
+HeldCursor::HeldCursor(int x, int y) {
+    const RECT point{x, y, x + 1, y + 1};
+    ClipCursor(&point);
+    SettleCursor(x, y);
+}
+
+HeldCursor::~HeldCursor() { ClipCursor(nullptr); }
+
 void SetModifiers(bool ctrl, bool shift, bool alt) {
     BYTE keys[256];
     GetKeyboardState(keys);

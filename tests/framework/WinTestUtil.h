@@ -29,6 +29,16 @@ bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs = 10000);
 // False when it did not settle within timeoutMs.
 bool SettleCursor(int x, int y, unsigned timeoutMs = 5000);
 
+// Holds the cursor on one screen point for the object's life (a clip rectangle of one pixel), so a
+// late report of an older place cannot move it away: a hover over a control stays a hover.
+class HeldCursor {
+public:
+    HeldCursor(int x, int y);
+    ~HeldCursor();
+    HeldCursor(const HeldCursor&) = delete;
+    HeldCursor& operator=(const HeldCursor&) = delete;
+};
+
 // Sets the thread's view of Ctrl, Shift and Alt, as GetKeyState reports them.
 void SetModifiers(bool ctrl, bool shift, bool alt);
 // Posts WM_KEYDOWN (WM_SYSKEYDOWN with Alt) and the key's release, as the keyboard would.
