@@ -204,11 +204,19 @@ Layout LayoutFloatingWindow(const LayoutInput& in, const LayoutFonts& fonts) {
         d.bounds.width = l.heads[i].bounds.width - cut[i];
         d.bounds.height = digitHeight;
     }
-    l.digits[1].text = in.digit2;
-    const int digitSize = FitLabelFont(fonts.digits, in.digit2, in.digitSize, l.digits[1].bounds.width,
+    const std::wstring& reference = in.digitTexts[1];
+    const int digitSize = FitLabelFont(fonts.digits, reference, in.digitSizes[1], l.digits[1].bounds.width,
                                        l.digits[1].bounds.height, false, false);
-    for (LabelBox& d : l.digits) d.size = digitSize;
-    l.digits[1].text.clear(); // the digit texts belong to ShowMoment
+    for (size_t i = 0; i < 4; ++i) {
+        LabelBox& d = l.digits[i];
+        d.size = digitSize;
+        // Only the years can be wider than two digits; they must not spill out of their label, and
+        // the other groups keep their size.
+        const std::wstring& text = in.digitTexts[i];
+        if (text.size() > std::max<size_t>(reference.size(), 2))
+            d.size = std::min(digitSize, FitLabelFont(fonts.digits, text, in.digitSizes[i], d.bounds.width,
+                                                      d.bounds.height, false, false));
+    }
 
     for (size_t i = 0; i < 3; ++i) {
         LabelBox& s = l.separators[i];
