@@ -65,9 +65,9 @@ public:
     virtual int TextHeight(const std::wstring& text, int size) = 0;
 };
 inline constexpr int kMaxFontSize = 1000, kMinFontSize = 4;
-// The size the label's font takes, starting from its current size.
+// The size the label's font takes, starting from its current size; it shrinks to smallest at most.
 int FitLabelFont(TextMeasurer& measurer, const std::wstring& caption, int size, int width, int height, bool italic,
-                 bool byHeightOnly);
+                 bool byHeightOnly, int smallest = kMinFontSize);
 
 // ---- Display mode and digits
 
