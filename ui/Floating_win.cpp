@@ -218,9 +218,10 @@ fw::FormOptions TFloatingForm::Options() {
     o.minWidth = kMinWidth;
     o.minHeight = kMinHeight;
     o.stayOnTop = true;
-    // No taskbar button and no owner: the windows stay while the main window is hidden or minimized.
+    // No taskbar button: a tool window, owned by the hidden application window. Wine's taskbar shows
+    // a button for every visible unowned window, tool window or not; the owner is never minimized
+    // or shown, so the windows stay while the main window is hidden or minimized.
     o.toolWindow = true;
-    o.unowned = true;
     o.layered = true;
     o.alpha = 255;
     o.doubleBuffered = true;

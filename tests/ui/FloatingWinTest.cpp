@@ -4,6 +4,7 @@
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "framework/TrayIcon_win.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/framework/WinTestUtil.h"
@@ -12,6 +13,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -288,9 +290,6 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
     EXPECT_GE(program.lazySaves, 2);
     EXPECT_TRUE(Window(1).Highlighted());
     EXPECT_EQ(Window(1).HighlightCounter(), floating::kNewWindowBlinks);
-    // No window taskbar button, no owner.
-    EXPECT_TRUE(GetWindowLongPtrW(Window(1).Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(GetWindow(Window(1).Handle(), GW_OWNER), nullptr);
     EXPECT_TRUE(GetWindowLongPtrW(Window(1).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     DWORD start = GetTickCount();
@@ -304,6 +303,70 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
     program.RebuildFloatingWindows();
     ASSERT_EQ(program.windows.Count(), 1u);
     EXPECT_EQ(Window(0).Id(), L"BBBBBBBB2");
+}
+
+// A floating window has no taskbar button, seen on the taskbar itself: a plain window opened after
+// it gets its button (so the taskbar has dealt with both), and apart from that button and the start
+// button the taskbar shows only its ground. The window is a tool window owned by the hidden
+// application window, which neither the main window's hiding nor its minimizing touches.
+TEST_F(Floating, HasNoTaskbarButton) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
+    }
+    // The rig shows its taskbar while some program has an icon in the tray, as the program has.
+    fw::TrayIcon tray;
+    tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    ASSERT_TRUE(tray.SetActive(true));
+    HWND taskbar = fwtest::Taskbar();
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return taskbar && IsWindowVisible(taskbar); }, 5000)) << "no taskbar";
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 250, 80})));
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 1u);
+    HWND floating = Window(0).Handle();
+    ASSERT_TRUE(IsWindowVisible(floating));
+    const LONG_PTR ex = GetWindowLongPtrW(floating, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    HWND owner = GetWindow(floating, GW_OWNER);
+    EXPECT_NE(owner, nullptr);
+    if (owner) {
+        EXPECT_FALSE(IsWindowVisible(owner));
+        EXPECT_EQ(owner, fw::App().Handle());
+    }
+
+    HWND plain = CreateWindowExW(0, L"STATIC", L"Plain", WS_POPUP | WS_VISIBLE, 600, 100, 200, 80, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return fwtest::HasTaskbarButton(taskbar, plain); }, 5000));
+    fwtest::Pump(200); // painted
+    EXPECT_FALSE(fwtest::HasTaskbarButton(taskbar, floating));
+
+    const fwtest::ScreenPixels shot = fwtest::CaptureClient(taskbar);
+    if (const char* dir = std::getenv("QUORVANT_BINARY_DIR")) {
+        std::string path = std::string(dir) + "/floating-taskbar-" + std::to_string(ScreenDpi()) + ".bmp";
+        std::wstring wide(path.begin(), path.end());
+        for (auto& c : wide)
+            if (c == L'/') c = L'\\';
+        shot.SaveBmp(L"Z:" + wide);
+    }
+    // The two places after the start button show the plain window's button and the ground: there
+    // is no other button (the tray's icons, further right, are painted by the taskbar itself).
+    RECT start{}, plainButton{};
+    for (const fwtest::TaskbarButton& b : fwtest::VisibleTaskbarButtons(taskbar)) {
+        if (!b.window) start = b.rect;
+        if (b.window == plain) plainButton = b.rect;
+    }
+    const COLORREF ground = shot.Dominant({0, 0, shot.Width(), shot.Height()});
+    const int end = std::min<int>(shot.Width(), start.right + 2 * (plainButton.right - plainButton.left));
+    int foreign = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = start.right; x < end; ++x) {
+            const POINT p{x, y};
+            if (!PtInRect(&plainButton, p) && shot.At(x, y) != ground) ++foreign;
+        }
+    EXPECT_EQ(foreign, 0) << "a button beside the plain window's";
+    EXPECT_EQ(plainButton.left, start.right) << "the plain window's button is not the first";
+    DestroyWindow(plain);
 }
 
 TEST_F(Floating, DragSnapsAndMovesTheDockedWindowAlong) {
@@ -549,7 +612,8 @@ TEST_F(Floating, WideYearsShowEveryDigitInsideTheirLabel) {
             fwtest::Pump(100);
             const fwtest::ScreenPixels shot = fwtest::CaptureClient(w.Handle());
             if (dir) {
-                std::string path = std::string(dir) + "/floating-years-" + name + ".bmp";
+                std::string path =
+                    std::string(dir) + "/floating-years-" + std::to_string(ScreenDpi()) + "-" + name + ".bmp";
                 std::wstring wide(path.begin(), path.end());
                 for (auto& c : wide)
                     if (c == L'/') c = L'\\';
