@@ -182,6 +182,13 @@ TEST_F(Floating, StoredWindowsOpenCountAndANewOneCascadesBelow) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return fwtest::HasTaskbarButton(taskbar, plain); }, 5s));
     for (HWND w : windows) EXPECT_FALSE(fwtest::HasTaskbarButton(taskbar, w));
     DestroyWindow(plain);
+    // Nor does the main window's minimizing take them away.
+    HWND main = e2e::WaitForMainWindow(p.Id(), 1s);
+    ShowWindow(main, SW_SHOWNORMAL);
+    ShowWindow(main, SW_MINIMIZE);
+    // The minimizing (and owned windows' hiding with it) runs inside the call, on the program's thread.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsIconic(main) || !IsWindowVisible(main); }, 5s));
+    for (HWND w : windows) EXPECT_TRUE(IsWindowVisible(w));
     RECT a = Bounds(tea), b = Bounds(eggs);
     EXPECT_EQ(a.left, 100);
     EXPECT_EQ(a.top, 100);
