@@ -37,7 +37,8 @@ struct FormOptions {
     FormPosition position = FormPosition::Designed;
     bool stayOnTop = false;
     bool appWindow = false;  // a taskbar button even when owned (WS_EX_APPWINDOW)
-    bool toolWindow = false; // no taskbar button (WS_EX_TOOLWINDOW), whatever the border
+    bool toolWindow = false; // no taskbar button (WS_EX_TOOLWINDOW), whatever the border; Wine's taskbar
+                             // ignores it and shows a button for any visible unowned window
     Form* owner = nullptr;   // the window owner; the application window when null...
     bool unowned = false;    // ...or none at all (a top-level window with its own taskbar button)
     Color color = colors::BtnFace;

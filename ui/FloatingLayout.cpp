@@ -69,14 +69,14 @@ int RoundDiv(int numerator, int denominator) {
 }
 
 int FitLabelFont(TextMeasurer& measurer, const std::wstring& caption, int size, int width, int height, bool italic,
-                 bool byHeightOnly) {
+                 bool byHeightOnly, int smallest) {
     int w = width;
     if (italic) w -= w / 5;
     const std::wstring text = caption.empty() ? std::wstring(L"gW") : caption;
     // The growing loops stop at kMaxFontSize: a label too large for any font must not spin for ever.
     if (byHeightOnly) {
         while (size < kMaxFontSize && measurer.TextHeight(text, size) < height) ++size;
-        while (measurer.TextHeight(text, size) > height && size > kMinFontSize) --size;
+        while (measurer.TextHeight(text, size) > height && size > smallest) --size;
         return size;
     }
     while (measurer.TextWidth(text, size) < w && measurer.TextHeight(text, size) < height) {
@@ -86,8 +86,7 @@ int FitLabelFont(TextMeasurer& measurer, const std::wstring& caption, int size, 
             break;
         }
     }
-    while ((measurer.TextWidth(text, size) > w || measurer.TextHeight(text, size) > height) && size > kMinFontSize)
-        --size;
+    while ((measurer.TextWidth(text, size) > w || measurer.TextHeight(text, size) > height) && size > smallest) --size;
     return size;
 }
 
@@ -204,11 +203,20 @@ Layout LayoutFloatingWindow(const LayoutInput& in, const LayoutFonts& fonts) {
         d.bounds.width = l.heads[i].bounds.width - cut[i];
         d.bounds.height = digitHeight;
     }
-    l.digits[1].text = in.digit2;
-    const int digitSize = FitLabelFont(fonts.digits, in.digit2, in.digitSize, l.digits[1].bounds.width,
+    const std::wstring& reference = in.digitTexts[1];
+    const int digitSize = FitLabelFont(fonts.digits, reference, in.digitSizes[1], l.digits[1].bounds.width,
                                        l.digits[1].bounds.height, false, false);
-    for (LabelBox& d : l.digits) d.size = digitSize;
-    l.digits[1].text.clear(); // the digit texts belong to ShowMoment
+    for (size_t i = 0; i < 4; ++i) {
+        LabelBox& d = l.digits[i];
+        d.size = digitSize;
+        // Only the years can be wider than two digits; they must not spill out of their label (four
+        // of them in a 100 x 50 window at 144 dpi need less than the smallest size), and the other
+        // groups keep their size.
+        const std::wstring& text = in.digitTexts[i];
+        if (text.size() > std::max<size_t>(reference.size(), 2))
+            d.size = std::min(digitSize, FitLabelFont(fonts.digits, text, in.digitSizes[i], d.bounds.width,
+                                                      d.bounds.height, false, false, 1));
+    }
 
     for (size_t i = 0; i < 3; ++i) {
         LabelBox& s = l.separators[i];

@@ -65,9 +65,9 @@ public:
     virtual int TextHeight(const std::wstring& text, int size) = 0;
 };
 inline constexpr int kMaxFontSize = 1000, kMinFontSize = 4;
-// The size the label's font takes, starting from its current size.
+// The size the label's font takes, starting from its current size; it shrinks to smallest at most.
 int FitLabelFont(TextMeasurer& measurer, const std::wstring& caption, int size, int width, int height, bool italic,
-                 bool byHeightOnly);
+                 bool byHeightOnly, int smallest = kMinFontSize);
 
 // ---- Display mode and digits
 
@@ -116,12 +116,12 @@ struct LayoutInput {
     DisplayMode mode = DisplayMode::DaysToSeconds;
     std::wstring timeSeparator = L":";
     UnitWords words;
-    std::wstring caption; // the timer's label
-    std::wstring digit2;  // the second digit group's text now
-    int captionSize = 8;  // the labels' font sizes now
+    std::wstring caption;                   // the timer's label
+    std::array<std::wstring, 4> digitTexts; // the digit groups' texts now
+    int captionSize = 8;                    // the labels' font sizes now
     std::array<int, 4> headSizes{8, 8, 8, 8};
     int separatorSize = 8;
-    int digitSize = 8;
+    std::array<int, 4> digitSizes{8, 8, 8, 8};
 };
 
 struct Layout {
@@ -130,6 +130,8 @@ struct Layout {
     std::array<LabelBox, 4> heads, digits;
     std::array<LabelBox, 3> separators;
 };
+// The digit groups share the size fitted to the second group's text; a group with more characters
+// (years above 99) is fitted to its own text, never larger. The separators take the shared size.
 Layout LayoutFloatingWindow(const LayoutInput& in, const LayoutFonts& fonts);
 // The caption's width, also whenever the full-screen button shows or hides.
 int CaptionWidth(int windowWidth, int captionLeft, int sideMargin, bool fullscreenVisible, int fullscreenLeft);

@@ -218,9 +218,10 @@ fw::FormOptions TFloatingForm::Options() {
     o.minWidth = kMinWidth;
     o.minHeight = kMinHeight;
     o.stayOnTop = true;
-    // No taskbar button and no owner: the windows stay while the main window is hidden or minimized.
+    // No taskbar button: a tool window, owned by the hidden application window. Wine's taskbar shows
+    // a button for every visible unowned window, tool window or not; the owner is never minimized
+    // or shown, so the windows stay while the main window is hidden or minimized.
     o.toolWindow = true;
-    o.unowned = true;
     o.layered = true;
     o.alpha = 255;
     o.doubleBuffered = true;
@@ -525,10 +526,13 @@ void TFloatingForm::LayoutFloatingWindow() {
     in.timeSeparator = TimeSeparator().empty() ? std::wstring(L":") : TimeSeparator().substr(0, 1);
     in.words = unitWords_;
     in.caption = lblCaption.Caption();
-    in.digit2 = lblDigit2.Caption();
+    const auto digitLabels = Digits();
     in.captionSize = fontSizes_[0];
-    for (size_t i = 0; i < 4; ++i) in.headSizes[i] = fontSizes_[1 + i];
-    in.digitSize = fontSizes_[6];
+    for (size_t i = 0; i < 4; ++i) {
+        in.headSizes[i] = fontSizes_[1 + i];
+        in.digitTexts[i] = digitLabels[i]->Caption();
+        in.digitSizes[i] = fontSizes_[5 + i];
+    }
     in.separatorSize = fontSizes_[9];
     const Layout l = floating::LayoutFloatingWindow(in, {ui, digits});
     sideMargin_ = l.sideMargin;
@@ -545,7 +549,6 @@ void TFloatingForm::LayoutFloatingWindow() {
     };
     apply(lblCaption, l.caption, uiFont_, 0, false);
     const auto heads = Heads();
-    const auto digitLabels = Digits();
     const auto seprs = Separators();
     for (size_t i = 0; i < 4; ++i) apply(*heads[i], l.heads[i], uiFont_, 1 + i, true);
     for (size_t i = 0; i < 4; ++i) apply(*digitLabels[i], l.digits[i], digitFont_, 5 + i, false);
@@ -568,6 +571,8 @@ void TFloatingForm::ShowMoment(DateTime moment) {
             ++digitTextCount_;
         }
     lastParts_ = parts;
+    // Only the years change a group's number of characters, and a change of years runs the layout,
+    // which fits the first group to its new text: the seconds passing fit nothing.
     if (u.relayout) LayoutFloatingWindow();
 }
 

@@ -164,12 +164,31 @@ TEST_F(Floating, StoredWindowsOpenCountAndANewOneCascadesBelow) {
     HWND tea = nullptr, eggs = nullptr;
     for (HWND w : windows) (Has(ChildTexts(w), L"Tea") ? tea : eggs) = w;
     ASSERT_TRUE(tea && eggs);
-    // Visible while the main window stays in the tray; no taskbar button, no owner.
+    // Visible while the main window stays in the tray: owned by a hidden window that is not the
+    // main window. No taskbar button: a window of this process opened after them gets its button
+    // (the taskbar, shown for the program's tray icon, has dealt with theirs by then) and they have none.
     for (HWND w : windows) {
         EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
         EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
-        EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
+        HWND owner = GetWindow(w, GW_OWNER);
+        EXPECT_NE(owner, nullptr);
+        EXPECT_FALSE(owner && IsWindowVisible(owner));
+        EXPECT_NE(owner, e2e::WaitForMainWindow(p.Id(), 1s));
     }
+    HWND taskbar = fwtest::Taskbar();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return taskbar && IsWindowVisible(taskbar); }, 5s)) << "no taskbar";
+    HWND plain = CreateWindowExW(0, L"STATIC", L"Plain", WS_POPUP | WS_VISIBLE, 600, 400, 100, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return fwtest::HasTaskbarButton(taskbar, plain); }, 5s));
+    for (HWND w : windows) EXPECT_FALSE(fwtest::HasTaskbarButton(taskbar, w));
+    DestroyWindow(plain);
+    // Nor does the main window's minimizing take them away.
+    HWND main = e2e::WaitForMainWindow(p.Id(), 1s);
+    ShowWindow(main, SW_SHOWNORMAL);
+    ShowWindow(main, SW_MINIMIZE);
+    // The minimizing (and owned windows' hiding with it) runs inside the call, on the program's thread.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsIconic(main) || !IsWindowVisible(main); }, 5s));
+    for (HWND w : windows) EXPECT_TRUE(IsWindowVisible(w));
     RECT a = Bounds(tea), b = Bounds(eggs);
     EXPECT_EQ(a.left, 100);
     EXPECT_EQ(a.top, 100);

@@ -267,6 +267,27 @@ HighContrastScheme::~HighContrastScheme() {
     SetSysColors(static_cast<int>(std::size(kSchemeIndex)), kSchemeIndex, saved_.data());
 }
 
+HWND Taskbar() {
+    return FindWindowW(L"Shell_TrayWnd", nullptr);
+}
+
+// Each button's id is the handle of the window it stands for.
+std::vector<TaskbarButton> VisibleTaskbarButtons(HWND taskbar) {
+    std::vector<TaskbarButton> buttons;
+    for (HWND c = GetWindow(taskbar, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[32] = L"";
+        GetClassNameW(c, cls, 32);
+        if (!IsWindowVisible(c) || _wcsicmp(cls, L"Button") != 0) continue;
+        buttons.push_back({reinterpret_cast<HWND>(GetWindowLongPtrW(c, GWLP_ID)), ChildRect(c, taskbar)});
+    }
+    return buttons;
+}
+
+bool HasTaskbarButton(HWND taskbar, HWND window) {
+    const std::vector<TaskbarButton> buttons = VisibleTaskbarButtons(taskbar);
+    return std::any_of(buttons.begin(), buttons.end(), [&](const TaskbarButton& b) { return b.window == window; });
+}
+
 double Contrast(COLORREF a, COLORREF b) {
     auto lin = [](int v) {
         double c = v / 255.0;

@@ -75,6 +75,17 @@ ScreenPixels CaptureClient(HWND hwnd);
 // A child's rectangle in its form's client coordinates.
 RECT ChildRect(HWND child, HWND form);
 
+// The rig's taskbar (Wine's, at the bottom of the virtual desktop; shown while some program has a
+// tray icon) and its visible buttons: the window each stands for (null for the start button) and
+// its rectangle in the taskbar's client coordinates.
+struct TaskbarButton {
+    HWND window;
+    RECT rect;
+};
+HWND Taskbar();
+std::vector<TaskbarButton> VisibleTaskbarButtons(HWND taskbar);
+bool HasTaskbarButton(HWND taskbar, HWND window);
+
 // A black high-contrast colour scheme of the system, put back when the object goes.
 class HighContrastScheme {
 public:

@@ -6,20 +6,23 @@ using namespace floating;
 
 namespace {
 
-// A font whose characters are 0.6 of the size wide and whose lines are 4/3 of the size high.
+// A font whose characters are 0.6 of the size wide and whose lines are 4/3 of the size high (or
+// other tenths and thirds).
 class FakeMeasurer : public TextMeasurer {
 public:
+    FakeMeasurer(int widthTenths = 6, int heightThirds = 4) : widthTenths_(widthTenths), heightThirds_(heightThirds) {}
     int calls = 0;
     int TextWidth(const std::wstring& text, int size) override {
         ++calls;
         lastText = text;
-        return static_cast<int>(text.size()) * size * 6 / 10;
+        return static_cast<int>(text.size()) * size * widthTenths_ / 10;
     }
     int TextHeight(const std::wstring& text, int size) override {
         ++calls;
         lastText = text;
-        return size * 4 / 3;
+        return size * heightThirds_ / 3;
     }
+    const int widthTenths_, heightThirds_;
     std::wstring lastText;
 };
 
@@ -153,7 +156,7 @@ LayoutInput DesignInput() {
     in.height = 65;
     in.words = {L"YEAR", L"MONTH", L"DAY", L"HOUR", L"MIN", L"SEC"};
     in.caption = L"Tea";
-    in.digit2 = L"00";
+    in.digitTexts = {L"00", L"00", L"00", L"00"};
     return in;
 }
 
@@ -207,6 +210,44 @@ TEST(FloatingLayout, FollowsTheButtonsAndTheMode) {
     l = LayoutFloatingWindow(in, {ui, digits});
     for (const LabelBox& d : l.digits) EXPECT_GE(d.size, kMinFontSize);
     EXPECT_GE(l.digits[0].bounds.height, 0);
+}
+
+// Years above 99 take three or four digits in the first group: that group is fitted to its own
+// text at every size, and the two-digit groups and the separators keep the size they have without it.
+// The wide font is the digit font at 144 dpi: there four digits in 100 x 50 fit only below the
+// smallest size the other labels take.
+TEST(FloatingLayout, WideYearsFitTheirLabelAndTheOtherGroupsKeepTheirSize) {
+    const Box sizes[] = {{0, 0, 100, 50}, {0, 0, 250, 110}, {0, 0, 1920, 1080}};
+    const std::pair<int, int> fonts[] = {{6, 4}, {13, 6}};
+    for (const auto& [widthTenths, heightThirds] : fonts)
+        for (const Box& size : sizes)
+            for (const std::wstring years : {L"150", L"1000"}) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << years.size()
+                                                << " digits, " << widthTenths << "/10 wide");
+                FakeMeasurer ui, digits(widthTenths, heightThirds);
+                LayoutInput in = DesignInput();
+                in.width = size.width;
+                in.height = size.height;
+                in.mode = DisplayMode::YearsToHours;
+                in.digitTexts = {L"00", L"00", L"03", L"04"};
+                const Layout two = LayoutFloatingWindow(in, {ui, digits});
+                in.digitTexts[0] = years;
+                const Layout l = LayoutFloatingWindow(in, {ui, digits});
+                for (size_t i = 0; i < 4; ++i) {
+                    const LabelBox& d = l.digits[i];
+                    EXPECT_LE(digits.TextWidth(in.digitTexts[i], d.size), d.bounds.width) << i;
+                    EXPECT_LE(digits.TextHeight(in.digitTexts[i], d.size), d.bounds.height) << i;
+                    if (i > 0) {
+                        EXPECT_EQ(d.size, two.digits[i].size) << i;
+                    }
+                }
+                // The years take the largest size that fits, not the smallest one.
+                const LabelBox& y = l.digits[0];
+                EXPECT_LT(y.size, two.digits[0].size);
+                EXPECT_TRUE(digits.TextWidth(years, y.size + 1) > y.bounds.width ||
+                            digits.TextHeight(years, y.size + 1) > y.bounds.height);
+                for (size_t i = 0; i < 3; ++i) EXPECT_EQ(l.separators[i].size, two.separators[i].size);
+            }
 }
 
 TEST(FloatingButtons, ChooseTheListBySizeAndScale) {

@@ -4,6 +4,7 @@
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "framework/TrayIcon_win.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/framework/WinTestUtil.h"
@@ -12,6 +13,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -286,9 +288,6 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
     EXPECT_GE(program.lazySaves, 2);
     EXPECT_TRUE(Window(1).Highlighted());
     EXPECT_EQ(Window(1).HighlightCounter(), floating::kNewWindowBlinks);
-    // No window taskbar button, no owner.
-    EXPECT_TRUE(GetWindowLongPtrW(Window(1).Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(GetWindow(Window(1).Handle(), GW_OWNER), nullptr);
     EXPECT_TRUE(GetWindowLongPtrW(Window(1).Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     DWORD start = GetTickCount();
@@ -302,6 +301,70 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
     program.RebuildFloatingWindows();
     ASSERT_EQ(program.windows.Count(), 1u);
     EXPECT_EQ(Window(0).Id(), L"BBBBBBBB2");
+}
+
+// A floating window has no taskbar button, seen on the taskbar itself: a plain window opened after
+// it gets its button (so the taskbar has dealt with both), and apart from that button and the start
+// button the taskbar shows only its ground. The window is a tool window owned by the hidden
+// application window, which neither the main window's hiding nor its minimizing touches.
+TEST_F(Floating, HasNoTaskbarButton) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
+    }
+    // The rig shows its taskbar while some program has an icon in the tray, as the program has.
+    fw::TrayIcon tray;
+    tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    ASSERT_TRUE(tray.SetActive(true));
+    HWND taskbar = fwtest::Taskbar();
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return taskbar && IsWindowVisible(taskbar); }, 5000)) << "no taskbar";
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 250, 80})));
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 1u);
+    HWND floating = Window(0).Handle();
+    ASSERT_TRUE(IsWindowVisible(floating));
+    const LONG_PTR ex = GetWindowLongPtrW(floating, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    HWND owner = GetWindow(floating, GW_OWNER);
+    EXPECT_NE(owner, nullptr);
+    if (owner) {
+        EXPECT_FALSE(IsWindowVisible(owner));
+        EXPECT_EQ(owner, fw::App().Handle());
+    }
+
+    HWND plain = CreateWindowExW(0, L"STATIC", L"Plain", WS_POPUP | WS_VISIBLE, 600, 100, 200, 80, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return fwtest::HasTaskbarButton(taskbar, plain); }, 5000));
+    fwtest::Pump(200); // painted
+    EXPECT_FALSE(fwtest::HasTaskbarButton(taskbar, floating));
+
+    const fwtest::ScreenPixels shot = fwtest::CaptureClient(taskbar);
+    if (const char* dir = std::getenv("QUORVANT_BINARY_DIR")) {
+        std::string path = std::string(dir) + "/floating-taskbar-" + std::to_string(ScreenDpi()) + ".bmp";
+        std::wstring wide(path.begin(), path.end());
+        for (auto& c : wide)
+            if (c == L'/') c = L'\\';
+        shot.SaveBmp(L"Z:" + wide);
+    }
+    // The two places after the start button show the plain window's button and the ground: there
+    // is no other button (the tray's icons, further right, are painted by the taskbar itself).
+    RECT start{}, plainButton{};
+    for (const fwtest::TaskbarButton& b : fwtest::VisibleTaskbarButtons(taskbar)) {
+        if (!b.window) start = b.rect;
+        if (b.window == plain) plainButton = b.rect;
+    }
+    const COLORREF ground = shot.Dominant({0, 0, shot.Width(), shot.Height()});
+    const int end = std::min<int>(shot.Width(), start.right + 2 * (plainButton.right - plainButton.left));
+    int foreign = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = start.right; x < end; ++x) {
+            const POINT p{x, y};
+            if (!PtInRect(&plainButton, p) && shot.At(x, y) != ground) ++foreign;
+        }
+    EXPECT_EQ(foreign, 0) << "a button beside the plain window's";
+    EXPECT_EQ(plainButton.left, start.right) << "the plain window's button is not the first";
+    DestroyWindow(plain);
 }
 
 TEST_F(Floating, DragSnapsAndMovesTheDockedWindowAlong) {
@@ -447,14 +510,18 @@ TEST_F(Floating, AnAlarmBlinksTheWindowAndAClickEndsIt) {
     EXPECT_TRUE(program.commands.empty());
 }
 
-// The text of every digit label fits its label, at every size from the smallest to full screen.
-TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
-    // The program's digit font, as the start-up installs it.
+// The program's digit font, as the start-up installs it.
+void InstallDigitFont() {
     if (const char* bin = std::getenv("QUORVANT_BINARY_DIR")) {
         std::wstring font = L"Z:";
         for (const char* p = bin; *p; ++p) font += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
         AddFontResourceExW((font + L"\\resources\\a_Digits.ttf").c_str(), FR_PRIVATE, nullptr);
     }
+}
+
+// The text of every digit label fits its label, at every size from the smallest to full screen.
+TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
+    InstallDigitFont();
     program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65})));
     program.RebuildFloatingWindows();
     TFloatingForm& w = Window(0);
@@ -493,6 +560,93 @@ TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
     check("fullscreen");
     w.SetFullScreen(false);
     EXPECT_EQ(shot, 5);
+}
+
+int FontHeight(const fw::Label& label) {
+    LOGFONTW lf{};
+    GetObjectW(label.FontHandle(), sizeof(lf), &lf);
+    return lf.lfHeight;
+}
+
+// A date 150 or 1000 years away shows three or four digits under YEAR: on screen every glyph lies
+// wholly inside the first group's label (its ink off the label's edges, one run of ink per digit),
+// at the smallest size, a middle one and full screen; the two-digit groups keep their size.
+TEST_F(Floating, WideYearsShowEveryDigitInsideTheirLabel) {
+    InstallDigitFont();
+    program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65}), kDateTimeTimer, true));
+    program.RebuildFloatingWindows();
+    TFloatingForm& w = Window(0);
+    const Box sizes[] = {{100, 100, 100, 50}, {100, 100, 250, 110}, {}}; // the empty box: full screen
+    const char* dir = std::getenv("QUORVANT_BINARY_DIR");
+    for (const Box& b : sizes)
+        for (const int years : {150, 1000}) {
+            const std::string name =
+                (b.width ? std::to_string(b.width) + "x" + std::to_string(b.height) : std::string("fullscreen")) + "-" +
+                std::to_string(years) + "y";
+            SCOPED_TRACE(name);
+            if (b.width) {
+                w.SetFullScreen(false);
+                w.SetBounds(b.left, b.top, b.width, b.height);
+            } else {
+                w.SetFullScreen(true);
+            }
+            // Two-digit years first: the sizes every group has without the wide one.
+            w.ShowMoment(NowWithMilliseconds().AddMonths(12 * 12 + 3).AddSeconds(4 * 86400 + 5 * 3600 + 600));
+            const std::array<int, 4> before{FontHeight(w.lblDigit1), FontHeight(w.lblDigit2), FontHeight(w.lblDigit3),
+                                            FontHeight(w.lblDigit4)};
+            const int separator = FontHeight(w.lblSepr1);
+            w.ShowMoment(NowWithMilliseconds().AddMonths(years * 12 + 3).AddSeconds(4 * 86400 + 5 * 3600 + 600));
+            ASSERT_EQ(w.lblDigit1.Caption(), std::to_wstring(years));
+            EXPECT_EQ(FontHeight(w.lblDigit2), before[1]);
+            EXPECT_EQ(FontHeight(w.lblDigit3), before[2]);
+            EXPECT_EQ(FontHeight(w.lblDigit4), before[3]);
+            EXPECT_EQ(FontHeight(w.lblSepr1), separator);
+            EXPECT_LE(std::abs(FontHeight(w.lblDigit1)), std::abs(before[0]));
+
+            RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            fwtest::Pump(100);
+            const fwtest::ScreenPixels shot = fwtest::CaptureClient(w.Handle());
+            if (dir) {
+                std::string path =
+                    std::string(dir) + "/floating-years-" + std::to_string(ScreenDpi()) + "-" + name + ".bmp";
+                std::wstring wide(path.begin(), path.end());
+                for (auto& c : wide)
+                    if (c == L'/') c = L'\\';
+                shot.SaveBmp(L"Z:" + wide);
+            }
+            const RECT r = fwtest::ChildRect(w.lblDigit1.Handle(), w.Handle());
+            const COLORREF ground = shot.Dominant(r);
+            // Columns of the label with ink, left to right; a digit is a run of them.
+            int runs = 0, first = -1, last = -1, top = r.bottom, bottom = r.top - 1;
+            bool inRun = false;
+            for (int x = r.left; x < r.right; ++x) {
+                bool ink = false;
+                for (int y = r.top; y < r.bottom; ++y)
+                    if (fwtest::Contrast(shot.At(x, y), ground) >= 1.5) { // grey edges of thin strokes too
+                        ink = true;
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                if (ink && !inRun) ++runs;
+                if (ink) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+                inRun = ink;
+            }
+            ASSERT_GE(first, 0) << "no ink";
+            EXPECT_GT(first, r.left);
+            EXPECT_LT(last, r.right - 1);
+            EXPECT_GT(top, r.top);
+            EXPECT_LT(bottom, r.bottom - 1);
+            // In a font under 8 pixels high the digits touch one another (four digits in 100 x 50).
+            if (std::abs(FontHeight(w.lblDigit1)) >= 8) {
+                EXPECT_EQ(runs, static_cast<int>(std::to_string(years).size()));
+            }
+            // Fitted to the label, not merely shrunk: the digits take a fair part of its width.
+            EXPECT_GE(last - first + 1, (r.right - r.left) / 2);
+        }
+    w.SetFullScreen(false);
 }
 
 // Figures for the benchmark: the main thread's time per second with 20 windows counting, and the
