@@ -491,22 +491,15 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
         SCOPED_TRACE(language.code);
         e2e::KillAllInstances();
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language", language.id);
-        // A countdown that rings soon after the start; its Snooze shows "Cancel Snooze". A start
-        // slowed past its second by a busy machine would settle it as overdue, silently: such a
-        // start is tried again.
-        HWND main = nullptr;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            TTimerRecord nap = e2e::Countdown(L"Nap", 60, true, 4);
-            nap.Snooze = true;
-            nap.ShowMessage = true;
-            nap.Sound.clear();
-            e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(nap)});
-            main = e2e::StartAndWaitForWindow(process, L"", exe);
-            ASSERT_NE(main, nullptr);
-            if (NowSeconds() < nap.AlarmTime.AddSeconds(-1)) break;
-            std::printf("%ls: the start took until the alarm's second: again\n", language.code);
-            ASSERT_TRUE(e2e::CloseProgram(process, exe));
-        }
+        // A countdown that rings 4 s after the start-up armed it (RESTART: however slow the start, it
+        // is not settled as overdue); its Snooze shows "Cancel Snooze".
+        TTimerRecord nap = e2e::Countdown(L"Nap", 4, true, 4);
+        nap.Snooze = true;
+        nap.ShowMessage = true;
+        nap.Sound.clear();
+        e2e::WriteRegistryList(L"Alarms", {FormatTimerLine(nap)});
+        HWND main = e2e::StartAndWaitForWindow(process, L"-restart", exe);
+        ASSERT_NE(main, nullptr);
         HWND alarm = nullptr;
         ASSERT_TRUE(e2e::WaitUntil(
             [&] {

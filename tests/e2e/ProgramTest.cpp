@@ -183,21 +183,19 @@ TEST_F(Program, UninstallRemovesTheRunValueAndStartsNormally) {
 
 TEST_F(Program, ACountdownFiresAtItsSecondAndTakesItsOnZeroAction) {
     ProgramCopy copy;
-    DateTime zero;
+    // RESTART arms every countdown from its full length during the start-up, so the program runs
+    // before their second however slow the start (a start past it would settle them as overdue,
+    // silently); the second they were armed for is read back from the store.
+    constexpr int32_t kLength = 8;
+    const DateTime before = NowSeconds().AddSeconds(-30);
+    SeedProfile({Countdown(L"stop", kLength, before, OnZero::Stop), Countdown(L"restart", kLength, before, OnZero::Restart),
+                 Countdown(L"stopwatch", kLength, before, OnZero::Stopwatch)});
     e2e::Process p;
-    // The program must be running before the timers' second: a start slowed past it by a busy
-    // machine would settle them as overdue, silently. Such a start is tried again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        zero = NowSeconds().AddSeconds(5);
-        SeedProfile({Countdown(L"stop", 60, zero, OnZero::Stop), Countdown(L"restart", 60, zero, OnZero::Restart),
-                     Countdown(L"stopwatch", 60, zero, OnZero::Stopwatch)});
-        ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
-        if (NowWithMilliseconds() < zero.AddSeconds(-1)) break;
-        std::printf("the start took until %ls, past the timers' second: again\n",
-                    IsoDateTimeText(NowWithMilliseconds()).c_str());
-        p.Kill();
-        DeleteFileW(copy.File(L"Log.txt").c_str());
-    }
+    ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug -restart", copy.Path()), nullptr);
+    auto armed = Stored(e2e::ReadRegistryList(L"Alarms"), L"stop");
+    ASSERT_TRUE(armed);
+    const DateTime zero = armed->AlarmTime;
+    ASSERT_TRUE(NowWithMilliseconds() < zero) << "armed for " << IsoDateTimeText(zero);
     auto alarms = [&] {
         std::wstring log = e2e::ReadTextFile(copy.File(L"Log.txt"));
         int n = 0;
@@ -222,10 +220,10 @@ TEST_F(Program, ACountdownFiresAtItsSecondAndTakesItsOnZeroAction) {
     auto stop = Stored(lines, L"stop"), restart = Stored(lines, L"restart"), stopwatch = Stored(lines, L"stopwatch");
     ASSERT_TRUE(stop && restart && stopwatch);
     EXPECT_FALSE(stop->Enabled);
-    EXPECT_EQ(stop->RemainingSeconds, 60);
+    EXPECT_EQ(stop->RemainingSeconds, kLength);
     EXPECT_TRUE(restart->Enabled);
-    // 60 s after the second before zero, or after zero itself when the tick came first.
-    EXPECT_TRUE(restart->AlarmTime == zero.AddSeconds(60) || restart->AlarmTime == zero.AddSeconds(61));
+    // A length after the second before zero, or after zero itself when the tick came first.
+    EXPECT_TRUE(restart->AlarmTime == zero.AddSeconds(kLength) || restart->AlarmTime == zero.AddSeconds(kLength + 1));
     EXPECT_TRUE(stopwatch->Enabled);
     EXPECT_TRUE(stopwatch->AlarmTime == zero || stopwatch->AlarmTime == zero.AddSeconds(-1));
 }
