@@ -977,6 +977,10 @@ void TMainForm::SetStayOnTopOption(bool on) {
     if (miStayOnTop) miStayOnTop->SetChecked(on);
 }
 
+void TMainForm::KeepOnTopInFront() {
+    if (stayOnTop_ && StayOnTop()) RaiseTopmostWindow(Handle());
+}
+
 void TMainForm::WireTray() {
     pmitOpen = &pmTray.Items().Add(L"Quorvant " + GetFileVersionText());
     pmitOpen->SetName(L"pmitOpen");

@@ -135,6 +135,8 @@ public:
     void ApplyStayOnTop(bool on) { SetStayOnTopOption(on); }
     void SetStayOnTopOption(bool on);
     bool StayOnTopOption() const { return stayOnTop_; }
+    // With "Always on Top": the window in front of the windows of other programs again.
+    void KeepOnTopInFront();
     void ApplyPackagedAppCommands();
     void RunHelpCommand() { actHelp.Execute(); }
     // The toolbar's text buttons by the client width.

@@ -59,6 +59,41 @@ std::wstring Text(HWND window, int id) {
     return e2e::WindowText(GetDlgItem(window, id));
 }
 
+// The share of the reference's ink (its pixels that differ from its ground) that the screen still
+// shows in the same rectangle: near 1 while the window is on screen there, near 0 once covered.
+double InkShown(const fwtest::ScreenPixels& now, const fwtest::ScreenPixels& reference) {
+    if (now.Width() != reference.Width() || now.Height() != reference.Height() || now.Width() == 0) return 0;
+    const COLORREF ground = reference.Dominant(RECT{0, 0, reference.Width(), reference.Height()});
+    int ink = 0, same = 0;
+    for (int y = 0; y < now.Height(); ++y)
+        for (int x = 0; x < now.Width(); ++x)
+            if (reference.At(x, y) != ground) {
+                ++ink;
+                same += now.At(x, y) == reference.At(x, y);
+            }
+    return ink ? double(same) / ink : 0;
+}
+
+RECT ScreenRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+void MouseClick(POINT at, bool right = false) {
+    fwtest::SettleCursor(at.x, at.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// A visible menu pop-up of the process (the system's menu class).
+bool MenuOpen(DWORD pid) {
+    return !e2e::ProcessWindows(pid, L"#32768", true).empty();
+}
+
 void Click(HWND window, int id) {
     PostMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0);
 }
@@ -345,6 +380,62 @@ TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAft
     EXPECT_EQ(client.Ink(label, ground), RGB(0xEA, 0x33, 0x23));
     client.SaveBmp(BinaryDir() + L"e2e-wakeup-overdue.bmp");
     EXPECT_TRUE(e2e::WaitUntil([&] { return Text(w, kOverdue) != first; }, 3s)) << "counts every second";
+
+    Click(w, kOk);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
+// The notification window stays in front of every window until it is answered: a click on the
+// main window's menu bar (which activates the main window) or a floating window in full screen
+// never hides it. What counts is the screen: its label's pixels are still there afterwards.
+class WakeupInFront : public Wakeup {
+protected:
+    // The timer's window shows; its label's pixels on screen are kept as the reference.
+    void Ring(HWND w) {
+        ASSERT_TRUE(WaitVisible(w, 15s));
+        ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
+        label_ = ScreenRect(GetDlgItem(w, kInfo));
+        e2e::WaitUntil([] { return false; }, 300ms); // painted
+        reference_ = fwtest::ScreenPixels(label_);
+    }
+    // Waits (up to the timeout) for the label to be on screen as it was.
+    bool LabelOnScreen(const std::wstring& shot) {
+        bool shown = e2e::WaitUntil([&] { return InkShown(fwtest::ScreenPixels(label_), reference_) > 0.95; }, 3s);
+        RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-" + shot + L".bmp");
+        return shown;
+    }
+
+    RECT label_{};
+    fwtest::ScreenPixels reference_;
+};
+
+TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheWindowOnScreen) {
+    SeedProfile({Countdown(L"Tea is ready", NowSeconds().AddSeconds(4))});
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    // The main window under the whole middle of the screen, where the notification window comes.
+    SetWindowPos(main_, nullptr, 40, 40, 940, 680, SWP_NOZORDER | SWP_NOACTIVATE);
+    Ring(w);
+    ASSERT_TRUE(LabelOnScreen(L"front")) << "the reference itself is not stable";
+
+    // "File" on the menu bar, just above the client area and left of the notification window.
+    POINT client{0, 0};
+    ClientToScreen(main_, &client);
+    MouseClick({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s)) << "the menu did not open";
+    EXPECT_TRUE(LabelOnScreen(L"menu-open"));
+    e2e::PressKey(VK_ESCAPE);
+    e2e::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !MenuOpen(process_.Id()); }, 3s));
+    EXPECT_TRUE(LabelOnScreen(L"menu-closed"));
+    // Activating the main window by a click on its menu bar again, with nothing chosen.
+    MouseClick({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+    e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s);
+    MouseClick({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+    e2e::WaitUntil([&] { return !MenuOpen(process_.Id()); }, 3s);
+    EXPECT_TRUE(LabelOnScreen(L"menu-clicked-twice"));
 
     Click(w, kOk);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
