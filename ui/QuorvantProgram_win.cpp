@@ -46,10 +46,14 @@ bool QuorvantProgram::Create() {
     // the main window with "Always on Top", then an alarm over everything.
     fw::App().OnDeactivate = [this] {
         floating_.LeaveFullScreenForDialog();
-        fw::App().Post([this] {
-            if (main_) main_->KeepOnTopInFront();
-            if (notifier_) notifier_->KeepInFront();
-        });
+        tmrKeepInFront.Restart();
+    };
+    // The other program stacks its window when its activation has finished, which this program
+    // cannot observe: the windows go in front again a moment later.
+    tmrKeepInFront.SetSingleShot(true);
+    tmrKeepInFront.OnTimer = [this] {
+        if (main_) main_->KeepOnTopInFront();
+        if (notifier_) notifier_->KeepInFront();
     };
     // The random source draws the floating-window identities.
     std::random_device device;

@@ -59,6 +59,9 @@ public:
     fw::Timer tmrLazySaveAlarms{TimerListStore::kLazySaveMs};
     fw::Timer tmrAnotherFirstForm{kFirstDuplicateCheckMs};
     fw::Timer tmrBringTimerFormToForeground{500};
+    // After the program lost activation: the windows that stay on top go in front again.
+    static constexpr unsigned kKeepInFrontMs = 250;
+    fw::Timer tmrKeepInFront{kKeepInFrontMs};
     fw::Timer tmrInitialize{100};
     fw::Timer tmrTimeChanged{kTimeChangeRefreshMs};
     fw::Timer tmrStopSound, tmrCheckActivePlaying;

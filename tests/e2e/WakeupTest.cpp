@@ -442,4 +442,84 @@ TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheWindowOnScreen) {
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
+TEST_F(WakeupInFront, AFloatingWindowInFullScreenLeavesItForTheWindow) {
+    TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(9));
+    timer.Window = L"AAAAAAAA1300      300      250      80       1";
+    SeedProfile({timer});
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    HWND floating = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            auto found = e2e::ProcessWindows(process_.Id(), L"TFloatingForm", true);
+            floating = found.empty() ? nullptr : found.front();
+            return floating != nullptr;
+        },
+        10s));
+    // Full Screen, the third item of the window's menu.
+    MouseClick({400, 340}, true);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s));
+    for (WORD k : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)}) e2e::PressKey(k);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    auto fullScreen = [&] {
+        const RECT r = ScreenRect(floating);
+        return EqualRect(&screen, &r) != FALSE;
+    };
+    ASSERT_TRUE(e2e::WaitUntil(fullScreen, 3s)) << "the floating window is not in full screen";
+    ASSERT_FALSE(IsWindowVisible(w)) << "the alarm came too early";
+
+    // The alarm: the floating window goes back to its place and the label is on screen, the
+    // window's ground with the text's ink on it.
+    ASSERT_TRUE(WaitVisible(w, 15s));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !fullScreen(); }, 3s));
+    const RECT label = ScreenRect(GetDlgItem(w, kInfo));
+    const COLORREF ground = GetSysColor(COLOR_WINDOW);
+    auto shown = [&] {
+        fwtest::ScreenPixels now(label);
+        const RECT all{0, 0, now.Width(), now.Height()};
+        return now.Dominant(all) == ground && fwtest::Contrast(now.Ink(all, ground), ground) > 7;
+    };
+    EXPECT_TRUE(e2e::WaitUntil(shown, 3s));
+    fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-over-full-screen.bmp");
+
+    Click(w, kOk);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
+// "Always on Top": another program's window, clicked after the main window, does not cover it.
+TEST_F(Wakeup, AlwaysOnTopKeepsTheMainWindowOverAnotherProgramsWindowClickedAfterIt) {
+    SeedProfile({});
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop", 1);
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(main_, nullptr, 100, 100, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // A plain black window of this process, half under the main window.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = L"QuorvantTestPlainWindow";
+    RegisterClassW(&wc);
+    HWND other = CreateWindowExW(0, wc.lpszClassName, L"Other", WS_OVERLAPPEDWINDOW, 400, 150, 500, 400, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(other, nullptr);
+    const RECT bar = ScreenRect(FindWindowExW(main_, nullptr, L"ToolbarWindow32", nullptr));
+    e2e::WaitUntil([] { return false; }, 300ms); // painted
+    const fwtest::ScreenPixels reference(bar);
+    ShowWindow(other, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
+
+    MouseClick({800, 500}); // on the part of the other window that the main window leaves free
+    EXPECT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == other; }, 3s));
+    bool shown = e2e::WaitUntil([&] { return InkShown(fwtest::ScreenPixels(bar), reference) > 0.95; }, 3s);
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-always-on-top.bmp");
+    EXPECT_TRUE(shown) << "the other window covers the main window's tool bar";
+    DestroyWindow(other);
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
 } // namespace
