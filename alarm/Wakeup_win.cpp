@@ -245,7 +245,9 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
 }
 
 void TWakeupForm::KeepInFront() {
-    if (alarmActive_ && Visible()) RaiseTopmostWindow(Handle());
+    if (!alarmActive_) return;
+    if (Visible()) RaiseTopmostWindow(Handle());
+    for (fw::AlertWindow* alert : KxAlert.Alerts()) RaiseTopmostWindow(alert->Handle());
 }
 
 bool TWakeupForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

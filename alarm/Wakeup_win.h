@@ -70,8 +70,8 @@ public:
     bool Visible() override { return fw::Form::Visible(); }
 
     void UpdateAlarmClock();
-    // While an alarm shows: the window in front of every window again (after another window,
-    // ours or another program's, was activated over it).
+    // While an alarm is active: the window or its pop-up alerts in front of every window again
+    // (after another window, ours or another program's, was activated or pressed over them).
     void KeepInFront();
     void ApplyLanguage() override;
 

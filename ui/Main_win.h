@@ -68,6 +68,8 @@ public:
     virtual void RefreshEditDialogPictures() {}
     // The theme changed: the floating windows take its colours and menu painter.
     virtual void RebuildFloatingWindows() {}
+    // The window was pressed with the mouse: an alarm on screen goes in front of it again.
+    virtual void KeepAlarmInFront() {}
 };
 
 class TMainForm : public TMainFormBase, public WinThemeHost {

@@ -400,6 +400,10 @@ unsigned QuorvantProgram::RandomBelow(unsigned limit) {
     return limit == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, limit - 1)(random_);
 }
 
+void QuorvantProgram::KeepAlarmInFront() {
+    if (notifier_) notifier_->KeepInFront();
+}
+
 void QuorvantProgram::BeforeDialog() {
     floating_.LeaveFullScreenForDialog();
     main_->BeforeDialog();

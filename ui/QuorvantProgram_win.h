@@ -104,6 +104,7 @@ private:
     void SetPlaySoundDuration(int duration) override { playSoundDuration_ = duration; }
     void SetArrangeBy(int arrangement) override;
     TimerListStore* Store() override { return &store_; }
+    void KeepAlarmInFront() override;
 
     // EngineHost
     bool ApplicationEnding() override;

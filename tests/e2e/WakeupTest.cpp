@@ -80,13 +80,16 @@ RECT ScreenRect(HWND w) {
     return r;
 }
 
+// Pressed and let go as a hand does, with the window's handling of the press in between.
 void MouseClick(POINT at, bool right = false) {
     fwtest::SettleCursor(at.x, at.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &in, sizeof(INPUT));
+    e2e::WaitUntil([] { return false; }, 100ms);
+    in.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof(INPUT));
 }
 
 // A visible menu pop-up of the process (the system's menu class).
@@ -391,55 +394,95 @@ TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAft
 // never hides it. What counts is the screen: its label's pixels are still there afterwards.
 class WakeupInFront : public Wakeup {
 protected:
-    // The timer's window shows; its label's pixels on screen are kept as the reference.
-    void Ring(HWND w) {
-        ASSERT_TRUE(WaitVisible(w, 15s));
-        ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
-        label_ = ScreenRect(GetDlgItem(w, kInfo));
-        e2e::WaitUntil([] { return false; }, 300ms); // painted
-        reference_ = fwtest::ScreenPixels(label_);
+    // The alarm's window (the notification window, or the pop-up alert without the message) is
+    // shown and painted; the pixels of an area of it on screen are kept as the reference.
+    void Ring(HWND window, const RECT& area) {
+        area_ = area;
+        fwtest::ScreenPixels last;
+        int steady = 0; // the alert fades in: the reference is taken once two captures agree
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                fwtest::ScreenPixels now(area_);
+                steady = InkShown(now, last) == 1.0 ? steady + 1 : 0;
+                last = now;
+                return steady >= 3 && IsWindowVisible(window);
+            },
+            3s));
+        reference_ = last;
     }
-    // Waits (up to the timeout) for the label to be on screen as it was.
-    bool LabelOnScreen(const std::wstring& shot) {
-        bool shown = e2e::WaitUntil([&] { return InkShown(fwtest::ScreenPixels(label_), reference_) > 0.95; }, 3s);
+    // Waits (up to the timeout) for the area to be on screen as it was.
+    bool OnScreen(const std::wstring& shot) {
+        bool shown = e2e::WaitUntil([&] { return InkShown(fwtest::ScreenPixels(area_), reference_) > 0.95; }, 3s);
         RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-" + shot + L".bmp");
         return shown;
     }
 
-    RECT label_{};
+    RECT area_{};
     fwtest::ScreenPixels reference_;
 };
 
-TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheWindowOnScreen) {
-    SeedProfile({Countdown(L"Tea is ready", NowSeconds().AddSeconds(4))});
-    HWND w = Start();
-    ASSERT_NE(w, nullptr);
-    // The main window under the whole middle of the screen, where the notification window comes.
-    SetWindowPos(main_, nullptr, 40, 40, 940, 680, SWP_NOZORDER | SWP_NOACTIVATE);
-    Ring(w);
-    ASSERT_TRUE(LabelOnScreen(L"front")) << "the reference itself is not stable";
+TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheAlarmOnScreen) {
+    for (bool message : {true, false}) {
+        SCOPED_TRACE(message ? "notification window" : "pop-up alert");
+        const std::wstring tag = message ? L"" : L"alert-";
+        TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(4));
+        timer.ShowMessage = message;
+        SeedProfile({timer});
+        HWND w = Start();
+        ASSERT_NE(w, nullptr);
+        // The main window under the middle of the screen, where the notification window comes,
+        // and under the corner of the work area, where the alert comes.
+        RECT work;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        SetWindowPos(main_, nullptr, 40, 40, work.right - 40, work.bottom - 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND shown = nullptr;
+        if (message) {
+            ASSERT_TRUE(WaitVisible(w, 15s));
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
+            shown = GetDlgItem(w, kInfo);
+        } else {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return (shown = VisibleAlert(process_.Id())) != nullptr; }, 15s));
+            // Faded in.
+            ASSERT_TRUE(e2e::WaitUntil(
+                [&] {
+                    BYTE alpha = 0;
+                    DWORD flags = 0;
+                    return GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags) && alpha == 250;
+                },
+                3s));
+        }
+        Ring(shown, ScreenRect(shown));
+        ASSERT_TRUE(OnScreen(tag + L"front")) << "the reference itself is not stable";
 
-    // "File" on the menu bar, just above the client area and left of the notification window.
-    POINT client{0, 0};
-    ClientToScreen(main_, &client);
-    MouseClick({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
-    ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s)) << "the menu did not open";
-    EXPECT_TRUE(LabelOnScreen(L"menu-open"));
-    e2e::PressKey(VK_ESCAPE);
-    e2e::PressKey(VK_ESCAPE);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !MenuOpen(process_.Id()); }, 3s));
-    EXPECT_TRUE(LabelOnScreen(L"menu-closed"));
-    // Activating the main window by a click on its menu bar again, with nothing chosen.
-    MouseClick({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
-    e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s);
-    MouseClick({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
-    e2e::WaitUntil([&] { return !MenuOpen(process_.Id()); }, 3s);
-    EXPECT_TRUE(LabelOnScreen(L"menu-clicked-twice"));
+        // "File" on the menu bar, just above the client area and left of the alarm.
+        POINT client{0, 0};
+        ClientToScreen(main_, &client);
+        const POINT file{client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2};
+        MouseClick(file);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s)) << "the menu did not open";
+        EXPECT_TRUE(OnScreen(tag + L"menu-open"));
+        e2e::PressKey(VK_ESCAPE);
+        e2e::PressKey(VK_ESCAPE);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !MenuOpen(process_.Id()); }, 3s));
+        EXPECT_TRUE(OnScreen(tag + L"menu-closed"));
+        // Clicks on the main window's list: the main window already active, and once more after
+        // the notification window was clicked (and activated) again. (A click on the alert would
+        // end the alarm.)
+        const POINT list{client.x + 30, client.y + 600};
+        MouseClick(list);
+        EXPECT_TRUE(OnScreen(tag + L"list-clicked"));
+        if (message) {
+            MouseClick({(area_.left + area_.right) / 2, (area_.top + area_.bottom) / 2});
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
+            MouseClick(list);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
+            EXPECT_TRUE(OnScreen(tag + L"list-clicked-after-alarm"));
+        }
 
-    Click(w, kOk);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
-    EXPECT_TRUE(e2e::CloseProgram(process_));
+        e2e::KillAllInstances();
+        e2e::ResetProfile();
+    }
 }
 
 TEST_F(WakeupInFront, AFloatingWindowInFullScreenLeavesItForTheWindow) {
