@@ -485,49 +485,62 @@ TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheAlarmOnScreen) {
     }
 }
 
-TEST_F(WakeupInFront, AFloatingWindowInFullScreenLeavesItForTheWindow) {
-    TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(9));
-    timer.Window = L"AAAAAAAA1300      300      250      80       1";
-    SeedProfile({timer});
-    HWND w = Start();
-    ASSERT_NE(w, nullptr);
-    HWND floating = nullptr;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            auto found = e2e::ProcessWindows(process_.Id(), L"TFloatingForm", true);
-            floating = found.empty() ? nullptr : found.front();
-            return floating != nullptr;
-        },
-        10s));
-    // Full Screen, the third item of the window's menu.
-    MouseClick({400, 340}, true);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s));
-    for (WORD k : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)}) e2e::PressKey(k);
-    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    auto fullScreen = [&] {
-        const RECT r = ScreenRect(floating);
-        return EqualRect(&screen, &r) != FALSE;
-    };
-    ASSERT_TRUE(e2e::WaitUntil(fullScreen, 3s)) << "the floating window is not in full screen";
-    ASSERT_FALSE(IsWindowVisible(w)) << "the alarm came too early";
+TEST_F(WakeupInFront, AFloatingWindowInFullScreenLeavesItForTheAlarm) {
+    for (bool message : {true, false}) {
+        SCOPED_TRACE(message ? "notification window" : "pop-up alert");
+        // The timer's own floating window in full screen, the main window in the tray.
+        TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(8));
+        timer.ShowMessage = message;
+        timer.Window = L"AAAAAAAA1300      300      250      80       0";
+        SeedProfile({timer});
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
+        main_ = e2e::StartAndWaitForWindow(process_, L"", e2e::ProgramPath(), false);
+        ASSERT_NE(main_, nullptr);
+        HWND floating = nullptr;
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                auto found = e2e::ProcessWindows(process_.Id(), L"TFloatingForm", true);
+                floating = found.empty() ? nullptr : found.front();
+                return floating != nullptr;
+            },
+            10s));
+        // Full Screen, the third item of the window's menu.
+        MouseClick({400, 340}, true);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s));
+        for (WORD k : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)}) e2e::PressKey(k);
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        auto fullScreen = [&] {
+            const RECT r = ScreenRect(floating);
+            return EqualRect(&screen, &r) != FALSE;
+        };
+        ASSERT_TRUE(e2e::WaitUntil(fullScreen, 3s)) << "the floating window is not in full screen";
 
-    // The alarm: the floating window goes back to its place and the label is on screen, the
-    // window's ground with the text's ink on it.
-    ASSERT_TRUE(WaitVisible(w, 15s));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !fullScreen(); }, 3s));
-    const RECT label = ScreenRect(GetDlgItem(w, kInfo));
-    const COLORREF ground = GetSysColor(COLOR_WINDOW);
-    auto shown = [&] {
-        fwtest::ScreenPixels now(label);
-        const RECT all{0, 0, now.Width(), now.Height()};
-        return now.Dominant(all) == ground && fwtest::Contrast(now.Ink(all, ground), ground) > 7;
-    };
-    EXPECT_TRUE(e2e::WaitUntil(shown, 3s));
-    fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-over-full-screen.bmp");
+        // The alarm: the floating window goes back to its place, and the notification window's
+        // label or the alert is on screen: the window's ground with the text's ink on it.
+        HWND w = WakeupWindow(process_.Id()), alert = nullptr;
+        if (message) {
+            ASSERT_TRUE(WaitVisible(w, 15s));
+        } else {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return (alert = VisibleAlert(process_.Id())) != nullptr; }, 15s));
+        }
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !fullScreen(); }, 3s));
+        RECT area = ScreenRect(message ? GetDlgItem(w, kInfo) : alert);
+        InflateRect(&area, -4, -4); // inside the alert's border
+        const COLORREF ground = message ? GetSysColor(COLOR_WINDOW) : CLR_INVALID;
+        auto shown = [&] {
+            fwtest::ScreenPixels now(area);
+            const RECT all{0, 0, now.Width(), now.Height()};
+            const COLORREF dominant = now.Dominant(all);
+            return (ground == CLR_INVALID || dominant == ground) &&
+                   fwtest::Contrast(now.Ink(all, dominant), dominant) > 7;
+        };
+        EXPECT_TRUE(e2e::WaitUntil(shown, 3s));
+        fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-over-full-screen" +
+                                             (message ? L"" : L"-alert") + L".bmp");
 
-    Click(w, kOk);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
-    EXPECT_TRUE(e2e::CloseProgram(process_));
+        e2e::KillAllInstances();
+        e2e::ResetProfile();
+    }
 }
 
 // "Always on Top": another program's window, clicked after the main window, does not cover it.

@@ -12,7 +12,8 @@
 // In the rig (Wine 8, X11 driver, virtual desktop) the list stays "topmost normal" while the
 // screen shows the normal window, owned or unowned, and with reassert-at-once; reassert-later
 // keeps the topmost window on screen. The X11 driver restacks an X window only when its window
-// moves to the front of the list; the activated window is raised on screen regardless.
+// moves to the front of the list, while a clicked window is raised on screen regardless (also one
+// that is already active, which no activation message tells the topmost window about).
 #include <windows.h>
 
 #include <cstdio>
