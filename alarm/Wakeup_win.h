@@ -39,11 +39,11 @@ struct WakeupHooks {
     // is always on top comes back; nullopt when there is none.
     std::function<std::optional<bool>(const std::wstring& windowId)> highlightFloatingWindow;
     std::function<void()> unhighlightFloatingWindows;
+    // Takes the floating windows out of full screen, as for a dialog, so nothing covers the alarm.
+    std::function<void()> leaveFullScreen;
     // The main window: the tray icon back to its normal picture, and the "Cancel Snooze" command
     // with the separator above it shown or hidden.
     std::function<void()> resetTrayIcon;
-    // Takes the floating windows out of full screen, as for a dialog, so nothing covers the alarm.
-    std::function<void()> leaveFullScreen;
     std::function<void(bool visible)> setCancelSnoozeVisible;
 
     // System services (defaults: the real ones).
