@@ -123,9 +123,8 @@ int main(int argc, char** argv) {
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
     normal = CreateWindowExW(WS_EX_APPWINDOW, wc.lpszClassName, L"normal", WS_OVERLAPPEDWINDOW, 40, 40, 700, 500,
                              nullptr, bar, instance, nullptr);
-    topmost = CreateWindowExW(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, wc.lpszClassName, L"topmost",
-                              WS_POPUP | WS_CAPTION, 250, 200, 300, 200, owned ? hidden : nullptr, nullptr, instance,
-                              nullptr);
+    topmost = CreateWindowExW(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, wc.lpszClassName, L"topmost", WS_POPUP | WS_CAPTION,
+                              250, 200, 300, 200, owned ? hidden : nullptr, nullptr, instance, nullptr);
     ShowWindow(normal, SW_SHOW);
     ShowWindow(topmost, SW_SHOW);
     SetForegroundWindow(topmost);
