@@ -190,6 +190,10 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     SetClientHeight(layout.clientHeight);
     if (centre) CenterInWorkArea(Handle());
 
+    // A floating window in full screen would cover the alarm: it leaves full screen first, before
+    // the highlight (leaving it while blinking would end this alarm).
+    if (Hooks.leaveFullScreen) Guarded(Hooks.leaveFullScreen);
+
     // 8.
     bool floatingOnTop = false;
     std::wstring windowId = timer.Window.substr(0, 9);
@@ -238,6 +242,22 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     // 16.
     if (Hooks.playAlarmSound) Guarded([&] { Hooks.playAlarmSound(timer.Sound, timer.SoundLoop); });
     if (Hooks.startPlayDurationTimer) Guarded(Hooks.startPlayDurationTimer);
+}
+
+void TWakeupForm::KeepInFront() {
+    if (!alarmActive_) return;
+    if (Visible()) RaiseTopmostWindow(Handle());
+    for (fw::AlertWindow* alert : KxAlert.Alerts()) RaiseTopmostWindow(alert->Handle());
+}
+
+bool TWakeupForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // Another window was activated over the alarm. The raise waits until the activation has
+    // finished: the window system stacks the activated window last.
+    if (msg == WM_ACTIVATE && LOWORD(wp) == WA_INACTIVE && alarmActive_)
+        fw::App().Post([this, alive = LiveCheck(this)] {
+            if (!alive.Deleted()) KeepInFront();
+        });
+    return TKxForm::HandleMessage(msg, wp, lp, result);
 }
 
 void TWakeupForm::UpdateAlarmClock() {

@@ -39,6 +39,8 @@ struct WakeupHooks {
     // is always on top comes back; nullopt when there is none.
     std::function<std::optional<bool>(const std::wstring& windowId)> highlightFloatingWindow;
     std::function<void()> unhighlightFloatingWindows;
+    // Takes the floating windows out of full screen, as for a dialog, so nothing covers the alarm.
+    std::function<void()> leaveFullScreen;
     // The main window: the tray icon back to its normal picture, and the "Cancel Snooze" command
     // with the separator above it shown or hidden.
     std::function<void()> resetTrayIcon;
@@ -68,6 +70,9 @@ public:
     bool Visible() override { return fw::Form::Visible(); }
 
     void UpdateAlarmClock();
+    // While an alarm is active: the window or its pop-up alerts in front of every window again
+    // (after another window, ours or another program's, was activated or pressed over them).
+    void KeepInFront();
     void ApplyLanguage() override;
 
     // The pictures of the pop-up alert (the main picture list and its index); until they are set,
@@ -87,6 +92,9 @@ public:
     fw::Timer tmrSnooze{0};
     fw::Timer tmrMonitorOn{MonitorOnSequence::kIntervalMs};
     fw::AlertManager KxAlert;
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     static fw::FormOptions Options();

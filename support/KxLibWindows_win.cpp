@@ -217,6 +217,13 @@ void ShowSystemErrorBox(const std::wstring& text, HWND owner, const std::vector<
 
 // ---- Foreground
 
+void RaiseTopmostWindow(HWND window) {
+    if (!window || !IsWindowVisible(window) || !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
+}
+
 void BringWindowToFront(HWND window) {
     Win32Foreground system;
     BringWindowToFrontWith(ToHandle(window), system, IsWin8OrLater(), JoinPath(ProgramFolder(), L"KxBringWindow.exe"));

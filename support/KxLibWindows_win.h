@@ -41,6 +41,11 @@ void ShowSystemErrorBox(const std::wstring& text, HWND owner, const std::vector<
 // Brings a visible window to the front (through KxBringWindow.exe beside the program on Windows 8
 // and later), or restores it when it is the minimized foreground window.
 void BringWindowToFront(HWND window);
+// Puts a visible topmost window in front of every other window again, without activating it. It
+// leaves the topmost band and comes back: the window system restacks the screen only for a window
+// that moves in the z-order, and under Wine's X11 desktop a clicked or activated window ends up
+// over a topmost one on screen while the list still has the topmost one first.
+void RaiseTopmostWindow(HWND window);
 
 // ---- Theme and colours
 

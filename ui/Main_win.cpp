@@ -983,6 +983,10 @@ void TMainForm::SetStayOnTopOption(bool on) {
     if (miStayOnTop) miStayOnTop->SetChecked(on);
 }
 
+void TMainForm::KeepOnTopInFront() {
+    if (stayOnTop_ && StayOnTop()) RaiseTopmostWindow(Handle());
+}
+
 void TMainForm::WireTray() {
     pmitOpen = &pmTray.Items().Add(L"Quorvant " + GetFileVersionText());
     pmitOpen->SetName(L"pmitOpen");
@@ -1284,6 +1288,15 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return true;
     }
     switch (msg) {
+    case WM_SETCURSOR:
+        // Under Wine's X11 desktop a pressed window is raised on screen over the topmost ones
+        // while the window list keeps them in front; the alarm goes in front again once the
+        // press has been handled.
+        if (HIWORD(lp) == WM_LBUTTONDOWN || HIWORD(lp) == WM_RBUTTONDOWN || HIWORD(lp) == WM_MBUTTONDOWN)
+            fw::App().Post([this, alive = LiveCheck(this)] {
+                if (!alive.Deleted()) host_.KeepAlarmInFront();
+            });
+        return false;
     case WM_TIMECHANGE:
         host_.SystemTimeChanged();
         return false;

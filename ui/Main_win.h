@@ -68,6 +68,8 @@ public:
     virtual void RefreshEditDialogPictures() {}
     // The theme changed: the floating windows take its colours and menu painter.
     virtual void RebuildFloatingWindows() {}
+    // The window was pressed with the mouse: an alarm on screen goes in front of it again.
+    virtual void KeepAlarmInFront() {}
 };
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
@@ -135,6 +137,8 @@ public:
     void ApplyStayOnTop(bool on) { SetStayOnTopOption(on); }
     void SetStayOnTopOption(bool on);
     bool StayOnTopOption() const { return stayOnTop_; }
+    // With "Always on Top": the window in front of the windows of other programs again.
+    void KeepOnTopInFront();
     void ApplyPackagedAppCommands();
     void RunHelpCommand() { actHelp.Execute(); }
     // The toolbar's text buttons by the client width.

@@ -43,8 +43,20 @@ bool QuorvantProgram::Create() {
     // The window first: the sound engine, the volume helper and the instance search need its handle.
     main_ = fw::CreateForm<TMainForm>(*this);
     fw::App().SetMainForm(main_.get());
-    // On a single monitor no floating window stays in full screen while the program is left.
-    fw::App().OnDeactivate = [this] { floating_.LeaveFullScreenForDialog(); };
+    // On a single monitor no floating window stays in full screen while the program is left. Once
+    // the other program's window is active, the windows that stay on top go in front of it again:
+    // the main window with "Always on Top", then an alarm over everything.
+    fw::App().OnDeactivate = [this] {
+        floating_.LeaveFullScreenForDialog();
+        tmrKeepInFront.Restart();
+    };
+    // The other program stacks its window when its activation has finished, which this program
+    // cannot observe: the windows go in front again a moment later.
+    tmrKeepInFront.SetSingleShot(true);
+    tmrKeepInFront.OnTimer = [this] {
+        if (main_) main_->KeepOnTopInFront();
+        if (notifier_) notifier_->KeepInFront();
+    };
     // The random source draws the floating-window identities.
     std::random_device device;
     random_.seed(device() ^ static_cast<unsigned>(GetTickCount64()) ^ GetCurrentProcessId());
@@ -158,6 +170,7 @@ void QuorvantProgram::WireWakeup() {
     // Step 8: the timer's floating window blinks; an on-top one stands in for the pop-up.
     h.highlightFloatingWindow = [this](const std::wstring& id) { return floating_.HighlightWindow(id); };
     h.unhighlightFloatingWindows = [this] { floating_.StopAllHighlights(); };
+    h.leaveFullScreen = [this] { floating_.LeaveFullScreenForDialog(); };
     h.setCancelSnoozeVisible = [this](bool visible) {
         if (main_) main_->actCancelSnooze.SetVisible(visible);
     };
@@ -438,6 +451,10 @@ NewTimerDefaults QuorvantProgram::Defaults() {
 
 unsigned QuorvantProgram::RandomBelow(unsigned limit) {
     return limit == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, limit - 1)(random_);
+}
+
+void QuorvantProgram::KeepAlarmInFront() {
+    if (notifier_) notifier_->KeepInFront();
 }
 
 void QuorvantProgram::BeforeDialog() {

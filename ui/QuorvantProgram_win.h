@@ -65,6 +65,9 @@ public:
     fw::Timer tmrLazySaveAlarms{TimerListStore::kLazySaveMs};
     fw::Timer tmrAnotherFirstForm{kFirstDuplicateCheckMs};
     fw::Timer tmrBringTimerFormToForeground{500};
+    // After the program lost activation: the windows that stay on top go in front again.
+    static constexpr unsigned kKeepInFrontMs = 250;
+    fw::Timer tmrKeepInFront{kKeepInFrontMs};
     fw::Timer tmrInitialize{100};
     fw::Timer tmrTimeChanged{kTimeChangeRefreshMs};
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
@@ -109,6 +112,7 @@ private:
     void SetPlaySoundDuration(int duration) override { playSoundDuration_ = duration; }
     void SetArrangeBy(int arrangement) override;
     TimerListStore* Store() override { return &store_; }
+    void KeepAlarmInFront() override;
 
     // EngineHost
     bool ApplicationEnding() override;

@@ -59,6 +59,44 @@ std::wstring Text(HWND window, int id) {
     return e2e::WindowText(GetDlgItem(window, id));
 }
 
+// The share of the reference's ink (its pixels that differ from its ground) that the screen still
+// shows in the same rectangle: near 1 while the window is on screen there, near 0 once covered.
+double InkShown(const fwtest::ScreenPixels& now, const fwtest::ScreenPixels& reference) {
+    if (now.Width() != reference.Width() || now.Height() != reference.Height() || now.Width() == 0) return 0;
+    const COLORREF ground = reference.Dominant(RECT{0, 0, reference.Width(), reference.Height()});
+    int ink = 0, same = 0;
+    for (int y = 0; y < now.Height(); ++y)
+        for (int x = 0; x < now.Width(); ++x)
+            if (reference.At(x, y) != ground) {
+                ++ink;
+                same += now.At(x, y) == reference.At(x, y);
+            }
+    return ink ? double(same) / ink : 0;
+}
+
+RECT ScreenRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+// Pressed and let go as a hand does, with the window's handling of the press in between.
+void MouseClick(POINT at, bool right = false) {
+    fwtest::SettleCursor(at.x, at.y);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &in, sizeof(INPUT));
+    e2e::WaitUntil([] { return false; }, 100ms);
+    in.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+// A visible menu pop-up of the process (the system's menu class).
+bool MenuOpen(DWORD pid) {
+    return !e2e::ProcessWindows(pid, L"#32768", true).empty();
+}
+
 void Click(HWND window, int id) {
     PostMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0);
 }
@@ -348,6 +386,195 @@ TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAft
 
     Click(w, kOk);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
+// The notification window stays in front of every window until it is answered: a click on the
+// main window's menu bar (which activates the main window) or a floating window in full screen
+// never hides it. What counts is the screen: its label's pixels are still there afterwards.
+class WakeupInFront : public Wakeup {
+protected:
+    // The alarm's window (the notification window, or the pop-up alert without the message) is
+    // shown and painted; the pixels of an area of it on screen are kept as the reference.
+    void Ring(HWND window, const RECT& area) {
+        area_ = area;
+        fwtest::ScreenPixels last;
+        int steady = 0; // the alert fades in: the reference is taken once two captures agree
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                fwtest::ScreenPixels now(area_);
+                steady = InkShown(now, last) == 1.0 ? steady + 1 : 0;
+                last = now;
+                return steady >= 3 && IsWindowVisible(window);
+            },
+            3s));
+        reference_ = last;
+    }
+    // Waits (up to the timeout) for the area to be on screen as it was.
+    bool OnScreen(const std::wstring& shot) {
+        bool shown = e2e::WaitUntil([&] { return InkShown(fwtest::ScreenPixels(area_), reference_) > 0.95; }, 3s);
+        RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-" + shot + L".bmp");
+        return shown;
+    }
+
+    RECT area_{};
+    fwtest::ScreenPixels reference_;
+};
+
+TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheAlarmOnScreen) {
+    for (bool message : {true, false}) {
+        SCOPED_TRACE(message ? "notification window" : "pop-up alert");
+        const std::wstring tag = message ? L"" : L"alert-";
+        TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(4));
+        timer.ShowMessage = message;
+        SeedProfile({timer});
+        HWND w = Start();
+        ASSERT_NE(w, nullptr);
+        // The main window under the middle of the screen, where the notification window comes,
+        // and under the corner of the work area, where the alert comes.
+        RECT work;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        SetWindowPos(main_, nullptr, 40, 40, work.right - 40, work.bottom - 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND shown = nullptr;
+        if (message) {
+            ASSERT_TRUE(WaitVisible(w, 15s));
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
+            shown = GetDlgItem(w, kInfo);
+        } else {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return (shown = VisibleAlert(process_.Id())) != nullptr; }, 15s));
+            // Faded in.
+            ASSERT_TRUE(e2e::WaitUntil(
+                [&] {
+                    BYTE alpha = 0;
+                    DWORD flags = 0;
+                    return GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags) && alpha == 250;
+                },
+                3s));
+        }
+        Ring(shown, ScreenRect(shown));
+        ASSERT_TRUE(OnScreen(tag + L"front")) << "the reference itself is not stable";
+
+        // "File" on the menu bar, just above the client area and left of the alarm.
+        POINT client{0, 0};
+        ClientToScreen(main_, &client);
+        const POINT file{client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2};
+        MouseClick(file);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s)) << "the menu did not open";
+        EXPECT_TRUE(OnScreen(tag + L"menu-open"));
+        e2e::PressKey(VK_ESCAPE);
+        e2e::PressKey(VK_ESCAPE);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !MenuOpen(process_.Id()); }, 3s));
+        EXPECT_TRUE(OnScreen(tag + L"menu-closed"));
+        // Clicks on the main window's list: the main window already active, and once more after
+        // the notification window was clicked (and activated) again. (A click on the alert would
+        // end the alarm.)
+        const POINT list{client.x + 30, client.y + 600};
+        MouseClick(list);
+        EXPECT_TRUE(OnScreen(tag + L"list-clicked"));
+        if (message) {
+            MouseClick({(area_.left + area_.right) / 2, (area_.top + area_.bottom) / 2});
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
+            MouseClick(list);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
+            EXPECT_TRUE(OnScreen(tag + L"list-clicked-after-alarm"));
+        }
+
+        e2e::KillAllInstances();
+        e2e::ResetProfile();
+    }
+}
+
+TEST_F(WakeupInFront, AFloatingWindowInFullScreenLeavesItForTheAlarm) {
+    for (bool message : {true, false}) {
+        SCOPED_TRACE(message ? "notification window" : "pop-up alert");
+        // The timer's own floating window in full screen, the main window in the tray.
+        TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(8));
+        timer.ShowMessage = message;
+        timer.Window = L"AAAAAAAA1300      300      250      80       0";
+        SeedProfile({timer});
+        e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
+        main_ = e2e::StartAndWaitForWindow(process_, L"", e2e::ProgramPath(), false);
+        ASSERT_NE(main_, nullptr);
+        HWND floating = nullptr;
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                auto found = e2e::ProcessWindows(process_.Id(), L"TFloatingForm", true);
+                floating = found.empty() ? nullptr : found.front();
+                return floating != nullptr;
+            },
+            10s));
+        // Full Screen, the third item of the window's menu.
+        MouseClick({400, 340}, true);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return MenuOpen(process_.Id()); }, 3s));
+        for (WORD k : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)}) e2e::PressKey(k);
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        auto fullScreen = [&] {
+            const RECT r = ScreenRect(floating);
+            return EqualRect(&screen, &r) != FALSE;
+        };
+        ASSERT_TRUE(e2e::WaitUntil(fullScreen, 3s)) << "the floating window is not in full screen";
+
+        // The alarm: the floating window goes back to its place, and the notification window's
+        // label or the alert is on screen: the window's ground with the text's ink on it.
+        HWND w = WakeupWindow(process_.Id()), alert = nullptr;
+        if (message) {
+            ASSERT_TRUE(WaitVisible(w, 15s));
+        } else {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return (alert = VisibleAlert(process_.Id())) != nullptr; }, 15s));
+        }
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !fullScreen(); }, 3s));
+        RECT area = ScreenRect(message ? GetDlgItem(w, kInfo) : alert);
+        InflateRect(&area, -4, -4); // inside the alert's border
+        const COLORREF ground = message ? GetSysColor(COLOR_WINDOW) : CLR_INVALID;
+        auto shown = [&] {
+            fwtest::ScreenPixels now(area);
+            const RECT all{0, 0, now.Width(), now.Height()};
+            const COLORREF dominant = now.Dominant(all);
+            return (ground == CLR_INVALID || dominant == ground) &&
+                   fwtest::Contrast(now.Ink(all, dominant), dominant) > 7;
+        };
+        EXPECT_TRUE(e2e::WaitUntil(shown, 3s));
+        fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-wakeup-over-full-screen" +
+                                             (message ? L"" : L"-alert") + L".bmp");
+
+        e2e::KillAllInstances();
+        e2e::ResetProfile();
+    }
+}
+
+// "Always on Top": another program's window, clicked after the main window, does not cover it.
+TEST_F(Wakeup, AlwaysOnTopKeepsTheMainWindowOverAnotherProgramsWindowClickedAfterIt) {
+    SeedProfile({});
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop", 1);
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(main_, nullptr, 100, 100, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // A plain black window of this process, half under the main window.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = L"QuorvantTestPlainWindow";
+    RegisterClassW(&wc);
+    HWND other = CreateWindowExW(0, wc.lpszClassName, L"Other", WS_OVERLAPPEDWINDOW, 400, 150, 500, 400, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(other, nullptr);
+    const RECT bar = ScreenRect(FindWindowExW(main_, nullptr, L"ToolbarWindow32", nullptr));
+    e2e::WaitUntil([] { return false; }, 300ms); // painted
+    const fwtest::ScreenPixels reference(bar);
+    ShowWindow(other, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
+
+    MouseClick({800, 500}); // on the part of the other window that the main window leaves free
+    EXPECT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == other; }, 3s));
+    bool shown = e2e::WaitUntil([&] { return InkShown(fwtest::ScreenPixels(bar), reference) > 0.95; }, 3s);
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    fwtest::ScreenPixels(screen).SaveBmp(BinaryDir() + L"e2e-always-on-top.bmp");
+    EXPECT_TRUE(shown) << "the other window covers the main window's tool bar";
+    DestroyWindow(other);
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
