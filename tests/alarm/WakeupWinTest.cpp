@@ -221,6 +221,30 @@ TEST_F(WakeupForm, OverdueLabelFromAMinuteInTheAlertColourOfTheBackground) {
         EXPECT_EQ(form->lblOverdue.FontColor() & 0xFFFFFF, c.colour) << Narrow(c.text);
     }
     EXPECT_TRUE(form->lblOverdue.FontDescription().style & fw::Bold);
+
+    // As the user sees it: a minute late, the label's ink on screen is the alert red of the light
+    // ground, and the next second counts on.
+    clock.Set(kNoon.AddSeconds(60));
+    background = RGB(255, 255, 255);
+    form->UpdateAlarmClock();
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return form->Visible(); }, 3000));
+    const RECT label = fwtest::ChildRect(form->lblOverdue.Handle(), form->Handle());
+    fwtest::ScreenPixels client;
+    COLORREF ground = CLR_INVALID;
+    EXPECT_TRUE(fwtest::PumpUntil(
+        [&] {
+            client = fwtest::CaptureClient(form->Handle());
+            ground = client.Dominant(RECT{0, 0, client.Width(), label.top});
+            return client.Ink(label, ground) == RGB(0xEA, 0x33, 0x23);
+        },
+        5000))
+        << "ink " << std::hex << client.Ink(label, ground);
+    EXPECT_GT(fwtest::Contrast(ground, RGB(0, 0, 0)), 10) << "a light ground";
+    client.SaveBmp(BuildFolder() + L"\\wakeup-overdue.bmp");
+    clock.Set(kNoon.AddSeconds(61));
+    form->UpdateAlarmClock();
+    EXPECT_EQ(form->lblOverdue.Caption(), L"01:01 overdue");
+    form->DismissAlarm();
 }
 
 TEST_F(WakeupForm, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {

@@ -340,7 +340,7 @@ TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime"), 5u);
 }
 
-TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAfterAMinute) {
+TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndItsClockCountsEverySecond) {
     DateTime zero = NowSeconds().AddSeconds(5);
     TTimerRecord timer = Countdown(L"Monitor", zero);
     timer.MonitorOn = true;
@@ -365,24 +365,12 @@ TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndShowsHowLateItIsAft
     EXPECT_NEAR(nudges[0], power[0], 500);
     EXPECT_NEAR(nudges[1], power[1], 500);
 
-    // From a whole minute after its second the overdue label counts, in the alert red of the
-    // window's light ground.
-    HWND overdue = GetDlgItem(w, kOverdue);
-    EXPECT_FALSE(IsWindowVisible(overdue));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(overdue) != FALSE; }, 35s));
-    EXPECT_GE(NowWithMilliseconds().MillisecondsSince(zero), 60000);
-    std::wstring first = Text(w, kOverdue);
-    EXPECT_EQ(first.substr(0, 4), L"01:0") << first;
-    EXPECT_EQ(first.substr(first.size() - 8), L" overdue") << first;
-    e2e::WaitUntil([] { return false; }, 300ms); // painted
-    RECT label = fwtest::ChildRect(overdue, w);
-    fwtest::ScreenPixels client = fwtest::CaptureClient(w);
-    COLORREF ground = client.Dominant(RECT{0, 0, client.Width(), label.top});
-    EXPECT_EQ(client.Dominant(label), ground);
-    EXPECT_GT(fwtest::Contrast(ground, RGB(0, 0, 0)), 10) << "a light ground";
-    EXPECT_EQ(client.Ink(label, ground), RGB(0xEA, 0x33, 0x23));
-    client.SaveBmp(BinaryDir() + L"e2e-wakeup-overdue.bmp");
-    EXPECT_TRUE(e2e::WaitUntil([&] { return Text(w, kOverdue) != first; }, 3s)) << "counts every second";
+    // While the window is open the program's tick moves its clock on every second: the same call
+    // that shows the overdue label from a minute on (the window's own test drives that with its
+    // clock, so no test waits a real minute). Not a minute late yet, the label is hidden.
+    const std::wstring shown = Text(w, kTime);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Text(w, kTime) != shown; }, 3s)) << "the clock counts every second";
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, kOverdue)));
 
     Click(w, kOk);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
