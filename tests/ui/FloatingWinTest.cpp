@@ -92,27 +92,18 @@ bool HasStyle(const fw::Window& w) {
     return (GetWindowLongPtrW(w.Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-// Synthetic mouse input, as the user's hand gives it.
+// Synthetic mouse input, as the user's hand gives it: the cursor is put there and left until it
+// stays (Wine warps the X pointer and may report an older place for a while), then the window under
+// it (or holding the capture) hears of the move at once.
 void MouseTo(int x, int y) {
-    // Wine warps the X pointer and may report an older place for a while: wait until it settles.
-    auto at = [&] {
-        POINT c;
-        GetCursorPos(&c);
-        return c.x == x && c.y == y;
-    };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        SetCursorPos(x, y);
-        fwtest::PumpUntil(at, 300);
-        // The window under the cursor (or holding the capture) hears of the move at once.
-        POINT p{x, y};
-        HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
-        if (target) {
-            ScreenToClient(target, &p);
-            PostMessageW(target, WM_MOUSEMOVE, GetCapture() ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
-        }
-        fwtest::Pump(40);
-        if (at()) return;
+    fwtest::SettleCursor(x, y);
+    POINT p{x, y};
+    HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
+    if (target) {
+        ScreenToClient(target, &p);
+        PostMessageW(target, WM_MOUSEMOVE, GetCapture() ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
     }
+    fwtest::Pump(40);
 }
 
 void MouseButton(bool down) {
