@@ -55,6 +55,8 @@ TEST(OnlineTimerLink, BuildsTheAddressOfEachKindOfTimer) {
     looped.repeat = true;
     looped.onZero = 3;
     looped.lightTheme = false;
+    OnlineTimerInput restarts = Countdown(60);
+    restarts.onZero = OnZero::Restart; // index 1, the lowest one the page is told
     OnlineTimerInput twoWords = Countdown(0);
     twoWords.label = L"Tea time\r\nnow";
 
@@ -73,6 +75,7 @@ TEST(OnlineTimerLink, BuildsTheAddressOfEachKindOfTimer) {
         {"sound from a file", fileSound, B + L"#countdown=00:01:00&enabled=0&seconds=60&theme=0"},
         {"on zero and loop", looped,
          B + L"#countdown=00:01:00&enabled=0&seconds=60&onzero=3&sound=bells&loop=1&theme=1"},
+        {"restarts at zero", restarts, B + L"#countdown=00:01:00&enabled=0&seconds=60&onzero=1&theme=0"},
         {"label encoded", twoWords, B + L"#countdown=00:00:00&enabled=0&seconds=0&title=Tea+time+now&theme=0"},
         {"label with a slash", DateTimer(L"A/B"), B + L"#date=2025-12-31T20:00:00&title=A%2FB&theme=0"},
         {"label with &", DateTimer(L"Tom & Ann"), B + L"#date=2025-12-31T20:00:00&title=Tom+%26+Ann&theme=0"},
