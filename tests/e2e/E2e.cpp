@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -37,7 +39,15 @@ struct Key {
 } // namespace
 
 std::wstring ProgramFolder() {
-    return FromLinuxPath(Env(L"QUORVANT_BINARY_DIR")) + L"\\bin";
+    const std::wstring build = Env(L"QUORVANT_BINARY_DIR");
+    if (build.empty()) {
+        // Without it the folder would be the drive's \bin, and a test that copies the program
+        // folder would copy the system's programs.
+        std::fputs("QUORVANT_BINARY_DIR is not set: run the end-to-end tests through ctest, or set it to the build folder\n",
+                   stderr);
+        std::exit(2);
+    }
+    return FromLinuxPath(build) + L"\\bin";
 }
 std::wstring ProgramPath() {
     return ProgramFolder() + L"\\Quorvant.exe";
