@@ -27,7 +27,7 @@ public:
     void Append(const std::string& line) const {
         if (path_.empty()) return;
         win::KernelHandle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return;
         std::string text = line + "\n";
         DWORD written = 0;

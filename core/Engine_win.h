@@ -1,6 +1,7 @@
 // The engine's Windows side: the two named waitable timers, the tick thread and the alarm thread.
-// Both threads hand their work to the main thread with a synchronous call and wait for it, so
-// ticks, firings and user commands never overlap.
+// Both threads hand their work to the main thread with a synchronous call and wait for it
+// (support's threads, onto the main thread the application bound), so ticks, firings and user
+// commands never overlap.
 #pragma once
 
 #include "core/Engine.h"
@@ -95,7 +96,7 @@ private:
     std::atomic<DWORD> waitError_{0};
 };
 
-// The waitable timers and threads of one main window: EngineTimers for the portable engine, the
+// The waitable timers and threads of one running program: EngineTimers for the portable engine, the
 // threads created suspended, the alarm thread started by the first successful setting, and the
 // shutdown in its order.
 class EngineRuntime : public EngineTimers {
@@ -109,7 +110,7 @@ public:
     bool TimersCreated() const { return alarm_ && wake_; }
     // Creates both threads suspended; tick and fire run on the main thread.
     void CreateThreads(std::function<void()> tick, std::function<void()> fire);
-    // The last engine step of start-up.
+    // Starts the ticks; start-up does this last.
     void StartTicking(DateTime firstTick);
 
     bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;
