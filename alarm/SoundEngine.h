@@ -59,10 +59,10 @@ public:
 // A random file (*.mp3, then *.wav, then *.wma) of folder, or folder itself when it has none.
 std::wstring PickRandomSoundFile(const std::wstring& folder, SoundServices& services);
 
-// The engine's state, owned by the main window: the one alarm stream and the two timers.
+// The engine's state, owned by the program object: the one alarm stream and the two timers.
 class SoundEngine {
 public:
-    // The timers belong to the main window; the engine sets their handlers and the check interval.
+    // The timers belong to the program; the engine sets their handlers and the check interval.
     SoundEngine(AudioApi& audio, SoundServices& services, IntervalTimer& tmrStopSound,
                 IntervalTimer& tmrCheckActivePlaying);
     SoundEngine(const SoundEngine&) = delete;
@@ -70,7 +70,7 @@ public:
 
     void InitSoundEngine(void* window);
     void LoadBassPlugin(const std::wstring& fileName);
-    void FreeSoundEngine(); // the last step of the main window's destruction
+    void FreeSoundEngine(); // when the program ends, after the engine's threads have stopped
 
     // inBackground: the caller does not wait for the decoder and the output device (a preview
     // while the user types); a file that then fails to open stays silent.

@@ -54,7 +54,7 @@ public:
 
 private:
     BeepMelody melody_;
-    std::minstd_rand random_; // seeded once, when the main window creates the engine
+    std::minstd_rand random_; // seeded once, when the program creates the engine
     std::vector<TKxLangSoundName> noNames_;
 };
 

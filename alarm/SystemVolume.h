@@ -18,8 +18,9 @@ public:
     virtual void SetSystemMute(bool mute) = 0;
 };
 
-// The main window's saved state around an alarm or a preview: the first Remember keeps the state
-// from before it; Restore puts it back once, after a short wait with the message loop running.
+// The system volume saved around an alarm or a preview (the program keeps one): the first Remember
+// keeps the state from before it; Restore puts it back once, after a short wait with the message
+// loop running.
 // A value that could not be read is not put back.
 class SavedSystemVolume {
 public:

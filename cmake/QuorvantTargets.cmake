@@ -2,7 +2,9 @@
 #
 # quorvant_library(<name> PORTABLE <files> [WIN <files>] [HOST <files>] [DEPS <targets>] [WIN_LIBS <system libs>])
 #   One static library per subsystem. Portable files build everywhere; WIN files (Foo_win.cpp) only
-#   in the Windows build; HOST files stand in for Win32 services in the native build.
+#   in the Windows build; HOST files stand in for Win32 services in the native build. DEPS are
+#   libraries of the same layer or of the layers below it (cmake/QuorvantLayers.cmake); any other
+#   stops the configuration.
 # quorvant_test(<name> SOURCES <files> LIBS <targets> [WIN_ONLY] [E2E] [LABELS <labels>])
 #   One test executable = one ctest test (starting Wine costs time, so tests are grouped per unit).
 
@@ -14,8 +16,19 @@ function(quorvant_warnings target)
     endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/QuorvantLayers.cmake)
+
 function(quorvant_library name)
     cmake_parse_arguments(A "" "" "PORTABLE;WIN;HOST;DEPS;WIN_LIBS" ${ARGN})
+    quorvant_layer_of(${CMAKE_CURRENT_SOURCE_DIR} layer)
+    foreach(dep IN LISTS A_DEPS)
+        get_target_property(dep_dir ${dep} SOURCE_DIR)
+        quorvant_layer_of(${dep_dir} dep_layer)
+        if(NOT dep_layer STREQUAL layer AND NOT dep_layer IN_LIST QUORVANT_LAYER_USES_${layer})
+            message(FATAL_ERROR "${name} (layer ${layer}) links ${dep} of the layer ${dep_layer} above it or "
+                                "beside it; ${layer} may use: ${QUORVANT_LAYER_USES_${layer}}")
+        endif()
+    endforeach()
     set(sources ${A_PORTABLE})
     if(WIN32)
         list(APPEND sources ${A_WIN})

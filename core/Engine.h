@@ -1,7 +1,7 @@
 // The per-second engine: the next-alarm scan, firing, the overdue pass and the tick, as decisions
-// over the main window's timer list. The clock is NowSeconds (tests inject one); the waitable
-// timers, the window and the alarm window come in through the interfaces below (Engine_win.h binds
-// the timers to Windows, the main window implements the host).
+// over the program's timer list. The clock is NowSeconds (tests inject one); the waitable timers,
+// the windows and the alarm window come in through the interfaces below (Engine_win.h binds the
+// timers to Windows, the program object implements the host).
 #pragma once
 
 #include "core/DateTime.h"
@@ -78,12 +78,13 @@ public:
     virtual bool Arm(Which timer, DateTime localMoment, bool wakeUp) = 0;
 };
 
-// The main window's side of the engine.
+// What the engine shows and hands over outside itself; the program object implements it.
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
     virtual bool ApplicationEnding() = 0;
-    // Tick steps 2-5.
+    // What a tick shows: the main window's title and list, the floating windows, the alarm
+    // window's clock, the metronome.
     virtual bool MainWindowVisible() = 0;
     virtual void SetMainCaption(const std::wstring& caption) = 0;
     virtual void RepaintTimerList() = 0;
@@ -99,11 +100,11 @@ public:
     virtual void UpdateListActions() = 0;
 };
 
-// The engine state the main window owns. Main thread only, except NextTickMoment, which the tick
-// thread keeps in its own TickSchedule.
+// The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
+// its next tick in a TickSchedule of its own.
 class TimerEngine {
 public:
-    // timeChangeTimer: the main window's single-shot 15 s timer for the refresh after a clock change.
+    // timeChangeTimer: the program's single-shot 15 s timer for the refresh after a clock change.
     TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer);
     TimerEngine(const TimerEngine&) = delete;
     TimerEngine& operator=(const TimerEngine&) = delete;
@@ -112,8 +113,8 @@ public:
     int ArrangeBy() const { return arrangeBy_; }
 
     void RefreshTimers();
-    void Tick();           // steps 1-5
-    void RefreshDisplay(); // Tick steps 1-3
+    void Tick();           // RefreshDisplay, then the alarm window's clock and the metronome
+    void RefreshDisplay(); // TickMoment from the clock, the main window and the floating windows
     void FireNextTimer();
     void OverduePass();
 

@@ -1,7 +1,6 @@
 #include "core/Engine_win.h"
 
 #include "core/TimeMath_win.h"
-#include "framework/Application_win.h"
 #include "support/KxLib.h"
 
 #include <algorithm>
@@ -27,8 +26,8 @@ public:
     void Append(int64_t value) const { Append(std::to_string(value)); }
     void Append(const std::string& line) const {
         if (path_.empty()) return;
-        fw::KernelHandle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        win::KernelHandle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return;
         std::string text = line + "\n";
         DWORD written = 0;
@@ -125,7 +124,7 @@ bool TSecondTimerThread::Sleep(int64_t ms) {
 }
 
 void TSecondTimerThread::Execute() {
-    auto stopping = [this] { return Terminated() || fw::App().Terminated(); };
+    auto stopping = [this] { return Terminated() || win::MainThreadEnding(); };
     while (!stopping()) {
         // Sleep until the boundary: one wake-up a second instead of polling.
         int64_t wait = schedule_.MillisecondsToWait(NowWithMilliseconds());
@@ -172,7 +171,7 @@ bool TTimerThread::Pause(DWORD ms) {
 }
 
 void TTimerThread::Execute() {
-    auto stopping = [this] { return Terminated() || fw::App().Terminated(); };
+    auto stopping = [this] { return Terminated() || win::MainThreadEnding(); };
     HANDLE handles[2] = {timer_, stopEvent_.Get()};
     DWORD retryMs = 0;
     for (;;) {
@@ -242,7 +241,7 @@ HANDLE EngineRuntime::RecoverAlarmWait(DWORD error) {
     if (!waitFailureReported_) {
         waitFailureReported_ = true;
         // Posted: a message box must not hold up the alarm thread's new wait.
-        fw::App().Post([report = onAlarmWaitFailed_, text] {
+        win::PostToMainThread([report = onAlarmWaitFailed_, text] {
             if (report) report(text);
         });
     }

@@ -1,11 +1,12 @@
 // The engine's Windows side: the two named waitable timers, the tick thread and the alarm thread.
-// Both threads hand their work to the main thread with a synchronous call and wait for it, so
-// ticks, firings and user commands never overlap.
+// Both threads hand their work to the main thread with a synchronous call and wait for it
+// (support's threads, onto the main thread the application bound), so ticks, firings and user
+// commands never overlap.
 #pragma once
 
 #include "core/Engine.h"
-#include "framework/Handle_win.h"
-#include "framework/Thread_win.h"
+#include "support/Handles_win.h"
+#include "support/Thread_win.h"
 
 #include <windows.h>
 
@@ -39,7 +40,7 @@ public:
     void Close() { handle_.Reset(); }
 
 private:
-    fw::KernelHandle handle_;
+    win::KernelHandle handle_;
 };
 
 // Runs tick at the start of every wall-clock second on the main thread. It sleeps until the next
@@ -47,7 +48,7 @@ private:
 // When QUORVANT_TICK_LOG names a file, each tick appends its distance from the second boundary in
 // milliseconds; QUORVANT_ALARM_LOG likewise receives each firing's lateness against its second, when it
 // begins and when it has ended, as two numbers on a line (for the benchmark).
-class TSecondTimerThread : public fw::Thread {
+class TSecondTimerThread : public win::Thread {
 public:
     explicit TSecondTimerThread(std::function<void()> tick);
     ~TSecondTimerThread() override;
@@ -62,14 +63,14 @@ private:
     bool Sleep(int64_t ms); // false when woken to stop
     std::function<void()> tick_;
     TickSchedule schedule_;
-    fw::KernelHandle stopEvent_;
-    fw::KernelHandle sleepTimer_;
+    win::KernelHandle stopEvent_;
+    win::KernelHandle sleepTimer_;
 };
 
 // Waits on the alarm timer and runs fire on the main thread each time it signals. A failed wait
 // runs recover on the main thread, which answers the handle to wait on from then (nullptr: keep
 // the old one), and the wait begins again; one that keeps failing is retried less and less often.
-class TTimerThread : public fw::Thread {
+class TTimerThread : public win::Thread {
 public:
     // WaitForMultipleObjects without a time limit; replaceable so tests can make it fail.
     using WaitFunction = std::function<DWORD(DWORD count, const HANDLE* handles)>;
@@ -88,14 +89,14 @@ private:
     bool Pause(DWORD ms); // false when asked to stop meanwhile
 
     HANDLE timer_;
-    fw::KernelHandle stopEvent_;
+    win::KernelHandle stopEvent_;
     std::function<void()> fire_;
     RecoverFunction recover_;
     WaitFunction wait_;
     std::atomic<DWORD> waitError_{0};
 };
 
-// The waitable timers and threads of one main window: EngineTimers for the portable engine, the
+// The waitable timers and threads of one running program: EngineTimers for the portable engine, the
 // threads created suspended, the alarm thread started by the first successful setting, and the
 // shutdown in its order.
 class EngineRuntime : public EngineTimers {
@@ -109,7 +110,7 @@ public:
     bool TimersCreated() const { return alarm_ && wake_; }
     // Creates both threads suspended; tick and fire run on the main thread.
     void CreateThreads(std::function<void()> tick, std::function<void()> fire);
-    // The last engine step of start-up.
+    // Starts the ticks; start-up does this last.
     void StartTicking(DateTime firstTick);
 
     bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;

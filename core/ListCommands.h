@@ -1,5 +1,5 @@
 // The commands that change the timer list: Add, Edit, Clone, Delete, Enabled, Reset and Cancel
-// Snooze. Each works on the main window's current record and the list's selected row, and every
+// Snooze. Each works on the commands' current record and the list's selected row, and every
 // command that changes the list ends in RefreshTimers. The edit dialog and the alarm window are
 // reached through the interfaces below.
 #pragma once
@@ -58,7 +58,7 @@ struct NewTimerDefaults {
     int volumeLevel = 100;
 };
 
-// The main window's side of the commands.
+// What the commands reach outside the list; the program object implements it.
 class ListCommandsHost {
 public:
     virtual ~ListCommandsHost() = default;
@@ -77,7 +77,7 @@ class ListCommands {
 public:
     ListCommands(TimerList& list, TimerEditor& editor, AlarmNotifier& notifier, ListCommandsHost& host);
 
-    // The main window's current record: every command fills it before use.
+    // The record the commands work on: every command fills it before use.
     TTimerRecord& Current() { return current_; }
 
     void Add();

@@ -105,7 +105,7 @@ struct LoadNote {
 std::wstring SetAsideText(const std::vector<SetAsideItem>& items);
 
 // Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
-// main window's) saves 2000 ms after the last ScheduleLazySave.
+// program's) saves 2000 ms after the last ScheduleLazySave.
 class TimerListStore {
 public:
     static constexpr unsigned kLazySaveMs = 2000;

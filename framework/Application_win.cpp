@@ -6,6 +6,7 @@
 #include "framework/Timer_win.h"
 #include "framework/TrayIcon_win.h"
 #include "support/AppError.h"
+#include "support/Thread_win.h"
 
 #include <commctrl.h>
 
@@ -19,6 +20,15 @@ constexpr UINT_PTR kHintShowTimer = 1, kHintHideTimer = 2, kHintCheckTimer = 3;
 struct SyncCall {
     const std::function<void()>* fn;
     bool ran;
+};
+
+// The application object is the main thread of every worker thread, the engine's too.
+class ApplicationMainThread final : public win::MainThread {
+public:
+    bool IsCurrent() const override { return App().IsMainThread(); }
+    bool Ending() const override { return App().Terminated(); }
+    bool Call(const std::function<void()>& fn) override { return App().RunOnMainThread(fn); }
+    void Post(std::function<void()> fn) override { App().Post(std::move(fn)); }
 };
 
 bool CursorOver(HWND hwnd) {
@@ -46,6 +56,8 @@ Application& Application::Instance() {
 void Application::Init() {
     if (window_) return;
     mainThreadId_ = GetCurrentThreadId();
+    static ApplicationMainThread mainThread;
+    win::BindMainThread(&mainThread);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
                                               ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);

@@ -9,7 +9,7 @@
 #include "framework/Action.h"
 #include "framework/Gdi_win.h"
 #include "framework/Window_win.h"
-#include "settings/AppIni.h"
+#include "support/FormPlacement.h"
 
 #include <windows.h>
 

@@ -2,6 +2,8 @@
 // Values live in the current user's registry key, or in Data.ini beside the program (PORTABLE).
 #pragma once
 
+#include "support/FormPlacement.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,28 +67,6 @@ public:
     virtual bool Write(const std::wstring& path, std::string_view bytes) = 0; // replaces the file atomically
     // Removes what interrupted replacements of the file left beside it (none by default).
     virtual void RemoveStaleTemporaries(const std::wstring& /*path*/) {}
-};
-
-// The window side of SaveFormPlacement / RestoreFormPlacement; the framework's forms implement it.
-struct PlacementRect {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
-class FormPlacement {
-public:
-    virtual ~FormPlacement() = default;
-    virtual std::wstring PlacementClassName() const = 0; // the prefix used when none is given
-    virtual bool IsMaximized() const = 0;
-    virtual PlacementRect CurrentBounds() const = 0; // left, top, width, height now
-    virtual PlacementRect NormalBounds() const = 0;  // the normal-position rectangle
-    virtual void SetBounds(const PlacementRect& bounds) = 0;
-    virtual bool IsScreenCentred() const = 0; // set to be centred on the screen or desktop
-    virtual void UseDesignedPositionCentredInWorkArea() = 0;
-    virtual bool HasMaximizeButton() const = 0;
-    virtual void SetMaximized(bool maximized) = 0; // maximize, or set to normal
-    // The work areas of the monitors there now, in the coordinates of the bounds; none known: the
-    // restored bounds are taken as they are.
-    virtual std::vector<PlacementRect> WorkAreas() const { return {}; }
 };
 
 // The power-scheme keys of the local machine hive that say whether wake timers are allowed.

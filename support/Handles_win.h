@@ -1,5 +1,5 @@
 // Move-only owners of Win32 handles: kernel handles, GDI objects, icons, device contexts and registry
-// keys, and a SelectObject guard. The one set of them: the framework and the program use these.
+// keys, and a SelectObject guard. The one set of them: the Win32 code of every layer uses these.
 #pragma once
 
 #include <windows.h>

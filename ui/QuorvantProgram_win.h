@@ -7,7 +7,6 @@
 #include "alarm/SoundEngine.h"
 #include "alarm/SoundEngine_win.h"
 #include "alarm/SystemVolume.h"
-#include "alarm/Wakeup_win.h"
 #include "alarm/Volume_win.h"
 #include "alarm/WakeTimers.h"
 #include "core/Engine.h"
@@ -19,6 +18,7 @@
 #include "ui/Floating_win.h"
 #include "ui/Alarm_win.h"
 #include "ui/Main_win.h"
+#include "ui/Wakeup_win.h"
 
 #include <windows.h>
 

@@ -141,7 +141,7 @@ TEST_F(EngineWin, WakeFlagFallsBackAndShutdownEndsTheWaitingThread) {
     EXPECT_TRUE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(3600), false));
     ASSERT_TRUE(runtime.AlarmThread()->Started());
 
-    fw::KernelHandle alarm(OpenWaitableTimerW(SYNCHRONIZE, FALSE, TimerName(L"alarm").c_str()));
+    win::KernelHandle alarm(OpenWaitableTimerW(SYNCHRONIZE, FALSE, TimerName(L"alarm").c_str()));
     ASSERT_TRUE(alarm);
     runtime.Shutdown();
     EXPECT_EQ(runtime.AlarmThread(), nullptr); // waited for and gone
@@ -153,7 +153,7 @@ TEST_F(EngineWin, WakeFlagFallsBackAndShutdownEndsTheWaitingThread) {
 TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
     runtime.CreateThreads([] {}, [] {});
     ASSERT_TRUE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(3600), false));
-    fw::KernelHandle shared(CreateWaitableTimerW(nullptr, TRUE, TimerName(L"alarm").c_str()));
+    win::KernelHandle shared(CreateWaitableTimerW(nullptr, TRUE, TimerName(L"alarm").c_str()));
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     runtime.Shutdown({}, true);
     EXPECT_EQ(WaitForSingleObject(shared.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT));

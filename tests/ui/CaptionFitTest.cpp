@@ -2,7 +2,6 @@
 // menus, tool bar), the edit dialog, the notification window and a floating window's menu. A
 // caption's extent in the control's own font is held against the room the control gives it. The
 // test runs at the shared rig's 96 dpi, and again in a rig of its own at 144 dpi.
-#include "alarm/Wakeup_win.h"
 #include "core/TimerRecord.h"
 #include "framework/ThemedMenu_win.h"
 #include "settings/MemorySettings.h"
@@ -13,6 +12,7 @@
 #include "tests/alarm/CaptureUtil.h"
 #include "tests/framework/WinTestUtil.h"
 #include "ui/Alarm_win.h"
+#include "ui/Wakeup_win.h"
 #include "ui/Floating_win.h"
 #include "ui/KxForms_win.h"
 #include "ui/Main_win.h"

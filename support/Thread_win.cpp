@@ -1,11 +1,32 @@
-#include "framework/Thread_win.h"
+#include "support/Thread_win.h"
 
-#include "framework/Application_win.h"
 #include "support/AppError.h"
 
 #include <process.h>
 
-namespace fw {
+namespace win {
+
+namespace {
+std::atomic<MainThread*> boundMainThread{nullptr};
+} // namespace
+
+void BindMainThread(MainThread* mainThread) {
+    boundMainThread = mainThread;
+}
+
+bool OnMainThread() {
+    MainThread* m = boundMainThread;
+    return m && m->IsCurrent();
+}
+
+bool MainThreadEnding() {
+    MainThread* m = boundMainThread;
+    return m && m->Ending();
+}
+
+void PostToMainThread(std::function<void()> fn) {
+    if (MainThread* m = boundMainThread) m->Post(std::move(fn));
+}
 
 Thread::~Thread() {
     if (started_ && !finished_ && !freeOnTerminate_) {
@@ -53,7 +74,7 @@ unsigned __stdcall Thread::Entry(void* p) {
 DWORD Thread::WaitFor(DWORD timeoutMs) {
     if (!started_ || !handle_) return WAIT_OBJECT_0;
     HANDLE h = handle_.Get();
-    if (!App().IsMainThread()) return WaitForSingleObject(h, timeoutMs);
+    if (!OnMainThread()) return WaitForSingleObject(h, timeoutMs);
     // On the main thread: a worker blocked in Synchronize needs us to serve its call, or both wait forever.
     DWORD start = GetTickCount();
     for (;;) {
@@ -71,7 +92,8 @@ DWORD Thread::WaitFor(DWORD timeoutMs) {
 }
 
 bool Thread::Synchronize(const std::function<void()>& fn) {
-    return App().RunOnMainThread(fn);
+    MainThread* m = boundMainThread;
+    return m && m->Call(fn);
 }
 
-} // namespace fw
+} // namespace win

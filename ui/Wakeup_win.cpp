@@ -1,4 +1,4 @@
-#include "alarm/Wakeup_win.h"
+#include "ui/Wakeup_win.h"
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
@@ -103,8 +103,8 @@ TWakeupForm::TWakeupForm()
     KxAlert.Options().width = 0;
     KxAlert.OnClose = [this](fw::AlertWindow&) { DismissAlarm(); };
 
-    // The main picture list at the screen's size until the main window hands over its own; the
-    // program's icon when the list is not in the resources.
+    // The main picture list at the screen's size; the program's icon when the list is not in the
+    // resources.
     int size = ScaleValue(16) >= 32 ? 32 : ScaleValue(16) >= 24 ? 24 : 16;
     if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
         pictures && pictures->Count() > kAlertPicture) {
@@ -155,19 +155,21 @@ void TWakeupForm::CloseAlertsSilently() {
 }
 
 void TWakeupForm::ShowAlarm(const std::wstring& line) {
-    // 1.
+    // The line is kept whole: the list commands compare it with theirs (SameTimer).
     alarmLine_ = line;
     TTimerRecord timer = ParseTimerLine(line);
     alarmMoment_ = timer.AlarmTime;
 
-    // 2.
+    // The snooze button names its length, and a long caption takes both buttons to a smaller font so
+    // that the pair stays alike.
     std::wstring snoozeCaption = SnoozeCaption(Lang, SnoozeSeconds());
     btnSnooze.SetCaption(snoozeCaption);
     fw::FontSpec buttonFont = FontOfSize(ButtonFontPoints(snoozeCaption));
     btnSnooze.SetFont(buttonFont);
     btnOK.SetFont(buttonFont);
 
-    // 3.-4.
+    // An alarm that comes while another is shown joins the summary, newest first, so none is lost;
+    // a first alarm shows its whole label.
     std::wstring momentText = LongTimeText(alarmMoment_);
     std::wstring entry = AlarmEntry(momentText, timer.Label);
     if (Visible()) {
@@ -180,7 +182,8 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
         lblInfo.SetCaption(timer.Label);
     }
 
-    // 5.-7. A hidden window is centred once its height for this alarm is known.
+    // This alarm replaces a pending snooze. A hidden window is centred once its height for this
+    // alarm is known.
     CancelSnooze();
     bool centre = !Visible();
     AlarmButtonLayout layout = LayoutAlarmButtons(timer.Snooze, ClientWidth(), btnSnooze.Left(), btnSnooze.Width(),
@@ -194,7 +197,8 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     // the highlight (leaving it while blinking would end this alarm).
     if (Hooks.leaveFullScreen) Guarded(Hooks.leaveFullScreen);
 
-    // 8.
+    // The timer's floating window blinks until the alarm ends; one that stays on top shows the alarm
+    // itself, so no alert is put over it.
     bool floatingOnTop = false;
     std::wstring windowId = timer.Window.substr(0, 9);
     if (!Trim(windowId).empty() && Hooks.highlightFloatingWindow) {
@@ -203,8 +207,9 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
         floatingOnTop = onTop.value_or(false);
     }
 
-    // 9.-11. The clock and the overdue label are refreshed before anything shows, so a window
-    // shown again never flashes the previous alarm's time until the next tick.
+    // The earlier alerts go without ending the alarm. The clock and the overdue label are refreshed
+    // before anything shows, so a window shown again never flashes the previous alarm's time until
+    // the next tick.
     CloseAlertsSilently();
     UpdateAlarmClock();
     if (timer.ShowMessage) {
@@ -214,7 +219,8 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
         KxAlert.Show(momentText, timer.Label, alertImages_ ? alertImageIndex_ : -1);
     }
 
-    // 12.
+    // Shortly after a resume Windows 10 may keep the audio asleep until there is input: a nudge and a
+    // pause come before the volume is set.
     if (timer.VolumeOn) {
         bool win10 = Hooks.win10OrLater && Hooks.win10OrLater();
         DateTime resume = Hooks.resumeMoment ? Hooks.resumeMoment() : DateTime();
@@ -228,18 +234,17 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
         if (Hooks.setSystemVolume) Guarded([&] { Hooks.setSystemVolume(timer.VolumeLevel); });
     }
 
-    // 13.
+    // The pause lets the window system finish showing the window before it is brought forward.
     if (Visible()) {
         if (Hooks.wait) Hooks.wait(kFrontWaitMs);
         if (Hooks.bringToFront) Hooks.bringToFront(Handle());
         btnOK.SetFocus();
     }
 
-    // 14.-15.
     if (timer.MonitorOn) monitorOn_.Start();
     alarmActive_ = true;
 
-    // 16.
+    // The sound comes last, at the volume just set.
     if (Hooks.playAlarmSound) Guarded([&] { Hooks.playAlarmSound(timer.Sound, timer.SoundLoop); });
     if (Hooks.startPlayDurationTimer) Guarded(Hooks.startPlayDurationTimer);
 }

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-// What the window reaches outside itself; the main window fills these once. Empty hooks do
+// What the window reaches outside itself; the program fills these once. Empty hooks do
 // nothing; the system services have working defaults, which tests replace.
 struct WakeupHooks {
     // The sound engine: PlayAlarmSound(sound, loop, openNonAudio, reportErrors), StopAlarmSound
@@ -31,7 +31,7 @@ struct WakeupHooks {
     std::function<void()> rememberSystemVolume;
     std::function<void(bool mute)> setSystemMute;
     std::function<void(int level)> setSystemVolume;
-    // "SnoozeTime" in seconds, as the main window keeps it.
+    // "SnoozeTime" in seconds, as the program keeps it.
     std::function<int()> snoozeTime;
     // The engine's ResumeMoment.
     std::function<DateTime()> resumeMoment;
@@ -75,8 +75,8 @@ public:
     void KeepInFront();
     void ApplyLanguage() override;
 
-    // The pictures of the pop-up alert (the main picture list and its index); until they are set,
-    // the program's icon.
+    // The pictures of the pop-up alert (a picture list and its index). The window sets the main
+    // picture list at the screen's size when it is made, or the program's icon where that is missing.
     void SetAlertPicture(const fw::ImageList* images, int index);
 
     DateTime AlarmMoment() const { return alarmMoment_; }

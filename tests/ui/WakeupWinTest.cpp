@@ -1,6 +1,6 @@
 // The notification window driven directly under Wine: an injected clock, recording hooks in place
 // of the sound engine, the volume and the system services; and the window on screen in each look.
-#include "alarm/Wakeup_win.h"
+#include "ui/Wakeup_win.h"
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
