@@ -17,6 +17,7 @@
 #include "framework/TrayIcon_win.h"
 #include "ui/TimerListLayout.h"
 #include "settings/Backup.h"
+#include "settings/ProgramOptions.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes_win.h"
 
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,14 +55,26 @@ public:
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
     virtual void SystemTimeChanged() = 0;
     virtual void PowerBroadcast(uintptr_t event) = 0;
-    // The options the program keeps (each already written to its setting by the window).
-    virtual void SetSnoozeTime(int /*seconds*/) {}
-    virtual void SetPlaySoundDuration(int /*duration*/) {}
-    // Re-sorts and refreshes the list.
-    virtual void SetArrangeBy(int /*arrangement*/) {}
+    // The options the window shows; without a program of its own, every option's default.
+    virtual const ProgramOptions& Options() {
+        static const ProgramOptions defaults;
+        return defaults;
+    }
+    // A change the user made in the window: the program keeps it and writes its setting.
+    virtual void ChangeSnoozeTime(int /*seconds*/) {}
+    virtual void ChangePlaySoundDuration(int /*duration*/) {}
+    // Also re-sorts and refreshes the list.
+    virtual void ChangeArrangeBy(int /*arrangement*/) {}
+    virtual void ChangeSingleLine(bool /*on*/) {}
+    virtual void ChangeStayOnTop(bool /*on*/) {}
+    virtual void ChangeLanguage(int32_t /*languageId*/) {}
+    // The Night Mode command: the other theme.
+    virtual void ChangeTheme() {}
+    // The window was shown or hidden to the tray ("TMainFormVisible").
+    virtual void MainWindowShown(bool /*visible*/) {}
     // The store behind List(), for loading a backup; null when there is none.
     virtual TimerListStore* Store() { return nullptr; }
-    // After a backup was loaded into the list.
+    // After a backup was loaded into the list, or the labels changed: sorts, saves and arms.
     virtual void RefreshTimers() {}
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
@@ -70,6 +84,15 @@ public:
     virtual void RebuildFloatingWindows() {}
     // The window was pressed with the mouse: an alarm on screen goes in front of it again.
     virtual void KeepAlarmInFront() {}
+};
+
+// The main window's commands, in the order of its command table.
+enum class MainCommand {
+    Add, Edit, Delete, Clone, Enable, Reset, CancelSnooze, HomePage, Nightjar, Help, Donate, Rate, OpenWebsite,
+    ChangeTheme, Autostart, Exit, CreateScreenshots, NightjarButton,
+    FileMenu, Load, Save, TimerMenu, OptionsMenu, SnoozeMenu, PlaySoundMenu, SingleLine, ArrangeMenu, StayOnTop,
+    LanguageMenu, HelpMenu, Open,
+    Count
 };
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
@@ -174,9 +197,35 @@ protected:
 
 private:
     static fw::FormOptions Options();
+    // One row of the command table: the action (or, for a menu's own item, where its pointer is
+    // kept), its English caption and text number, picture, shortcut and handler.
+    struct CommandRow {
+        enum Flag : unsigned { kHidden = 1, kNoHint = 2, kNotListed = 4 };
+        MainCommand command;
+        fw::Action TMainForm::*action;
+        fw::MenuItem* TMainForm::*item;
+        const wchar_t* name;
+        const wchar_t* caption;
+        int text;
+        int picture;
+        fw::Shortcut shortcut;
+        void (*execute)(TMainForm&);
+        // A menu item's own set-up: its entries, its state.
+        void (*fill)(TMainForm&, fw::MenuItem&) = nullptr;
+        unsigned flags = 0;
+    };
+    static const CommandRow kCommands[];
+    static const CommandRow& Row(MainCommand command);
+    void WireCommands();
+    void AddMenuEntries(fw::MenuItem& parent, std::span<const MainCommand> entries);
+    void FillSnoozeMenu(fw::MenuItem& menu);
+    void FillPlaySoundMenu(fw::MenuItem& menu);
+    void FillArrangeMenu(fw::MenuItem& menu);
+    void RunListCommand(void (ListCommands::*command)());
+    void OpenOnlineTimer();
+    void OpenFromTray();
+    void ToggleSingleLine();
     void WireList();
-    void WireActions();
-    void WireMenus();
     void WireToolBar();
     void WireTray();
     void ShowTrayMenu(fw::Point screen);

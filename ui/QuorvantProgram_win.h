@@ -55,8 +55,7 @@ public:
     TimerEngine* Engine() { return engine_.get(); }
     FloatingWindows& Floating() { return floating_; }
     EngineRuntime* Runtime() { return runtime_.get(); }
-    int SnoozeTime() const { return snoozeTime_; }
-    int PlaySoundDuration() const { return playSoundDuration_; }
+    const ProgramOptions& Options() override { return options_; }
 
     // The application's message hook and the window's: command messages of other starts (both
     // markers required).
@@ -108,9 +107,14 @@ private:
     void RefreshDisplay() override;
     void SystemTimeChanged() override;
     void PowerBroadcast(uintptr_t event) override;
-    void SetSnoozeTime(int seconds) override { snoozeTime_ = seconds; }
-    void SetPlaySoundDuration(int duration) override { playSoundDuration_ = duration; }
-    void SetArrangeBy(int arrangement) override;
+    void ChangeSnoozeTime(int seconds) override { options_.SetSnoozeTime(seconds); }
+    void ChangePlaySoundDuration(int duration) override { options_.SetPlaySoundDuration(duration); }
+    void ChangeArrangeBy(int arrangement) override;
+    void ChangeSingleLine(bool on) override { options_.SetSingleLine(on); }
+    void ChangeStayOnTop(bool on) override { options_.SetStayOnTop(on); }
+    void ChangeLanguage(int32_t languageId) override { options_.SetLanguage(languageId); }
+    void ChangeTheme() override;
+    void MainWindowShown(bool visible) override;
     TimerListStore* Store() override { return &store_; }
     void KeepAlarmInFront() override;
 
@@ -180,5 +184,5 @@ private:
     std::unique_ptr<TMainForm> main_;
     std::array<std::optional<fw::ImageList>, 4> playPictures_;
     FloatingWindows floating_{*this};
-    int snoozeTime_ = 540, playSoundDuration_ = 0;
+    ProgramOptions options_;
 };
