@@ -109,7 +109,6 @@ public:
     TimerEngine& operator=(const TimerEngine&) = delete;
 
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
-    int ArrangeBy() const { return arrangeBy_; }
 
     void RefreshTimers();
     void Tick();           // steps 1-5

@@ -274,12 +274,6 @@ bool TMainForm::InResetZone(const fw::Rect& item) const {
     return quorvant::InResetZone(layout_, {item.left, item.top, item.right, item.bottom}, p.x, p.y);
 }
 
-std::wstring TMainForm::ScheduleText(int index) const {
-    TimerList& list = host_.List();
-    if (index < 0 || index >= list.Count()) return {};
-    return ::ScheduleText(list.Line(index));
-}
-
 
 void TMainForm::ForgetPaintedItems() {
     paintedKeys_.clear();
@@ -1124,8 +1118,8 @@ void TMainForm::ApplyLanguage() {
             fw::Action& action = this->*row.action;
             Lang.TranslateAction(action, row.text);
             action.SetHint(action.Caption());
-        } else if (fw::MenuItem* item = this->*row.item) {
-            Lang.TranslateMenuItem(*item, row.text);
+        } else if (row.item && this->*row.item) {
+            Lang.TranslateMenuItem(*(this->*row.item), row.text);
         }
     }
     const std::wstring homePage = Lang.GetText(166, L"%1 Home Page");
@@ -1285,10 +1279,6 @@ void TMainForm::ShowMainWindow(bool bringToFront) {
     FitToWorkArea(Handle());
     KeepInWorkArea(Handle());
     if (bringToFront) BringWindowToFront(Handle());
-}
-
-void TMainForm::HideToTray() {
-    Close();
 }
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
