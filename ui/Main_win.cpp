@@ -274,7 +274,6 @@ bool TMainForm::InResetZone(const fw::Rect& item) const {
     return quorvant::InResetZone(layout_, {item.left, item.top, item.right, item.bottom}, p.x, p.y);
 }
 
-
 void TMainForm::ForgetPaintedItems() {
     paintedKeys_.clear();
 }
@@ -656,25 +655,35 @@ namespace {
 constexpr MainCommand kSeparator = MainCommand::Count;
 
 // The menus, entry by entry.
-constexpr MainCommand kMainMenu[] = {MainCommand::FileMenu, MainCommand::TimerMenu, MainCommand::OptionsMenu,
-                                     MainCommand::HelpMenu};
-constexpr MainCommand kFileMenu[] = {MainCommand::Load, MainCommand::Save, kSeparator, MainCommand::Exit};
+// clang-format off
+constexpr MainCommand kMainMenu[] = {
+    MainCommand::FileMenu, MainCommand::TimerMenu, MainCommand::OptionsMenu, MainCommand::HelpMenu};
+constexpr MainCommand kFileMenu[] = {
+    MainCommand::Load, MainCommand::Save, kSeparator,
+    MainCommand::Exit};
 // The main menu's "Timer" and the list's context menu.
-constexpr MainCommand kTimerMenu[] = {MainCommand::Enable, MainCommand::Reset,  kSeparator,
-                                      MainCommand::Add,    MainCommand::Edit,   MainCommand::Clone,
-                                      MainCommand::Delete, kSeparator,          MainCommand::OpenWebsite};
+constexpr MainCommand kTimerMenu[] = {
+    MainCommand::Enable, MainCommand::Reset, kSeparator,
+    MainCommand::Add, MainCommand::Edit, MainCommand::Clone, MainCommand::Delete, kSeparator,
+    MainCommand::OpenWebsite};
 constexpr MainCommand kOptionsMenu[] = {
-    MainCommand::SnoozeMenu,  MainCommand::PlaySoundMenu, kSeparator,
-    MainCommand::Autostart,   MainCommand::ChangeTheme,   MainCommand::SingleLine,
-    MainCommand::ArrangeMenu, MainCommand::StayOnTop,     kSeparator,
+    MainCommand::SnoozeMenu, MainCommand::PlaySoundMenu, kSeparator,
+    MainCommand::Autostart, MainCommand::ChangeTheme, MainCommand::SingleLine, MainCommand::ArrangeMenu,
+    MainCommand::StayOnTop, kSeparator,
     MainCommand::LanguageMenu};
-constexpr MainCommand kSnoozeMenu[] = {MainCommand::CancelSnooze}; // then its separator and the lengths
-constexpr MainCommand kHelpMenu[] = {MainCommand::Help,     kSeparator,          MainCommand::HomePage,
-                                     MainCommand::Nightjar, kSeparator,          MainCommand::Rate,
-                                     MainCommand::Donate};
-constexpr MainCommand kTrayMenu[] = {MainCommand::Open, kSeparator, MainCommand::Autostart, kSeparator,
-                                     MainCommand::Add,  kSeparator, MainCommand::Help,      MainCommand::HomePage,
-                                     kSeparator,        MainCommand::Exit};
+// Then its own separator and the snooze lengths.
+constexpr MainCommand kSnoozeMenu[] = {MainCommand::CancelSnooze};
+constexpr MainCommand kHelpMenu[] = {
+    MainCommand::Help, kSeparator,
+    MainCommand::HomePage, MainCommand::Nightjar, kSeparator,
+    MainCommand::Rate, MainCommand::Donate};
+constexpr MainCommand kTrayMenu[] = {
+    MainCommand::Open, kSeparator,
+    MainCommand::Autostart, kSeparator,
+    MainCommand::Add, kSeparator,
+    MainCommand::Help, MainCommand::HomePage, kSeparator,
+    MainCommand::Exit};
+// clang-format on
 
 fw::Shortcut Key(unsigned key) {
     fw::Shortcut s;
@@ -690,6 +699,7 @@ fw::Shortcut CtrlShiftAlt(unsigned key) {
 
 } // namespace
 
+// clang-format off
 // One row per command, in the order of the action list. A row with an action makes the action
 // (menus show it through the action); one without makes a menu item of its own. Captions with a
 // text number 0 are composed in ApplyLanguage.
@@ -780,6 +790,7 @@ const TMainForm::CommandRow TMainForm::kCommands[] = {
          m.SetDefault(true);
      }},
 };
+// clang-format on
 
 const TMainForm::CommandRow& TMainForm::Row(MainCommand command) {
     return kCommands[static_cast<size_t>(command)];

@@ -87,6 +87,7 @@ public:
 };
 
 // The main window's commands, in the order of its command table.
+// clang-format off
 enum class MainCommand {
     Add, Edit, Delete, Clone, Enable, Reset, CancelSnooze, HomePage, Nightjar, Help, Donate, Rate, OpenWebsite,
     ChangeTheme, Autostart, Exit, CreateScreenshots, NightjarButton,
@@ -94,6 +95,7 @@ enum class MainCommand {
     LanguageMenu, HelpMenu, Open,
     Count
 };
+// clang-format on
 
 class TMainForm : public TMainFormBase, public WinThemeHost {
 public:

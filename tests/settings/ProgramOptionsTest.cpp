@@ -18,7 +18,8 @@ TEST(ProgramOptions, MissingAndDamagedValuesReadAsTheirDefaults) {
         void (*fill)(MemorySettingsBackend&);
     } cases[] = {
         {"missing", [](MemorySettingsBackend&) {}},
-        {"damaged", [](MemorySettingsBackend& b) {
+        {"damaged",
+         [](MemorySettingsBackend& b) {
              // Texts where numbers and switches belong.
              for (const wchar_t* name : {L"SnoozeTime", L"PlaySoundDuration", L"ArrangeBy", L"IsSingleLine",
                                          L"StayOnTop", L"Language", L"LightTheme"})
