@@ -110,7 +110,6 @@ public:
     TimerEngine& operator=(const TimerEngine&) = delete;
 
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
-    int ArrangeBy() const { return arrangeBy_; }
 
     void RefreshTimers();
     void Tick();           // RefreshDisplay, then the alarm window's clock and the metronome

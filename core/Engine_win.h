@@ -128,8 +128,6 @@ public:
     // A duplicate instance passes leaveTimers: the named timers belong to the instance that stays.
     void Shutdown(const std::function<void()>& dropFloatingWindows = {}, bool leaveTimers = false);
 
-    HANDLE AlarmHandle() const { return alarm_.Get(); }
-    HANDLE WakeHandle() const { return wake_.Get(); }
     TSecondTimerThread* SecondThread() const { return second_.get(); }
     TTimerThread* AlarmThread() const { return timerThread_.get(); }
 

@@ -95,8 +95,7 @@ void ListCommands::AppendAndSelect() {
 void ListCommands::Add() {
     if (editor_.IsOpen()) return; // a second Add, for example from another start of the program
 
-    std::vector<std::wstring>& names = ExistingNames();
-    names.clear();
+    std::vector<std::wstring> names;
     for (const std::wstring& line : list_.Lines()) names.push_back(ReadLabel(line));
 
     DateTime now = NowSeconds();

@@ -77,9 +77,6 @@ class ListCommands {
 public:
     ListCommands(TimerList& list, TimerEditor& editor, AlarmNotifier& notifier, ListCommandsHost& host);
 
-    // The record the commands work on: every command fills it before use.
-    TTimerRecord& Current() { return current_; }
-
     void Add();
     void Edit();
     void Clone();

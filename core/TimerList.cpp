@@ -309,10 +309,6 @@ void TimerListStore::LoadTimerList() {
     if (!ConvertLegacyLines() && !note_.setAside.empty()) SaveTimerList();
 }
 
-bool TimerListStore::Loaded() const {
-    return loadedFrom_ && loadedFrom_ == Store();
-}
-
 bool TimerListStore::ConvertLegacyLines() {
     Format2OnExit restore;
     // Each legacy line is converted on its own, also among new lines: read with format 2's

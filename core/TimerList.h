@@ -49,7 +49,6 @@ public:
 
     void BeginUpdate() { ++updating_; }
     void EndUpdate();
-    bool Updating() const { return updating_ > 0; }
 
     void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
 
@@ -137,8 +136,6 @@ public:
     // written. Does nothing until the list has been loaded from this store: a list that never
     // read the stored one must not replace it. Settings errors reach the caller.
     void SaveTimerList();
-    // Whether the list was loaded from the store that saves would write to.
-    bool Loaded() const;
     // Saves once, 2000 ms after the last call.
     void ScheduleLazySave();
 

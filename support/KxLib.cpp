@@ -15,7 +15,6 @@ constexpr std::wstring_view kProductName = L"Quorvant";
 struct UnitState {
     std::wstring programCaption;
     CapabilityFlags capabilities;
-    std::vector<std::wstring> existingNames;
 };
 
 UnitState& Unit() {
@@ -187,6 +186,3 @@ bool IsPackagedAppAt(std::wstring_view programFile, const std::wstring& programF
            FileExists(JoinPath(programFolder, L"resources.pri"));
 }
 
-std::vector<std::wstring>& ExistingNames() {
-    return Unit().existingNames;
-}

@@ -108,11 +108,6 @@ inline bool IsPackagedApp() {
 // lies in the program folder.
 bool IsPackagedAppAt(std::wstring_view programFile, const std::wstring& programFolder);
 
-// ---- Shared lists
-
-// The labels of all timers, filled right before a default label is computed.
-std::vector<std::wstring>& ExistingNames();
-
 // ---- System information lines at the head of the log
 
 struct WindowsVersion {

@@ -203,7 +203,6 @@ void InitSupportLibrary(const SupportStartup& startup) {
     SetDebugMode(HasSwitch(startup.arguments, L"DEBUG"));
     RotateLogs();
     ClearLogLines();
-    ExistingNames().clear();
     LogSystemInfo();
     if (startup.setHandCursor) startup.setHandCursor();
     if (startup.setMetronomePath) startup.setMetronomePath();
@@ -220,5 +219,4 @@ void InitSupportLibrary(const SupportStartup& startup) {
 void FinalizeSupportLibrary() {
     RemovePrivateFonts();
     ClearLogLines();
-    ExistingNames().clear();
 }

@@ -964,14 +964,6 @@ void FloatingWindows::LeaveFullScreenForDialog() {
     for (auto& w : windows_) w->SetFullScreen(false);
 }
 
-void FloatingWindows::ApplyTheme() {
-    const FloatingColours colours = host_.Colours();
-    for (auto& w : windows_) {
-        w->ApplyPainter();
-        w->ApplyColours(colours);
-    }
-}
-
 void FloatingWindows::MarkAttachedWindows(TFloatingForm& grabbed) {
     std::vector<Box> boxes;
     size_t self = 0;

@@ -86,15 +86,11 @@ public:
     ~TFloatingForm() override;
 
     const std::wstring& Id() const { return id_; }
-    int CountdownSeconds() const { return countdownSeconds_; }
-    bool Running() const { return running_; }
     bool AlwaysOnTop() const { return alwaysOnTop_; }
     bool FullScreen() const { return fullScreen_; }
     bool Highlighted() const { return highlightOn_; }
     int HighlightCounter() const { return highlightCounter_; }
     bool Attached() const { return attached_; }
-    bool Grabbed() const { return grabbed_; }
-    bool Dragging() const { return mouseDown_; }
     bool SavePending() const { return tmrSave.Enabled(); }
     floating::Box Bounds() const;
 
@@ -214,8 +210,6 @@ public:
     void FlushPendingSaves();
     bool AnyFloatingFullScreen() const;
     void LeaveFullScreenForDialog();
-    // The theme changed: painter and colours on every window.
-    void ApplyTheme();
 
     // The drag of one window: the group that moves with it.
     void MarkAttachedWindows(TFloatingForm& grabbed);

@@ -24,7 +24,9 @@
 #include "ui/WebLinks_win.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -108,12 +110,11 @@ TMainForm::TMainForm(MainWindowHost& host)
       host_(host) {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
-    SingleLine = ReadBoolSetting(L"IsSingleLine", false);
+    SingleLine = host_.Options().SingleLine();
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
     SetMainPictures(MainPictureSize(ScaleFactorAt(WindowDpi(Handle()))));
-    WireActions();
-    WireMenus();
+    WireCommands();
     WireToolBar();
     toolBarFollower_.form = this;
     toolBarFollower_.cancelSnooze = actCancelSnooze.Visible();
@@ -132,9 +133,9 @@ TMainForm::TMainForm(MainWindowHost& host)
     OnMove = [this] {
         if (Visible()) tmrSavePlacement.Restart();
     };
-    OnClose = [](fw::CloseAction& action) {
+    OnClose = [this](fw::CloseAction& action) {
         action = fw::CloseAction::Hide;
-        WriteBoolSetting(L"TMainFormVisible", false);
+        host_.MainWindowShown(false);
     };
     // Hints never use the ordinary hint window: the application's tracking tooltip shows them,
     // until the hint changes.
@@ -197,7 +198,7 @@ void TMainForm::ApplyTheme() {
     DefaultThemeSystem().mainWindow = [this] { return Handle(); };
     SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
     Themes().Attach(this, &DefaultThemeSystem());
-    Themes().Startup(Settings);
+    Themes().Startup(&host_.Options());
     // Windows setting changes: formats, high contrast, colours, pictures, layout.
     fw::App().OnSettingChange = [](WPARAM, LPARAM) { Themes().ApplySystemSettings(); };
 }
@@ -272,13 +273,6 @@ bool TMainForm::InResetZone(const fw::Rect& item) const {
     fw::Point p = lbAlarmView.ScreenToClient(CursorPosition());
     return quorvant::InResetZone(layout_, {item.left, item.top, item.right, item.bottom}, p.x, p.y);
 }
-
-std::wstring TMainForm::ScheduleText(int index) const {
-    TimerList& list = host_.List();
-    if (index < 0 || index >= list.Count()) return {};
-    return ::ScheduleText(list.Line(index));
-}
-
 
 void TMainForm::ForgetPaintedItems() {
     paintedKeys_.clear();
@@ -653,238 +647,281 @@ void TMainForm::UpdateListActions() {
     actOpenWebsite.SetEnabled(s.editEnabled);
 }
 
-void TMainForm::WireActions() {
-    struct Binding {
-        fw::Action& action;
-        const wchar_t* name;
-        const wchar_t* caption;
-        int picture;
-        fw::Shortcut shortcut;
-        void (ListCommands::*command)();
-    } bindings[] = {
-        {actAdd, L"actAdd", L"Add", 0, Ctrl('N'), &ListCommands::Add},
-        {actEdit, L"actEdit", L"Edit", 1, Ctrl(VK_RETURN), &ListCommands::Edit},
-        {actDelete, L"actDelete", L"Delete", 2, Ctrl(VK_DELETE), &ListCommands::Delete},
-        {actClone, L"actClone", L"Clone", 10, {}, &ListCommands::Clone},
-        {actEnable, L"actEnable", L"Enabled", -1, Ctrl('E'), &ListCommands::ToggleEnabled},
-        {actReset, L"actReset", L"Reset", 6, Ctrl('R'), &ListCommands::Reset},
-        {actCancelSnooze, L"actCancelSnooze", L"Cancel Snooze", 17, {}, &ListCommands::CancelSnooze},
-    };
-    for (Binding& b : bindings) {
-        b.action.SetName(b.name);
-        b.action.SetCaption(b.caption);
-        b.action.SetHint(b.caption);
-        b.action.SetImageIndex(b.picture);
-        b.action.SetShortcut(b.shortcut);
-        auto command = b.command;
-        b.action.OnExecute = [this, command](fw::Action&) {
-            if (ListCommands* commands = host_.Commands()) (commands->*command)();
-        };
-        alMain.Add(b.action);
-    }
-    // Reset runs only while it is shown and enabled (a shortcut reaches a hidden action too).
-    actReset.OnExecute = [this](fw::Action& a) {
-        if (!a.Visible() || !a.Enabled()) return;
-        if (ListCommands* commands = host_.Commands()) commands->Reset();
-    };
-    actCancelSnooze.SetVisible(false);
+// ---- Commands and menus
 
-    struct Page {
-        fw::Action& action;
-        const wchar_t* name;
-        const wchar_t* caption;
-        int picture;
-        quorvant::WebPage page;
-    } pages[] = {
-        {actHomePage, L"actHomePage", L"Quorvant Home Page", 11, quorvant::WebPage::HomePage},
-        {actNightjar, L"actNightjar", L"Nightjar Home Page", 16, quorvant::WebPage::Sibling},
-        {actHelp, L"actHelp", L"Help", 9, quorvant::WebPage::Help},
-        {actDonate, L"actDonate", L"Donate", 15, quorvant::WebPage::Donate},
-        {actRate, L"actRate", L"Rate and review", 32, quorvant::WebPage::Rate},
-    };
-    for (Page& p : pages) {
-        p.action.SetName(p.name);
-        p.action.SetCaption(p.caption);
-        p.action.SetHint(p.caption);
-        p.action.SetImageIndex(p.picture);
-        quorvant::WebPage page = p.page;
-        p.action.OnExecute = [page](fw::Action&) { quorvant::OpenWebPage(page); };
-        alMain.Add(p.action);
-    }
-    fw::Shortcut f1;
-    f1.key = VK_F1;
-    actHelp.SetShortcut(f1);
-    actNightjarButton.SetCaption(L"Nightjar");
-    actNightjarButton.SetImageIndex(16);
-    actNightjarButton.OnExecute = [this](fw::Action&) { actNightjar.Execute(); };
-    actRate.SetVisible(false);
+namespace {
 
-    actOpenWebsite.SetName(L"actOpenWebsite");
-    actOpenWebsite.SetCaption(L"Online Timer");
-    actOpenWebsite.SetHint(L"Online Timer");
-    actOpenWebsite.SetImageIndex(20);
-    actOpenWebsite.SetVisible(false);
-    actOpenWebsite.OnExecute = [this](fw::Action&) {
-        TimerList& list = host_.List();
-        int i = list.ItemIndex();
-        if (i < 0 || i >= list.Count()) return;
-        quorvant::OpenOnlineTimer(quorvant::OnlineTimerInputFromLine(list.Line(i), Themes().IsLightTheme()));
-    };
-    alMain.Add(actOpenWebsite);
+// What the menus hold besides commands: a separator.
+constexpr MainCommand kSeparator = MainCommand::Count;
 
-    actChangeTheme.SetName(L"actChangeTheme");
-    actChangeTheme.SetCaption(L"Night Mode");
-    actChangeTheme.SetHint(L"Night Mode");
-    actChangeTheme.SetImageIndex(31);
-    actChangeTheme.OnExecute = [](fw::Action&) { Themes().ChangeTheme(Settings); };
-    alMain.Add(actChangeTheme);
+// The menus, entry by entry.
+// clang-format off
+constexpr MainCommand kMainMenu[] = {
+    MainCommand::FileMenu, MainCommand::TimerMenu, MainCommand::OptionsMenu, MainCommand::HelpMenu};
+constexpr MainCommand kFileMenu[] = {
+    MainCommand::Load, MainCommand::Save, kSeparator,
+    MainCommand::Exit};
+// The main menu's "Timer" and the list's context menu.
+constexpr MainCommand kTimerMenu[] = {
+    MainCommand::Enable, MainCommand::Reset, kSeparator,
+    MainCommand::Add, MainCommand::Edit, MainCommand::Clone, MainCommand::Delete, kSeparator,
+    MainCommand::OpenWebsite};
+constexpr MainCommand kOptionsMenu[] = {
+    MainCommand::SnoozeMenu, MainCommand::PlaySoundMenu, kSeparator,
+    MainCommand::Autostart, MainCommand::ChangeTheme, MainCommand::SingleLine, MainCommand::ArrangeMenu,
+    MainCommand::StayOnTop, kSeparator,
+    MainCommand::LanguageMenu};
+// Then its own separator and the snooze lengths.
+constexpr MainCommand kSnoozeMenu[] = {MainCommand::CancelSnooze};
+constexpr MainCommand kHelpMenu[] = {
+    MainCommand::Help, kSeparator,
+    MainCommand::HomePage, MainCommand::Nightjar, kSeparator,
+    MainCommand::Rate, MainCommand::Donate};
+constexpr MainCommand kTrayMenu[] = {
+    MainCommand::Open, kSeparator,
+    MainCommand::Autostart, kSeparator,
+    MainCommand::Add, kSeparator,
+    MainCommand::Help, MainCommand::HomePage, kSeparator,
+    MainCommand::Exit};
+// clang-format on
 
-    // "Run at Windows startup": the state is read back after every toggle, so a refused write
-    // leaves it unchecked.
-    actAutostart.SetName(L"actAutostart");
-    actAutostart.SetCaption(L"Run at Windows startup");
-    actAutostart.OnExecute = [this](fw::Action&) {
-        host_.ToggleAutostart();
-        actAutostart.SetChecked(host_.AutostartEnabled());
-    };
-    alMain.Add(actAutostart);
-    actExit.SetName(L"actExit");
-    actExit.SetCaption(L"Exit");
-    actExit.SetImageIndex(12);
-    actExit.OnExecute = [this](fw::Action&) { host_.ExitProgram(); };
-    alMain.Add(actExit);
-
-    actCreateScreenshots.SetName(L"actCreateScreenshots");
-    fw::Shortcut k;
-    k.key = 'K';
-    k.ctrl = k.shift = k.alt = true;
-    actCreateScreenshots.SetShortcut(k);
-    actCreateScreenshots.OnExecute = [this](fw::Action&) { CreateScreenshots(); };
-    alMain.Add(actCreateScreenshots);
-    SetActionList(&alMain);
+fw::Shortcut Key(unsigned key) {
+    fw::Shortcut s;
+    s.key = key;
+    return s;
 }
 
-void TMainForm::WireMenus() {
-    fw::MenuItem& root = mmMain.Items();
-    miFile = &root.Add(L"File");
-    miFile->SetName(L"miFile");
-    miLoad = &miFile->Add(L"Load from File");
-    miLoad->SetName(L"miLoad");
-    miLoad->SetImageIndex(14);
-    miLoad->OnClick = [this](fw::MenuItem&) { LoadFromFile(); };
-    miSave = &miFile->Add(L"Save to File");
-    miSave->SetName(L"miSave");
-    miSave->SetImageIndex(4);
-    miSave->OnClick = [this](fw::MenuItem&) { SaveToFile(); };
-    miFile->AddSeparator();
-    miFile->Add(actExit);
+fw::Shortcut CtrlShiftAlt(unsigned key) {
+    fw::Shortcut s = Ctrl(key);
+    s.shift = s.alt = true;
+    return s;
+}
 
-    auto timerItems = [this](fw::MenuItem& m) {
-        m.Add(actEnable);
-        m.Add(actReset);
-        m.AddSeparator();
-        m.Add(actAdd);
-        m.Add(actEdit);
-        m.Add(actClone);
-        m.Add(actDelete);
-        m.AddSeparator();
-        m.Add(actOpenWebsite);
-    };
-    miTimer = &root.Add(L"Timer");
-    miTimer->SetName(L"miTimer");
-    timerItems(*miTimer);
-    timerItems(pmMain.Items());
+} // namespace
 
-    miOptions = &root.Add(L"Options");
-    miOptions->SetName(L"miOptions");
-    miSnooze = &miOptions->Add(L"Snooze");
-    miSnooze->SetName(L"miSnooze");
-    miSnooze->Add(actCancelSnooze);
-    miCancelSnoozeSep = &miSnooze->AddSeparator();
+// clang-format off
+// One row per command, in the order of the action list. A row with an action makes the action
+// (menus show it through the action); one without makes a menu item of its own. Captions with a
+// text number 0 are composed in ApplyLanguage.
+const TMainForm::CommandRow TMainForm::kCommands[] = {
+    {MainCommand::Add, &TMainForm::actAdd, nullptr, L"actAdd", L"Add", 1, 0, Ctrl('N'),
+     [](TMainForm& f) { f.RunListCommand(&ListCommands::Add); }},
+    {MainCommand::Edit, &TMainForm::actEdit, nullptr, L"actEdit", L"Edit", 2, 1, Ctrl(VK_RETURN),
+     [](TMainForm& f) { f.RunListCommand(&ListCommands::Edit); }},
+    {MainCommand::Delete, &TMainForm::actDelete, nullptr, L"actDelete", L"Delete", 3, 2, Ctrl(VK_DELETE),
+     [](TMainForm& f) { f.RunListCommand(&ListCommands::Delete); }},
+    {MainCommand::Clone, &TMainForm::actClone, nullptr, L"actClone", L"Clone", 6, 10, {},
+     [](TMainForm& f) { f.RunListCommand(&ListCommands::Clone); }},
+    {MainCommand::Enable, &TMainForm::actEnable, nullptr, L"actEnable", L"Enabled", 10, -1, Ctrl('E'),
+     [](TMainForm& f) { f.RunListCommand(&ListCommands::ToggleEnabled); }},
+    // Reset runs only while it is shown and enabled (a shortcut reaches a hidden action too).
+    {MainCommand::Reset, &TMainForm::actReset, nullptr, L"actReset", L"Reset", 67, 6, Ctrl('R'),
+     [](TMainForm& f) {
+         if (f.actReset.Visible() && f.actReset.Enabled()) f.RunListCommand(&ListCommands::Reset);
+     }},
+    {MainCommand::CancelSnooze, &TMainForm::actCancelSnooze, nullptr, L"actCancelSnooze", L"Cancel Snooze", 130, 17,
+     {}, [](TMainForm& f) { f.RunListCommand(&ListCommands::CancelSnooze); }, nullptr, CommandRow::kHidden},
+    {MainCommand::HomePage, &TMainForm::actHomePage, nullptr, L"actHomePage", L"Quorvant Home Page", 0, 11, {},
+     [](TMainForm&) { quorvant::OpenWebPage(quorvant::WebPage::HomePage); }},
+    {MainCommand::Nightjar, &TMainForm::actNightjar, nullptr, L"actNightjar", L"Nightjar Home Page", 0, 16, {},
+     [](TMainForm&) { quorvant::OpenWebPage(quorvant::WebPage::Sibling); }},
+    {MainCommand::Help, &TMainForm::actHelp, nullptr, L"actHelp", L"Help", 0, 9, Key(VK_F1),
+     [](TMainForm&) { quorvant::OpenWebPage(quorvant::WebPage::Help); }},
+    {MainCommand::Donate, &TMainForm::actDonate, nullptr, L"actDonate", L"Donate", 116, 15, {},
+     [](TMainForm&) { quorvant::OpenWebPage(quorvant::WebPage::Donate); }},
+    {MainCommand::Rate, &TMainForm::actRate, nullptr, L"actRate", L"Rate and review", 186, 32, {},
+     [](TMainForm&) { quorvant::OpenWebPage(quorvant::WebPage::Rate); }, nullptr, CommandRow::kHidden},
+    {MainCommand::OpenWebsite, &TMainForm::actOpenWebsite, nullptr, L"actOpenWebsite", L"Online Timer", 176, 20, {},
+     [](TMainForm& f) { f.OpenOnlineTimer(); }, nullptr, CommandRow::kHidden},
+    {MainCommand::ChangeTheme, &TMainForm::actChangeTheme, nullptr, L"actChangeTheme", L"Night Mode", 125, 31, {},
+     [](TMainForm& f) { f.host_.ChangeTheme(); }},
+    // The state of the Run value is read back after every toggle, so a refused write leaves it
+    // unchecked.
+    {MainCommand::Autostart, &TMainForm::actAutostart, nullptr, L"actAutostart", L"Run at Windows startup", 0, -1,
+     {},
+     [](TMainForm& f) {
+         f.host_.ToggleAutostart();
+         f.actAutostart.SetChecked(f.host_.AutostartEnabled());
+     },
+     nullptr, CommandRow::kNoHint},
+    {MainCommand::Exit, &TMainForm::actExit, nullptr, L"actExit", L"Exit", 9, 12, {},
+     [](TMainForm& f) { f.host_.ExitProgram(); }, nullptr, CommandRow::kNoHint},
+    {MainCommand::CreateScreenshots, &TMainForm::actCreateScreenshots, nullptr, L"actCreateScreenshots", L"", 0, -1,
+     CtrlShiftAlt('K'), [](TMainForm& f) { f.CreateScreenshots(); }, nullptr, CommandRow::kNoHint},
+    // The tool bar's button for the sibling product shows its name alone, never translated; it is
+    // in no menu and not in the action list.
+    {MainCommand::NightjarButton, &TMainForm::actNightjarButton, nullptr, L"", L"Nightjar", 0, 16, {},
+     [](TMainForm& f) { f.actNightjar.Execute(); }, nullptr, CommandRow::kNoHint | CommandRow::kNotListed},
+
+    // The menus' own items.
+    {MainCommand::FileMenu, nullptr, &TMainForm::miFile, L"miFile", L"File", 13, -1, {}, nullptr,
+     [](TMainForm& f, fw::MenuItem& m) { f.AddMenuEntries(m, kFileMenu); }},
+    {MainCommand::Load, nullptr, &TMainForm::miLoad, L"miLoad", L"Load from File", 103, 14, {},
+     [](TMainForm& f) { f.LoadFromFile(); }},
+    {MainCommand::Save, nullptr, &TMainForm::miSave, L"miSave", L"Save to File", 101, 4, {},
+     [](TMainForm& f) { f.SaveToFile(); }},
+    {MainCommand::TimerMenu, nullptr, &TMainForm::miTimer, L"miTimer", L"Timer", 58, -1, {}, nullptr,
+     [](TMainForm& f, fw::MenuItem& m) { f.AddMenuEntries(m, kTimerMenu); }},
+    {MainCommand::OptionsMenu, nullptr, &TMainForm::miOptions, L"miOptions", L"Options", 104, -1, {}, nullptr,
+     [](TMainForm& f, fw::MenuItem& m) { f.AddMenuEntries(m, kOptionsMenu); }},
+    {MainCommand::SnoozeMenu, nullptr, &TMainForm::miSnooze, L"miSnooze", L"Snooze", 34, -1, {}, nullptr,
+     [](TMainForm& f, fw::MenuItem& m) {
+         f.AddMenuEntries(m, kSnoozeMenu);
+         f.FillSnoozeMenu(m);
+     }},
+    {MainCommand::PlaySoundMenu, nullptr, &TMainForm::miPlaySound, L"miPlaySound", L"Play Sound", 133, -1, {},
+     nullptr, [](TMainForm& f, fw::MenuItem& m) { f.FillPlaySoundMenu(m); }},
+    {MainCommand::SingleLine, nullptr, &TMainForm::miSingleLine, L"miSingleLine", L"Single Line", 122, -1, {},
+     [](TMainForm& f) { f.ToggleSingleLine(); },
+     [](TMainForm& f, fw::MenuItem& m) { m.SetChecked(f.SingleLine); }},
+    {MainCommand::ArrangeMenu, nullptr, &TMainForm::miArrangeBy, L"miArrangeBy", L"Arrange by", 180, -1, {}, nullptr,
+     [](TMainForm& f, fw::MenuItem& m) { f.FillArrangeMenu(m); }},
+    {MainCommand::StayOnTop, nullptr, &TMainForm::miStayOnTop, L"miStayOnTop", L"Always on Top", 59, -1, {},
+     [](TMainForm& f) { f.SetStayOnTopOption(!f.stayOnTop_); }},
+    // Filled by BuildLanguageMenu; hidden until a language is listed.
+    {MainCommand::LanguageMenu, nullptr, &TMainForm::miLanguage, L"miLanguage", L"Language", 105, -1, {}, nullptr,
+     [](TMainForm&, fw::MenuItem& m) { m.SetVisible(false); }},
+    {MainCommand::HelpMenu, nullptr, &TMainForm::miHelpMenu, L"miHelp", L"Help", 12, -1, {}, nullptr,
+     [](TMainForm& f, fw::MenuItem& m) { f.AddMenuEntries(m, kHelpMenu); }},
+    // The tray's "Open": its caption is the program and its version.
+    {MainCommand::Open, nullptr, &TMainForm::pmitOpen, L"pmitOpen", L"", 0, 13, {}, [](TMainForm& f) { f.OpenFromTray(); },
+     [](TMainForm&, fw::MenuItem& m) {
+         m.SetCaption(L"Quorvant " + GetFileVersionText());
+         m.SetDefault(true);
+     }},
+};
+// clang-format on
+
+const TMainForm::CommandRow& TMainForm::Row(MainCommand command) {
+    return kCommands[static_cast<size_t>(command)];
+}
+
+void TMainForm::RunListCommand(void (ListCommands::*command)()) {
+    if (ListCommands* commands = host_.Commands()) (commands->*command)();
+}
+
+void TMainForm::OpenOnlineTimer() {
+    TimerList& list = host_.List();
+    int i = list.ItemIndex();
+    if (i < 0 || i >= list.Count()) return;
+    quorvant::OpenOnlineTimer(quorvant::OnlineTimerInputFromLine(list.Line(i), Themes().IsLightTheme()));
+}
+
+void TMainForm::OpenFromTray() {
+    if (!Visible()) ShowMainWindow(false);
+    WaitProcessingMessages(100);
+    BringWindowToFront(Handle());
+}
+
+void TMainForm::WireCommands() {
+    static_assert(std::size(kCommands) == static_cast<size_t>(MainCommand::Count));
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        const CommandRow& row = kCommands[i];
+        if (static_cast<size_t>(row.command) != i) throw std::logic_error("command table out of order");
+        if (!row.action) continue;
+        fw::Action& action = this->*row.action;
+        if (!(row.flags & CommandRow::kNotListed)) action.SetName(row.name);
+        action.SetCaption(row.caption);
+        if (!(row.flags & CommandRow::kNoHint)) action.SetHint(row.caption);
+        action.SetImageIndex(row.picture);
+        action.SetShortcut(row.shortcut);
+        if (row.flags & CommandRow::kHidden) action.SetVisible(false);
+        auto execute = row.execute;
+        action.OnExecute = [this, execute](fw::Action&) { execute(*this); };
+        if (!(row.flags & CommandRow::kNotListed)) alMain.Add(action);
+    }
+    SetActionList(&alMain);
+
+    AddMenuEntries(mmMain.Items(), kMainMenu);
+    AddMenuEntries(pmMain.Items(), kTimerMenu);
+    AddMenuEntries(pmTray.Items(), kTrayMenu);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
+    SetMenu(&mmMain);
+    lbAlarmView.SetPopupMenu(&pmMain);
+}
+
+void TMainForm::AddMenuEntries(fw::MenuItem& parent, std::span<const MainCommand> entries) {
+    for (MainCommand command : entries) {
+        if (command == kSeparator) {
+            parent.AddSeparator();
+            continue;
+        }
+        const CommandRow& row = Row(command);
+        if (row.action) {
+            parent.Add(this->*row.action);
+            continue;
+        }
+        fw::MenuItem& item = parent.Add(row.caption);
+        item.SetName(row.name);
+        if (row.picture >= 0) item.SetImageIndex(row.picture);
+        if (row.execute) {
+            auto execute = row.execute;
+            item.OnClick = [this, execute](fw::MenuItem&) { execute(*this); };
+        }
+        if (row.item) this->*row.item = &item;
+        if (row.fill) row.fill(*this, item);
+    }
+}
+
+void TMainForm::FillSnoozeMenu(fw::MenuItem& menu) {
+    // The separator under "Cancel Snooze" shows only with it.
+    miCancelSnoozeSep = &menu.AddSeparator();
     miCancelSnoozeSep->SetVisible(actCancelSnooze.Visible());
     cancelSnoozeSeparator_.separator = miCancelSnoozeSep;
     actCancelSnooze.AddObserver(cancelSnoozeSeparator_);
-    const int snoozeMinutes = ReadIntegerSetting(L"SnoozeTime", 540) / 60;
+    const int snoozeMinutes = host_.Options().SnoozeTime() / 60;
     for (int n = 1; n <= 10; ++n) {
-        fw::MenuItem& item = miSnooze->Add(std::to_wstring(n));
+        fw::MenuItem& item = menu.Add(std::to_wstring(n));
         item.SetName(L"miSnooze" + std::to_wstring(n));
         item.SetRadioGroup(1);
         item.SetTag(n);
         item.OnClick = [this](fw::MenuItem& i) {
             i.SetChecked(true);
-            int seconds = static_cast<int>(i.Tag()) * 60;
-            if (Settings) Settings->WriteInteger(L"SnoozeTime", seconds);
-            host_.SetSnoozeTime(seconds);
+            host_.ChangeSnoozeTime(static_cast<int>(i.Tag()) * 60);
         };
         if (n == snoozeMinutes) item.SetChecked(true);
         snoozeItems_.push_back(&item);
     }
-    miPlaySound = &miOptions->Add(L"Play Sound");
-    miPlaySound->SetName(L"miPlaySound");
-    const int duration = ReadIntegerSetting(L"PlaySoundDuration", 0);
+}
+
+void TMainForm::FillPlaySoundMenu(fw::MenuItem& menu) {
+    const int duration = host_.Options().PlaySoundDuration();
     for (int n = 0; n <= 5; ++n) {
-        fw::MenuItem& item = miPlaySound->Add(L"-" + std::to_wstring(n));
+        fw::MenuItem& item = menu.Add(L"-" + std::to_wstring(n));
         item.SetName(L"miPlaySoundDuration" + std::to_wstring(n));
         item.SetRadioGroup(5);
         item.SetTag(n);
         item.OnClick = [this](fw::MenuItem& i) {
             i.SetChecked(true);
-            if (Settings) Settings->WriteInteger(L"PlaySoundDuration", static_cast<int>(i.Tag()));
-            host_.SetPlaySoundDuration(static_cast<int>(i.Tag()));
+            host_.ChangePlaySoundDuration(static_cast<int>(i.Tag()));
         };
         if (n == duration) item.SetChecked(true);
         durationItems_.push_back(&item);
     }
-    miOptions->AddSeparator();
-    miOptions->Add(actAutostart);
-    miOptions->Add(actChangeTheme);
-    miSingleLine = &miOptions->Add(L"Single Line");
-    miSingleLine->SetName(L"miSingleLine");
-    miSingleLine->SetChecked(SingleLine);
-    miSingleLine->OnClick = [this](fw::MenuItem& i) {
-        SingleLine = !SingleLine;
-        i.SetChecked(SingleLine);
-        LayoutTimerList();
-        lbAlarmView.Invalidate();
-        WriteBoolSetting(L"IsSingleLine", SingleLine);
-    };
-    miArrangeBy = &miOptions->Add(L"Arrange by");
-    miArrangeBy->SetName(L"miArrangeBy");
-    const int arrangement = ReadIntegerSetting(L"ArrangeBy", 0);
+}
+
+void TMainForm::FillArrangeMenu(fw::MenuItem& menu) {
+    const int arrangement = host_.Options().ArrangeBy();
     for (int n = 0; n <= 5; ++n) {
-        fw::MenuItem& item = miArrangeBy->Add(L"-" + std::to_wstring(n));
+        fw::MenuItem& item = menu.Add(L"-" + std::to_wstring(n));
         item.SetName(L"miArrangeBy" + std::to_wstring(n));
         item.SetRadioGroup(6);
         item.SetTag(n);
         item.OnClick = [this](fw::MenuItem& i) {
             i.SetChecked(true);
-            if (Settings) Settings->WriteInteger(L"ArrangeBy", static_cast<int>(i.Tag()));
-            host_.SetArrangeBy(static_cast<int>(i.Tag()));
+            host_.ChangeArrangeBy(static_cast<int>(i.Tag()));
         };
         if (n == arrangement) item.SetChecked(true);
         arrangeItems_.push_back(&item);
     }
-    miStayOnTop = &miOptions->Add(L"Always on Top");
-    miStayOnTop->SetName(L"miStayOnTop");
-    miStayOnTop->OnClick = [this](fw::MenuItem&) { SetStayOnTopOption(!stayOnTop_); };
-    miOptions->AddSeparator();
-    miLanguage = &miOptions->Add(L"Language");
-    miLanguage->SetName(L"miLanguage");
-    miLanguage->SetVisible(false);
+}
 
-    miHelpMenu = &root.Add(L"Help");
-    miHelpMenu->SetName(L"miHelp");
-    miHelpMenu->Add(actHelp);
-    miHelpMenu->AddSeparator();
-    miHelpMenu->Add(actHomePage);
-    miHelpMenu->Add(actNightjar);
-    miHelpMenu->AddSeparator();
-    miHelpMenu->Add(actRate);
-    miHelpMenu->Add(actDonate);
-
-    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
-    SetMenu(&mmMain);
-    lbAlarmView.SetPopupMenu(&pmMain);
+void TMainForm::ToggleSingleLine() {
+    SingleLine = !SingleLine;
+    miSingleLine->SetChecked(SingleLine);
+    LayoutTimerList();
+    lbAlarmView.Invalidate();
+    host_.ChangeSingleLine(SingleLine);
 }
 
 void TMainForm::WireToolBar() {
@@ -967,7 +1004,7 @@ void TMainForm::SetStayOnTopOption(bool on) {
     if (miStayOnTop) miStayOnTop->SetChecked(on);
     if (on == stayOnTop_) return;
     stayOnTop_ = on;
-    WriteBoolSetting(L"StayOnTop", on);
+    host_.ChangeStayOnTop(on);
     const bool visible = Visible();
     if (visible) Hide();
     if (on) {
@@ -988,24 +1025,6 @@ void TMainForm::KeepOnTopInFront() {
 }
 
 void TMainForm::WireTray() {
-    pmitOpen = &pmTray.Items().Add(L"Quorvant " + GetFileVersionText());
-    pmitOpen->SetName(L"pmitOpen");
-    pmitOpen->SetDefault(true);
-    pmitOpen->SetImageIndex(13);
-    pmitOpen->OnClick = [this](fw::MenuItem&) {
-        if (!Visible()) ShowMainWindow(false);
-        WaitProcessingMessages(100);
-        BringWindowToFront(Handle());
-    };
-    pmTray.Items().AddSeparator();
-    pmTray.Items().Add(actAutostart);
-    pmTray.Items().AddSeparator();
-    pmTray.Items().Add(actAdd);
-    pmTray.Items().AddSeparator();
-    pmTray.Items().Add(actHelp);
-    pmTray.Items().Add(actHomePage);
-    pmTray.Items().AddSeparator();
-    pmTray.Items().Add(actExit);
     // Another start (UNINSTALL, an installer) or the user may have changed the Run value meanwhile.
     pmTray.OnPopup = [this] { actAutostart.SetChecked(host_.AutostartEnabled()); };
     trayMain.OnClick = [this](fw::MouseButton button, fw::Point screen) {
@@ -1051,7 +1070,7 @@ void TMainForm::BuildLanguageMenu() {
             CurrentLangId = static_cast<int32_t>(clicked.Tag());
             int found = FindLanguage();
             SwitchLanguage(found >= 0 ? Languages[static_cast<size_t>(found)].Code : L"en");
-            if (Settings) Settings->WriteInteger(L"Language", CurrentLangId);
+            host_.ChangeLanguage(CurrentLangId);
         };
         ++shown;
     }
@@ -1078,7 +1097,8 @@ void TMainForm::SwitchLanguage(const std::wstring& code) {
             list.SetLine(i, FormatTimerLine(r));
         }
     }
-    host_.SetArrangeBy(ReadIntegerSetting(L"ArrangeBy", 0));
+    // The new labels sort anew.
+    host_.RefreshTimers();
 }
 
 void TMainForm::TranslateSubmenus() {
@@ -1102,15 +1122,16 @@ void TMainForm::ApplyLanguage() {
     TMainFormBase::ApplyLanguage();
     SetCaption(L"Quorvant");
     // Every command's caption comes from its text number; a number the language lacks keeps the
-    // English caption.
-    const std::pair<fw::Action*, int> texts[] = {
-        {&actAdd, 1},           {&actEdit, 2},     {&actDelete, 3},        {&actClone, 6},
-        {&actEnable, 10},       {&actReset, 67},   {&actOpenWebsite, 176}, {&actCancelSnooze, 130},
-        {&actChangeTheme, 125}, {&actDonate, 116}, {&actRate, 186},        {&actExit, 9},
-    };
-    for (const auto& [action, number] : texts) {
-        Lang.TranslateAction(*action, number);
-        action->SetHint(action->Caption());
+    // English caption. The composed captions follow.
+    for (const CommandRow& row : kCommands) {
+        if (row.text == 0) continue;
+        if (row.action) {
+            fw::Action& action = this->*row.action;
+            Lang.TranslateAction(action, row.text);
+            action.SetHint(action.Caption());
+        } else if (row.item && this->*row.item) {
+            Lang.TranslateMenuItem(*(this->*row.item), row.text);
+        }
     }
     const std::wstring homePage = Lang.GetText(166, L"%1 Home Page");
     actHomePage.SetCaption(ReplaceAll(homePage, L"%1", L"Quorvant"));
@@ -1124,12 +1145,6 @@ void TMainForm::ApplyLanguage() {
     actAutostart.SetCaption(ReplaceAll(Lang.GetText(42, L"Run at Windows startup"), L"%1", L"Quorvant"));
     actAutostart.SetHint(actAutostart.Caption());
 
-    const std::pair<fw::MenuItem*, int> items[] = {
-        {miFile, 13},       {miLoad, 103},     {miSave, 101},      {miTimer, 58},
-        {miOptions, 104},   {miSnooze, 34},    {miPlaySound, 133}, {miSingleLine, 122},
-        {miArrangeBy, 180}, {miStayOnTop, 59}, {miLanguage, 105},  {miHelpMenu, 12},
-    };
-    for (const auto& [item, number] : items) Lang.TranslateMenuItem(*item, number);
     pmitOpen->SetCaption(L"Quorvant " + GetFileVersionText());
     TranslateSubmenus();
     const bool autoHotkeys = !Lang.NeedsManualHotkeys();
@@ -1269,16 +1284,12 @@ void TMainForm::LayoutControls() {
 }
 
 void TMainForm::ShowMainWindow(bool bringToFront) {
-    WriteBoolSetting(L"TMainFormVisible", true);
+    host_.MainWindowShown(true);
     Show();
     host_.RefreshDisplay();
     FitToWorkArea(Handle());
     KeepInWorkArea(Handle());
     if (bringToFront) BringWindowToFront(Handle());
-}
-
-void TMainForm::HideToTray() {
-    Close();
 }
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

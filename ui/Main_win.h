@@ -17,6 +17,7 @@
 #include "framework/TrayIcon_win.h"
 #include "ui/TimerListLayout.h"
 #include "settings/Backup.h"
+#include "settings/ProgramOptions.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes_win.h"
 
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,14 +55,26 @@ public:
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
     virtual void SystemTimeChanged() = 0;
     virtual void PowerBroadcast(uintptr_t event) = 0;
-    // The options the program keeps (each already written to its setting by the window).
-    virtual void SetSnoozeTime(int /*seconds*/) {}
-    virtual void SetPlaySoundDuration(int /*duration*/) {}
-    // Re-sorts and refreshes the list.
-    virtual void SetArrangeBy(int /*arrangement*/) {}
+    // The options the window shows; without a program of its own, every option's default.
+    virtual const ProgramOptions& Options() {
+        static const ProgramOptions defaults;
+        return defaults;
+    }
+    // A change the user made in the window: the program keeps it and writes its setting.
+    virtual void ChangeSnoozeTime(int /*seconds*/) {}
+    virtual void ChangePlaySoundDuration(int /*duration*/) {}
+    // Also re-sorts and refreshes the list.
+    virtual void ChangeArrangeBy(int /*arrangement*/) {}
+    virtual void ChangeSingleLine(bool /*on*/) {}
+    virtual void ChangeStayOnTop(bool /*on*/) {}
+    virtual void ChangeLanguage(int32_t /*languageId*/) {}
+    // The Night Mode command: the other theme.
+    virtual void ChangeTheme() {}
+    // The window was shown or hidden to the tray ("TMainFormVisible").
+    virtual void MainWindowShown(bool /*visible*/) {}
     // The store behind List(), for loading a backup; null when there is none.
     virtual TimerListStore* Store() { return nullptr; }
-    // After a backup was loaded into the list.
+    // After a backup was loaded into the list, or the labels changed: sorts, saves and arms.
     virtual void RefreshTimers() {}
     // A theme switch: the edit dialog is made anew in the new look.
     virtual void RecreateEditDialog() {}
@@ -72,6 +86,17 @@ public:
     virtual void KeepAlarmInFront() {}
 };
 
+// The main window's commands, in the order of its command table.
+// clang-format off
+enum class MainCommand {
+    Add, Edit, Delete, Clone, Enable, Reset, CancelSnooze, HomePage, Nightjar, Help, Donate, Rate, OpenWebsite,
+    ChangeTheme, Autostart, Exit, CreateScreenshots, NightjarButton,
+    FileMenu, Load, Save, TimerMenu, OptionsMenu, SnoozeMenu, PlaySoundMenu, SingleLine, ArrangeMenu, StayOnTop,
+    LanguageMenu, HelpMenu, Open,
+    Count
+};
+// clang-format on
+
 class TMainForm : public TMainFormBase, public WinThemeHost {
 public:
     explicit TMainForm(MainWindowHost& host);
@@ -81,13 +106,10 @@ public:
     void AttachList();
     // The tray's "Open": show, refresh, keep in the work area, bring to the front.
     void ShowMainWindow(bool bringToFront = true);
-    // The title-bar close: hide to the tray.
-    void HideToTray();
     // The stored placement ("TMainForm" prefix), then the layout; saves wait for it.
     void RestorePlacement();
     void SavePlacement();
     void ShowTrayIcon();
-    void HideTrayIcon() { trayMain.SetActive(false); }
 
     // What the engine and the commands show through the window.
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint);
@@ -117,66 +139,108 @@ public:
     void RecreateEditDialog() override { host_.RecreateEditDialog(); }
     void RefreshEditDialogPictures() override { host_.RefreshEditDialogPictures(); }
 
-    // The list view.
-    void RedrawTimerItem(int index);
-    bool InToggleZone(const fw::Rect& item) const;
-    bool InResetZone(const fw::Rect& item) const;
-    std::wstring ScheduleText(int index) const;
-    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
-    // What a screen reader hears of an item, and the list's accessible object (the caller
-    // releases it; null when Windows has none).
-    std::wstring AccessibleName(int index) const;
+    // The list's accessible object (the caller releases it; null when Windows has none).
     IAccessible* CreateListAccessible();
-    const quorvant::TimerListLayout& ListLayout() const { return layout_; }
-    int HotIndex = -1;
-    bool SingleLine = false;
 
     // Start-up steps the program runs.
     void ApplySingleLineView();
     void BuildLanguageMenu();
     void ApplyStayOnTop(bool on) { SetStayOnTopOption(on); }
-    void SetStayOnTopOption(bool on);
-    bool StayOnTopOption() const { return stayOnTop_; }
     // With "Always on Top": the window in front of the windows of other programs again.
     void KeepOnTopInFront();
     void ApplyPackagedAppCommands();
     void RunHelpCommand() { actHelp.Execute(); }
-    // The toolbar's text buttons by the client width.
-    void ApplyToolBarWidth(int clientWidth);
-    int T1 = 400, T2 = 450, T3 = 500;
-    // Relabels every timer for a switch to the language with that code.
-    void SwitchLanguage(const std::wstring& code);
 
+    // The controls and commands, declared in the order they are made (the child windows' order
+    // follows it). Public are those the program, the tests and the benchmark reach.
     fw::ToolBar tbrMain;
+
+private:
     fw::Shape shpFrame, shpLine;
+
+public:
     fw::ListBox lbAlarmView;
+
+private:
     fw::Timer tmrSavePlacement{3000};
     fw::TrayIcon trayMain;
+
+public:
     fw::MainMenu mmMain;
     fw::PopupMenu pmMain, pmTray;
     fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actOpenWebsite, actCancelSnooze,
-        actChangeTheme, actAutostart, actHomePage, actNightjar, actHelp, actDonate, actRate, actExit,
-        actCreateScreenshots;
+        actChangeTheme, actAutostart, actHomePage, actNightjar, actHelp, actDonate, actRate, actExit;
+
+private:
+    fw::Action actCreateScreenshots;
     // The tool bar's button for the sibling product shows its name alone, never translated.
     fw::Action actNightjarButton;
     fw::ActionList alMain;
+
+public:
     fw::MenuItem *miFile = nullptr, *miLoad = nullptr, *miSave = nullptr, *miTimer = nullptr, *miOptions = nullptr,
-                 *miSnooze = nullptr, *miCancelSnoozeSep = nullptr, *miPlaySound = nullptr, *miSingleLine = nullptr,
-                 *miArrangeBy = nullptr, *miStayOnTop = nullptr, *miLanguage = nullptr, *miHelpMenu = nullptr,
-                 *pmitOpen = nullptr;
-    fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr, *tbClone = nullptr, *tbDelete = nullptr, *tbSepr1 = nullptr,
-                   *tbCancelSnooze = nullptr, *tbOpenWebsite = nullptr, *tbSepr2 = nullptr, *tbChangeTheme = nullptr,
-                   *tbSepr3 = nullptr, *tbHomePage = nullptr, *tbRate = nullptr, *tbDonate = nullptr, *tbHelp = nullptr,
-                   *tbSeprNightjar = nullptr, *tbNightjar = nullptr;
+                 *miSnooze = nullptr, *miPlaySound = nullptr, *miSingleLine = nullptr, *miArrangeBy = nullptr,
+                 *miStayOnTop = nullptr, *miLanguage = nullptr, *miHelpMenu = nullptr;
+    fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr;
+    // The width from which the sibling product's button shows its text.
+    int T3 = 500;
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     static fw::FormOptions Options();
+    fw::MenuItem *miCancelSnoozeSep = nullptr, *pmitOpen = nullptr;
+    fw::ToolButton *tbClone = nullptr, *tbDelete = nullptr, *tbSepr1 = nullptr, *tbCancelSnooze = nullptr,
+                   *tbOpenWebsite = nullptr, *tbSepr2 = nullptr, *tbChangeTheme = nullptr, *tbSepr3 = nullptr,
+                   *tbHomePage = nullptr, *tbRate = nullptr, *tbDonate = nullptr, *tbHelp = nullptr,
+                   *tbSeprNightjar = nullptr, *tbNightjar = nullptr;
+    // The widths from which the list commands' and the online timer's buttons show their texts.
+    int T1 = 400, T2 = 450;
+
+    // The list view.
+    void RedrawTimerItem(int index);
+    bool InToggleZone(const fw::Rect& item) const;
+    bool InResetZone(const fw::Rect& item) const;
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    // What a screen reader hears of an item.
+    std::wstring AccessibleName(int index) const;
+    int HotIndex = -1;
+    bool SingleLine = false;
+    void SetStayOnTopOption(bool on);
+    // The toolbar's text buttons by the client width.
+    void ApplyToolBarWidth(int clientWidth);
+    // Relabels every timer for a switch to the language with that code.
+    void SwitchLanguage(const std::wstring& code);
+    // One row of the command table: the action (or, for a menu's own item, where its pointer is
+    // kept), its English caption and text number, picture, shortcut and handler.
+    struct CommandRow {
+        enum Flag : unsigned { kHidden = 1, kNoHint = 2, kNotListed = 4 };
+        MainCommand command;
+        fw::Action TMainForm::*action;
+        fw::MenuItem* TMainForm::*item;
+        const wchar_t* name;
+        const wchar_t* caption;
+        int text;
+        int picture;
+        fw::Shortcut shortcut;
+        void (*execute)(TMainForm&);
+        // A menu item's own set-up: its entries, its state.
+        void (*fill)(TMainForm&, fw::MenuItem&) = nullptr;
+        unsigned flags = 0;
+    };
+    static const CommandRow kCommands[];
+    static const CommandRow& Row(MainCommand command);
+    void WireCommands();
+    void AddMenuEntries(fw::MenuItem& parent, std::span<const MainCommand> entries);
+    void FillSnoozeMenu(fw::MenuItem& menu);
+    void FillPlaySoundMenu(fw::MenuItem& menu);
+    void FillArrangeMenu(fw::MenuItem& menu);
+    void RunListCommand(void (ListCommands::*command)());
+    void OpenOnlineTimer();
+    void OpenFromTray();
+    void ToggleSingleLine();
     void WireList();
-    void WireActions();
-    void WireMenus();
     void WireToolBar();
     void WireTray();
     void ShowTrayMenu(fw::Point screen);

@@ -40,6 +40,8 @@ QuorvantProgram::~QuorvantProgram() {
 }
 
 bool QuorvantProgram::Create() {
+    options_ = ProgramOptions(Settings);
+    options_.Load();
     // The window first: the sound engine, the volume helper and the instance search need its handle.
     main_ = fw::CreateForm<TMainForm>(*this);
     fw::App().SetMainForm(main_.get());
@@ -89,9 +91,7 @@ void QuorvantProgram::CreateEngineAndSound() {
     engine_->SetTickMoment(NowSeconds());
 
     LoadLanguage();
-    snoozeTime_ = ReadIntegerSetting(L"SnoozeTime", 540);
-    playSoundDuration_ = ReadIntegerSetting(L"PlaySoundDuration", 0);
-    engine_->SetArrangeBy(ReadIntegerSetting(L"ArrangeBy", ArrangeBy::TimeAscending));
+    engine_->SetArrangeBy(options_.ArrangeBy());
     AllowInstanceMessages();
 
     notifier_ = fw::CreateForm<TWakeupForm>();
@@ -151,7 +151,7 @@ void QuorvantProgram::WireWakeup() {
         soundEngine_->PlayAlarmSound(sound, loop, true, false);
     };
     h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
-    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(playSoundDuration_); };
+    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(options_.PlaySoundDuration()); };
     h.rememberSystemVolume = [this] {
         if (savedVolume_) savedVolume_->RememberSystemVolume();
     };
@@ -161,7 +161,7 @@ void QuorvantProgram::WireWakeup() {
     h.setSystemVolume = [this](int level) {
         if (volume_) volume_->SetSystemVolume(level);
     };
-    h.snoozeTime = [this] { return snoozeTime_; };
+    h.snoozeTime = [this] { return options_.SnoozeSeconds(); };
     h.resumeMoment = [this] { return engine_->ResumeMoment(); };
     // The tray shows what the engine last found, without the alarm's picture.
     h.resetTrayIcon = [this] {
@@ -186,7 +186,7 @@ void QuorvantProgram::LoadLanguage() {
             lang.NumberSpace, lang.NoneText);
     };
     Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
-    CurrentLangId = ReadIntegerSetting(L"Language", CurrentLangId);
+    CurrentLangId = options_.Language(CurrentLangId);
     int found = FindLanguage();
     try {
         Lang.Load(found >= 0 ? Languages[static_cast<size_t>(found)].Code : L"en");
@@ -242,7 +242,7 @@ void QuorvantProgram::StartupSequence() {
     form.actAutostart.SetChecked(::AutostartEnabled());
 
     form.RestorePlacement();
-    form.ApplyStayOnTop(ReadBoolSetting(L"StayOnTop", false));
+    form.ApplyStayOnTop(options_.StayOnTop());
     tmrAnotherFirstForm.SetInterval(kFirstDuplicateCheckMs);
     tmrAnotherFirstForm.SetEnabled(true);
     runtime_->StartTicking(NowSeconds());
@@ -430,10 +430,19 @@ void QuorvantProgram::UpdateListActions() {
     if (main_) main_->UpdateListActions();
 }
 
-void QuorvantProgram::SetArrangeBy(int arrangement) {
+void QuorvantProgram::ChangeArrangeBy(int arrangement) {
+    options_.SetArrangeBy(arrangement);
     if (!engine_) return;
     engine_->SetArrangeBy(arrangement);
     engine_->RefreshTimers();
+}
+
+void QuorvantProgram::ChangeTheme() {
+    Themes().ChangeTheme(&options_);
+}
+
+void QuorvantProgram::MainWindowShown(bool visible) {
+    WriteBoolSetting(L"TMainFormVisible", visible);
 }
 
 void QuorvantProgram::RefreshTimers() {

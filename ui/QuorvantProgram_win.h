@@ -1,7 +1,8 @@
-// QuorvantProgram: the composition root. It owns the timer list store, the engine with its
-// threads and waitable timers, the sound engine, the volume, the notification window, the edit
-// dialog, the list commands and the main window, wires them together, and runs the start-up
-// sequence, the requests of other starts and the exit. The main window only shows and asks.
+// QuorvantProgram: the composition root. It owns the options, the timer list store, the engine
+// with its threads and waitable timers, the sound engine, the system volume helpers, the
+// notification window, the edit dialog, the list commands, the main window and the floating
+// windows, wires them together, and runs the start-up sequence, the requests of other starts and
+// the exit. The main window shows what it owns and hands every request and option change to it.
 #pragma once
 
 #include "alarm/SoundEngine.h"
@@ -52,11 +53,7 @@ public:
 
     TMainForm* MainForm() { return main_.get(); }
     TimerList& List() override { return store_.List(); }
-    TimerEngine* Engine() { return engine_.get(); }
-    FloatingWindows& Floating() { return floating_; }
-    EngineRuntime* Runtime() { return runtime_.get(); }
-    int SnoozeTime() const { return snoozeTime_; }
-    int PlaySoundDuration() const { return playSoundDuration_; }
+    const ProgramOptions& Options() override { return options_; }
 
     // The application's message hook and the window's: command messages of other starts (both
     // markers required).
@@ -73,10 +70,7 @@ public:
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
     fw::Timer tmrAllowWakeTimers{kAllowWakeStepMs};
 
-    // Read by the edit dialog each time it shows; only the first start tests it.
-    bool WakeSupported() const { return wakeSupported_; }
     // The edit dialog, made anew when the look changes.
-    TAlarmEditor* Editor() { return editor_.get(); }
     void RecreateEditDialog() override {
         if (editor_) editor_->Recreate();
     }
@@ -108,9 +102,14 @@ private:
     void RefreshDisplay() override;
     void SystemTimeChanged() override;
     void PowerBroadcast(uintptr_t event) override;
-    void SetSnoozeTime(int seconds) override { snoozeTime_ = seconds; }
-    void SetPlaySoundDuration(int duration) override { playSoundDuration_ = duration; }
-    void SetArrangeBy(int arrangement) override;
+    void ChangeSnoozeTime(int seconds) override { options_.SetSnoozeTime(seconds); }
+    void ChangePlaySoundDuration(int duration) override { options_.SetPlaySoundDuration(duration); }
+    void ChangeArrangeBy(int arrangement) override;
+    void ChangeSingleLine(bool on) override { options_.SetSingleLine(on); }
+    void ChangeStayOnTop(bool on) override { options_.SetStayOnTop(on); }
+    void ChangeLanguage(int32_t languageId) override { options_.SetLanguage(languageId); }
+    void ChangeTheme() override;
+    void MainWindowShown(bool visible) override;
     TimerListStore* Store() override { return &store_; }
     void KeepAlarmInFront() override;
 
@@ -159,9 +158,11 @@ private:
     bool startupDone_ = false;
     // Requests of other starts during the start-up, in the order they came, each kind once.
     std::vector<InstanceAction> heldRequests_;
-    // Held behind their interfaces: the notification window and the edit dialog plug in here.
+    // The notification window and the edit dialog; the list commands see them through their
+    // interfaces.
     std::unique_ptr<TWakeupForm> notifier_;
     std::unique_ptr<TAlarmEditor> editor_;
+    // Read by the edit dialog each time it shows; only the first start tests it.
     bool wakeSupported_ = true;
     int allowWakeStep_ = 0;
     std::mt19937 random_;
@@ -180,5 +181,5 @@ private:
     std::unique_ptr<TMainForm> main_;
     std::array<std::optional<fw::ImageList>, 4> playPictures_;
     FloatingWindows floating_{*this};
-    int snoozeTime_ = 540, playSoundDuration_ = 0;
+    ProgramOptions options_;
 };

@@ -1,7 +1,6 @@
 #include "ui/Themes.h"
 
-#include "settings/AppIni.h"
-#include "support/AppError.h"
+#include "settings/ProgramOptions.h"
 
 namespace {
 
@@ -135,19 +134,11 @@ void ThemeController::SelectSkinNamed(const std::wstring& name) {
     H().SelectSkin(name);
 }
 
-void ThemeController::Startup(TAppIni* settings) {
+void ThemeController::Startup(const ProgramOptions* options) {
     ThemeSystem& s = system_ ? *system_ : DefaultSystem();
     H().ExcludeControlsFromStyle();
-    bool fallback = s.IsLightSystemTheme();
-    bool light = fallback;
-    if (settings) {
-        try {
-            light = settings->ReadBool(L"LightTheme", fallback);
-        } catch (const AppError&) {
-            light = fallback; // a damaged value: the default
-        }
-    }
-    SetLightTheme(light);
+    const bool fallback = s.IsLightSystemTheme();
+    SetLightTheme(options ? options->LightTheme(fallback) : fallback);
     ApplySystemSettings();
     if (IsLightTheme() && !highContrastMode_) SelectStyle(fw::looks::Windows10);
 }
@@ -200,8 +191,8 @@ void ThemeController::ApplySystemSettings() {
     h.LayoutToolBar();
 }
 
-void ThemeController::ChangeTheme(TAppIni* settings) {
+void ThemeController::ChangeTheme(ProgramOptions* options) {
     if (highContrastMode_) return;
     SetLightTheme(!IsLightTheme());
-    if (settings) settings->WriteBool(L"LightTheme", lightTheme_);
+    if (options) options->SetLightTheme(lightTheme_);
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-class TAppIni;
+class ProgramOptions;
 
 struct TKxTheme {
     fw::Color SpareColor1, SpareColor2;
@@ -100,7 +100,7 @@ public:
 
     // The main window's start-up steps: exclusions, SetLightTheme with "LightTheme" (default
     // IsLightSystemTheme), ApplySystemSettings, and the light style when light and not high contrast.
-    void Startup(TAppIni* settings);
+    void Startup(const ProgramOptions* options);
     // The start-up of the main window has finished (the tray icon is refreshed from now on).
     void SetStartupDone() { startupDone_ = true; }
 
@@ -108,7 +108,7 @@ public:
     void ApplyThemeColours();
     void ApplySystemSettings();
     // The Night Mode command: unless in high-contrast mode, the other theme, kept in "LightTheme".
-    void ChangeTheme(TAppIni* settings);
+    void ChangeTheme(ProgramOptions* options);
 
     bool IsLightTheme();
     bool LightTheme() const { return lightTheme_; }

@@ -42,8 +42,6 @@ TimerListLayout LayoutTimerList(int dpi, bool singleLine, int listWidth, const T
 
 struct ItemRect {
     int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
     bool operator==(const ItemRect&) const = default;
 };
 bool InToggleZone(const TimerListLayout& layout, const ItemRect& item, int x, int y);

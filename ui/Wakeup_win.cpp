@@ -145,9 +145,7 @@ fw::FontSpec TWakeupForm::FontOfSize(int points) const {
 }
 
 int TWakeupForm::SnoozeSeconds() {
-    int seconds = Hooks.snoozeTime ? Hooks.snoozeTime() : 540;
-    // A damaged value would never bring the alarm back.
-    return seconds > 0 ? seconds : 540;
+    return Hooks.snoozeTime ? Hooks.snoozeTime() : 0;
 }
 
 void TWakeupForm::CloseAlertsSilently() {

@@ -31,7 +31,7 @@ struct WakeupHooks {
     std::function<void()> rememberSystemVolume;
     std::function<void(bool mute)> setSystemMute;
     std::function<void(int level)> setSystemVolume;
-    // "SnoozeTime" in seconds, as the program keeps it.
+    // The snooze interval in seconds ("SnoozeTime", never below a second), as the program keeps it.
     std::function<int()> snoozeTime;
     // The engine's ResumeMoment.
     std::function<DateTime()> resumeMoment;

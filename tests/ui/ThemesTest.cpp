@@ -4,6 +4,7 @@
 
 #include "settings/AppIni.h"
 #include "settings/MemorySettings.h"
+#include "settings/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ protected:
         Themes().Reset();
         Themes().Attach(&host, &system);
         settings = std::make_unique<TAppIni>(std::make_unique<MemorySettingsBackend>());
+        options = std::make_unique<ProgramOptions>(settings.get());
     }
     void TearDown() override {
         Themes().Attach(nullptr, nullptr);
@@ -79,6 +81,7 @@ protected:
     FakeSystem system;
     RecordingHost host;
     std::unique_ptr<TAppIni> settings;
+    std::unique_ptr<ProgramOptions> options;
 };
 
 TEST(ThemeColours, BothColumnsAsDesigned) {
@@ -153,7 +156,7 @@ TEST(ThemeColours, MainPictureListFollowsTheScaleFactor) {
 }
 
 TEST_F(Themes_, LightStartChangesNothingUntilTheLightStyleIsSelected) {
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     std::vector<std::wstring> expected{L"exclude", L"locale", L"frame " + kLightFrame, L"rebuild floating",
                                        L"dialogs system"};
     for (auto& s : SystemSettingsTail()) expected.push_back(s);
@@ -168,7 +171,7 @@ TEST_F(Themes_, LightStartChangesNothingUntilTheLightStyleIsSelected) {
 
 TEST_F(Themes_, DarkAppsWithoutStoredSettingStartInNightMode) {
     system.lightApps = false;
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     std::vector<std::wstring> expected{
         L"exclude", L"toolbar styled", L"style Windows10 Dark", L"skin Office2019Black", L"painter mipDark",
         L"recreate edit dialog",
@@ -189,21 +192,21 @@ TEST_F(Themes_, DarkAppsWithoutStoredSettingStartInNightMode) {
 
 TEST_F(Themes_, StoredSettingWinsAndADamagedOneFallsBackToTheSystemTheme) {
     settings->WriteBool(L"LightTheme", false);
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     EXPECT_FALSE(IsLightTheme());
 
     Themes().Reset();
     system.lightApps = false;
     settings->WriteString(L"LightTheme", L"dark?");
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     EXPECT_FALSE(IsLightTheme());
     EXPECT_EQ(settings->ReadString(L"LightTheme", L""), L"dark?"); // not overwritten
 }
 
 TEST_F(Themes_, NightModeTwiceReturnsExactlyTheLightState) {
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     host.calls.clear();
-    Themes().ChangeTheme(settings.get());
+    Themes().ChangeTheme(options.get());
     EXPECT_FALSE(IsLightTheme());
     EXPECT_FALSE(settings->ReadBool(L"LightTheme", true));
     EXPECT_EQ(host.calls,
@@ -213,7 +216,7 @@ TEST_F(Themes_, NightModeTwiceReturnsExactlyTheLightState) {
                                          L"dialogs styled", // dark program on a light Windows
                                          L"night shown"}));
     host.calls.clear();
-    Themes().ChangeTheme(settings.get());
+    Themes().ChangeTheme(options.get());
     EXPECT_EQ(host.calls,
               (std::vector<std::wstring>{L"toolbar plain", L"style Windows10", L"skin Office2019Colorful",
                                          L"painter mipMain", L"recreate edit dialog", L"frame " + kLightFrame,
@@ -229,7 +232,7 @@ TEST_F(Themes_, HighContrastUsesTheSystemLookAndIgnoresNightMode) {
     system.highContrast = true;
     system.mainColor = RgbHex(0x000000); // a black high-contrast scheme
     settings->WriteBool(L"LightTheme", false);
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     EXPECT_TRUE(Themes().HighContrastMode());
     EXPECT_EQ(Themes().VisualStyle(), fw::looks::Windows);
     EXPECT_EQ(Themes().Skin(), fw::looks::Windows);
@@ -245,7 +248,7 @@ TEST_F(Themes_, HighContrastUsesTheSystemLookAndIgnoresNightMode) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), L"style Windows10"), 0);
 
     host.calls.clear();
-    Themes().ChangeTheme(settings.get());
+    Themes().ChangeTheme(options.get());
     Themes().SetLightTheme(true);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(settings->ReadBool(L"LightTheme", true)); // unchanged
@@ -261,7 +264,7 @@ TEST_F(Themes_, HighContrastUsesTheSystemLookAndIgnoresNightMode) {
 }
 
 TEST_F(Themes_, HighContrastTurnedOnLaterIsFoundAtTheSettingChange) {
-    Themes().Startup(settings.get());
+    Themes().Startup(options.get());
     Themes().SetStartupDone();
     host.calls.clear();
     system.highContrast = true;

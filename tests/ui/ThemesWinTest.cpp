@@ -16,6 +16,7 @@
 #include "framework/Menu_win.h"
 #include "framework/Timer_win.h"
 #include "settings/MemorySettings.h"
+#include "settings/ProgramOptions.h"
 #include "tests/TestUtil.h"
 #include "tests/framework/WinTestUtil.h"
 
@@ -30,6 +31,13 @@
 using namespace fwtest;
 
 namespace {
+
+// The options over the test's store.
+ProgramOptions* StoreOptions() {
+    static ProgramOptions options;
+    options = ProgramOptions(Settings);
+    return &options;
+}
 
 COLORREF C(fw::Color c) {
     return fw::ToColorRef(c);
@@ -398,21 +406,21 @@ protected:
 };
 
 TEST_F(ThemedBox, LightSkinPaintsTheBoxInItsColours) {
-    Themes().Startup(Settings);
+    Themes().Startup(StoreOptions());
     const fw::LookColors& c = fw::LookByName(fw::looks::Office2019Colorful).colors;
     ExpectColours(ShowBox("light"), C(c.content), C(c.buttonFace));
 }
 
 TEST_F(ThemedBox, NightModePaintsTheBoxDarkAndTwiceReturnsExactlyToLight) {
-    Themes().Startup(Settings);
+    Themes().Startup(StoreOptions());
     Shot before = ShowBox("before");
-    Themes().ChangeTheme(Settings);
+    Themes().ChangeTheme(StoreOptions());
     EXPECT_FALSE(IsLightTheme());
     EXPECT_EQ(fw::CurrentLook().Name(), fw::looks::Office2019Black);
     const fw::LookColors& c = fw::LookByName(fw::looks::Office2019Black).colors;
     ExpectColours(ShowBox("night"), C(c.content), C(c.buttonFace));
 
-    Themes().ChangeTheme(Settings);
+    Themes().ChangeTheme(StoreOptions());
     EXPECT_TRUE(IsLightTheme());
     EXPECT_EQ(Theme(), LightThemeColours());
     EXPECT_TRUE(fw::MenuLightFlag());
@@ -430,12 +438,12 @@ TEST_F(ThemedBox, HighContrastShowsTheSystemColoursAndHidesNightMode) {
     HighContrastScheme scheme;
     highContrast = true;
     store->WriteBool(L"LightTheme", false);
-    Themes().Startup(Settings);
+    Themes().Startup(StoreOptions());
     EXPECT_TRUE(Themes().HighContrastMode());
     EXPECT_EQ(CurrentMenuPainter(), nullptr);
     EXPECT_FALSE(IsLightTheme()); // a black scheme
     ExpectColours(ShowBox("contrast"), RGB(0, 0, 0), RGB(0, 0, 0));
-    Themes().ChangeTheme(Settings);
+    Themes().ChangeTheme(StoreOptions());
     EXPECT_TRUE(Themes().HighContrastMode());
     EXPECT_EQ(fw::CurrentLook().Name(), fw::looks::Windows);
 }

@@ -6,6 +6,7 @@
 #include "core/TimerRecord.h"
 #include "framework/Look_win.h"
 #include "settings/MemorySettings.h"
+#include "settings/ProgramOptions.h"
 #include "support/KxLanguages.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/TestUtil.h"
@@ -22,6 +23,13 @@
 #include <vector>
 
 namespace {
+
+// The options over the test's store.
+ProgramOptions* StoreOptions() {
+    static ProgramOptions options;
+    options = ProgramOptions(Settings);
+    return &options;
+}
 
 const DateTime kNoon = *DateTime::FromParts(2026, 12, 21, 12, 0, 0);
 
@@ -443,8 +451,8 @@ protected:
 TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
     std::optional<fwtest::HighContrastScheme> scheme;
     if (GetParam().highContrast) scheme.emplace();
-    Themes().Startup(Settings);
-    if (GetParam().night) Themes().ChangeTheme(Settings);
+    Themes().Startup(StoreOptions());
+    if (GetParam().night) Themes().ChangeTheme(StoreOptions());
     ASSERT_EQ(IsLightTheme(), !GetParam().night && !GetParam().highContrast);
     COLORREF ground = GetParam().highContrast ? RGB(0, 0, 0)
                       : GetParam().night ? fw::ToColorRef(fw::LookByName(fw::looks::Office2019Black).colors.content)

@@ -1,0 +1,52 @@
+#include "settings/ProgramOptions.h"
+
+#include "settings/SettingsRead.h"
+
+void ProgramOptions::Load() {
+    snoozeTime_ = ReadIntegerSetting(L"SnoozeTime", kDefaultSnoozeTime, store_);
+    playSoundDuration_ = ReadIntegerSetting(L"PlaySoundDuration", kDefaultPlaySoundDuration, store_);
+    arrangeBy_ = ReadIntegerSetting(L"ArrangeBy", kDefaultArrangeBy, store_);
+    singleLine_ = ReadBoolSetting(L"IsSingleLine", kDefaultSingleLine, store_);
+    stayOnTop_ = ReadBoolSetting(L"StayOnTop", kDefaultStayOnTop, store_);
+}
+
+int32_t ProgramOptions::Language(int32_t systemLanguage) const {
+    return ReadIntegerSetting(L"Language", systemLanguage, store_);
+}
+
+bool ProgramOptions::LightTheme(bool systemLight) const {
+    return ReadBoolSetting(L"LightTheme", systemLight, store_);
+}
+
+void ProgramOptions::SetSnoozeTime(int32_t seconds) {
+    snoozeTime_ = seconds;
+    WriteIntegerSetting(L"SnoozeTime", seconds, store_);
+}
+
+void ProgramOptions::SetPlaySoundDuration(int32_t duration) {
+    playSoundDuration_ = duration;
+    WriteIntegerSetting(L"PlaySoundDuration", duration, store_);
+}
+
+void ProgramOptions::SetArrangeBy(int32_t arrangement) {
+    arrangeBy_ = arrangement;
+    WriteIntegerSetting(L"ArrangeBy", arrangement, store_);
+}
+
+void ProgramOptions::SetSingleLine(bool on) {
+    singleLine_ = on;
+    WriteBoolSetting(L"IsSingleLine", on, store_);
+}
+
+void ProgramOptions::SetStayOnTop(bool on) {
+    stayOnTop_ = on;
+    WriteBoolSetting(L"StayOnTop", on, store_);
+}
+
+void ProgramOptions::SetLanguage(int32_t languageId) {
+    WriteIntegerSetting(L"Language", languageId, store_);
+}
+
+void ProgramOptions::SetLightTheme(bool light) {
+    WriteBoolSetting(L"LightTheme", light, store_);
+}

@@ -1,0 +1,52 @@
+// The options the user sets in the main window's menus, each kept in its setting. Every option's
+// default is defined here and nowhere else; a missing or damaged value reads as the default.
+#pragma once
+
+#include "settings/AppIni.h"
+
+#include <cstdint>
+
+class ProgramOptions {
+public:
+    static constexpr int32_t kDefaultSnoozeTime = 540; // seconds
+    static constexpr int32_t kDefaultPlaySoundDuration = 0;
+    static constexpr int32_t kDefaultArrangeBy = 0;
+    static constexpr bool kDefaultSingleLine = false;
+    static constexpr bool kDefaultStayOnTop = false;
+
+    // Without a store every option keeps its default and nothing is written.
+    explicit ProgramOptions(TAppIni* store = nullptr) : store_(store) {}
+
+    // Reads the options kept in memory from the store.
+    void Load();
+
+    // "SnoozeTime", as stored; the snooze interval itself is never below a second.
+    int32_t SnoozeTime() const { return snoozeTime_; }
+    int32_t SnoozeSeconds() const { return snoozeTime_ > 0 ? snoozeTime_ : kDefaultSnoozeTime; }
+    // "PlaySoundDuration", the index 0-5.
+    int32_t PlaySoundDuration() const { return playSoundDuration_; }
+    // "ArrangeBy", the list's order 0-5.
+    int32_t ArrangeBy() const { return arrangeBy_; }
+    bool SingleLine() const { return singleLine_; }
+    bool StayOnTop() const { return stayOnTop_; }
+    // The two whose default is the system's: read from the store each time.
+    int32_t Language(int32_t systemLanguage) const;
+    bool LightTheme(bool systemLight) const;
+
+    // Each change is written to its setting at once.
+    void SetSnoozeTime(int32_t seconds);
+    void SetPlaySoundDuration(int32_t duration);
+    void SetArrangeBy(int32_t arrangement);
+    void SetSingleLine(bool on);
+    void SetStayOnTop(bool on);
+    void SetLanguage(int32_t languageId);
+    void SetLightTheme(bool light);
+
+private:
+    TAppIni* store_;
+    int32_t snoozeTime_ = kDefaultSnoozeTime;
+    int32_t playSoundDuration_ = kDefaultPlaySoundDuration;
+    int32_t arrangeBy_ = kDefaultArrangeBy;
+    bool singleLine_ = kDefaultSingleLine;
+    bool stayOnTop_ = kDefaultStayOnTop;
+};
