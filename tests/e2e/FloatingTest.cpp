@@ -310,8 +310,8 @@ TEST_F(Floating, DigitsAreCrispAndUnclippedInBothThemesAtBothDpisFromTheSmallest
             5s))
             << "window at " << Bounds(middle).left << "," << Bounds(middle).top << " " << Bounds(middle).right << "x"
             << Bounds(middle).bottom << ", button " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
-        // Off the button and below the digits: the window's hint shows at the cursor after the pause.
-        EXPECT_TRUE(fwtest::SettleCursor(screenW / 2, screenH - 3));
+        // Off the button and above the digits: the window's hint shows below the cursor after the pause.
+        EXPECT_TRUE(fwtest::SettleCursor(screenW / 2, 2));
         EXPECT_TRUE(fwtest::PumpUntilSteady(middle)); // painted at the new size
         ExpectCrispDigits(middle, tag + L"-fullscreen");
         EXPECT_TRUE(e2e::CloseProgram(p));

@@ -435,7 +435,8 @@ TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
         GetClientRect(main, &client);
         int frame = (window.right - window.left) - client.right;
         SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
-        e2e::WaitUntil([&] { RECT c{}; GetClientRect(main, &c); return c.right == clientWidth; }, 5s);
+        // Nothing to wait for: SetWindowPos returns once the program has handled the new size, and its
+        // WM_SIZE lays the tool bar out.
         RECT r = ButtonRect(bar, index);
         return r.right - r.left;
     };
@@ -539,7 +540,8 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
             int frame = (window.right - window.left) - client.right;
             SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top,
                          SWP_NOMOVE | SWP_NOZORDER);
-            e2e::WaitUntil([&] { RECT c{}; GetClientRect(main, &c); return c.right == clientWidth; }, 5s);
+            // Nothing to wait for: SetWindowPos returns once the program has handled the new size, and its
+            // WM_SIZE lays the tool bar out.
             return ButtonRect(bar, index);
         };
         auto widthAt = [&](int clientWidth, int index) {

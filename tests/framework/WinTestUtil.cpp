@@ -56,7 +56,13 @@ bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs) {
 }
 
 bool PumpPosted(unsigned timeoutMs) {
-    return PumpUntil([] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT)) == 0; }, timeoutMs);
+    // No waiting between rounds: the queue is empty once handling it posted nothing more.
+    const DWORD start = GetTickCount();
+    for (;;) {
+        fw::App().ProcessMessages();
+        if (HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT)) == 0) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+    }
 }
 
 bool SettleCursor(int x, int y, unsigned timeoutMs) {
