@@ -280,7 +280,8 @@ TEST_F(MainWindowTest, TheResetPictureOfACountdownNeverStartedDoesNothing) {
     HWND list = ListOf(main);
     const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     Click(list, 64 + 12, h + h / 2); // reset of Timer 3
-    e2e::WaitUntil([] { return false; }, 300ms); // a negative: the click changes nothing
+    // A negative: the click changes nothing.
+    e2e::WaitUntil([] { return false; }, 300ms);
     std::vector<std::wstring> stored = StoredAfterClose();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1], lines[1]);

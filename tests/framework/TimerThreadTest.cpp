@@ -46,7 +46,8 @@ TEST(Timer, FiresWhileEnabled_RestartsWhenEnabledAgain_AndCanFireOnce) {
 
     timer.SetInterval(0);
     timer.SetEnabled(true);
-    Pump(150); // a negative: several intervals of the smallest kind pass
+    // A negative: several intervals of the smallest kind pass.
+    Pump(150);
     EXPECT_EQ(firedAfterStart.size(), now); // an interval of 0 never runs
 
     Timer once(30);
@@ -90,7 +91,8 @@ TEST(Thread, StartsSuspended_StopsOnRequest_FreesItselfAndKeepsItsErrors) {
     std::atomic<int> destroyed{0};
     {
         CountingThread t(&destroyed);
-        Sleep(30); // a negative: a thread that ran would have looped by now
+        // A negative: a thread that ran would have looped by now.
+        Sleep(30);
         EXPECT_EQ(t.loops, 0); // nothing runs before Start
         EXPECT_EQ(t.WaitFor(0), static_cast<DWORD>(WAIT_OBJECT_0));
         t.Start();

@@ -500,7 +500,8 @@ TEST_F(Floating, AnAlarmBlinksTheWindowAndAClickEndsIt) {
     EXPECT_EQ(program.windows.HighlightWindow(L"ZZZZZZZZZ"), std::nullopt);
     EXPECT_EQ(program.windows.HighlightWindow(L"AAAAAAAA1"), std::optional<bool>(true));
     program.alarmActive = true;
-    fwtest::Pump(1200); // a negative: the blinking goes on past its second
+    // A negative: the blinking goes on past its second.
+    fwtest::Pump(1200);
     EXPECT_TRUE(Window(0).Highlighted()); // until dismissed
     MouseTo(250, 230);
     MouseButton(true);
