@@ -66,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
     audio::ChannelPlay(stream, true);
     double peak = opened, cpu0 = CpuMs(), wall0 = Now();
     for (int i = 0; i < 40; ++i) {
-        Sleep(100);
+        Sleep(100); // the benchmark samples memory every 100 ms
         double now = PrivateMb();
         if (now > peak) peak = now;
     }

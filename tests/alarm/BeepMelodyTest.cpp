@@ -142,7 +142,7 @@ TEST(BeepMelody, NeverRunsTwoThreadsAtOnce) {
         BeepMelody melody([counters](unsigned, unsigned) { counters->Step(); }, [counters] { counters->Step(); });
         for (int i = 0; i < 300; ++i) {
             melody.StartBeepMelody();
-            if (i % 3 == 0) std::this_thread::sleep_for(100us);
+            if (i % 3 == 0) std::this_thread::sleep_for(100us); // lets the thread start in some rounds
             melody.StopBeepMelody();
         }
         melody.StartBeepMelody();

@@ -78,7 +78,7 @@ TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {
     }
 
     // Re-armed for the other timer: nothing more fires meanwhile.
-    fwtest::Pump(300);
+    fwtest::Pump(300); // a negative: nothing is due in this time
     EXPECT_EQ(host.alarms.size(), 1u);
     EXPECT_EQ(ticks, 0);
 }

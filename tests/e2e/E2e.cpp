@@ -186,6 +186,8 @@ void PressKey(WORD vk) {
     in[0].ki.wVk = in[1].ki.wVk = vk;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, in, sizeof(INPUT));
+    // A typist's pace: nothing outside the program shows when it has taken the key (its menus
+    // read keys in a loop of their own), and the next comes after it.
     WaitUntil([] { return false; }, std::chrono::milliseconds(60));
 }
 

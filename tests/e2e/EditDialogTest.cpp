@@ -215,12 +215,12 @@ TEST_F(EditDialog, NightModeMakesTheDialogAnewAndTheNextOneOpensDark) {
     e2e::Process p;
     HWND main = e2e::StartAndWaitForWindow(p, L"", path_);
     ASSERT_NE(main, nullptr);
-    fwtest::Pump(300);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !DialogWindows(p.Id()).empty(); }, 10s));
     const std::vector<HWND> before = DialogWindows(p.Id());
     ASSERT_EQ(before.size(), 1u);
     // Options, Night Mode: from the menu bar, as a user would.
     SetForegroundWindow(main);
-    fwtest::Pump(100);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s));
     for (WORD k : {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) e2e::PressKey(k);
     ASSERT_TRUE(e2e::WaitUntil(
         [] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme") == 0u; }, 5s));
@@ -305,6 +305,7 @@ TEST_F(EditDialog, FirstStartSwitchesWakeTimersOnAndTestsTheSupport) {
     // Later starts run nothing.
     std::filesystem::remove(File(L"powercfg.log"));
     ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", path_), nullptr);
+    // Nothing to wait for: the first start ran powercfg well within this time of its window.
     e2e::WaitUntil([] { return false; }, 3s);
     EXPECT_FALSE(e2e::FileExists(File(L"powercfg.log")));
     EXPECT_TRUE(e2e::CloseProgram(p, path_));

@@ -77,6 +77,13 @@ std::vector<Part> VisibleParts(HWND window) {
     return parts;
 }
 
+// The full-screen button of a 420-pixel-wide window while it shows (at the top-right corner).
+HWND FullScreenButton(HWND window) {
+    for (const Part& part : VisibleParts(window))
+        if (part.text.empty() && part.rect.top == 1 && part.rect.right == 420 - 1) return part.hwnd;
+    return nullptr;
+}
+
 bool AllDigits(const std::wstring& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
@@ -127,7 +134,7 @@ void ExpectCrispDigits(HWND w, const std::wstring& name, bool cramped = false) {
 // Seconds of sound the rig's capture took in the given time from now.
 double SoundWithin(std::chrono::milliseconds span) {
     CaptureMark mark;
-    std::this_thread::sleep_for(span);
+    std::this_thread::sleep_for(span); // the span the sound is measured over
     return Measure(mark.SamplesSince()).soundSeconds;
 }
 
@@ -258,8 +265,11 @@ TEST_F(Floating, DigitsAreCrispAndUnclippedInBothThemesAtBothDpisFromTheSmallest
                 return small && middle && Has(ChildTexts(small), L"38") && Has(ChildTexts(middle), L"38");
             },
             10s));
-        SetCursorPos(1000, 740); // no hover: grip and full-screen button hidden
-        e2e::WaitUntil([] { return false; }, 300ms);
+        // No hover: grip and full-screen button hidden, each window painted so.
+        ASSERT_TRUE(fwtest::SettleCursor(1000, 740));
+        EXPECT_TRUE(e2e::WaitUntil([&] { return FullScreenButton(middle) == nullptr; }, 5s));
+        EXPECT_TRUE(fwtest::PumpUntilSteady(small));
+        EXPECT_TRUE(fwtest::PumpUntilSteady(middle));
         // The Reset button follows the dpi: 16-pixel pictures at 96 dpi, 24 at 144 (plus 8).
         int resetHeight = 0;
         for (const Part& part : VisibleParts(middle))
@@ -275,23 +285,22 @@ TEST_F(Floating, DigitsAreCrispAndUnclippedInBothThemesAtBothDpisFromTheSmallest
         RECT m = Bounds(middle);
         SetCursorPos(m.left + 200, m.top + 80);
         HWND button = nullptr;
-        ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                for (const Part& part : VisibleParts(middle))
-                    if (part.text.empty() && part.rect.top == 1 && part.rect.right == 420 - 1) button = part.hwnd;
-                return button != nullptr;
-            },
-            3s));
+        ASSERT_TRUE(e2e::WaitUntil([&] { return (button = FullScreenButton(middle)) != nullptr; }, 3s));
         RECT b = Bounds(button);
-        SetCursorPos((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-        // From the window onto its button: the button stays (past the 100 ms of the leave timer).
-        e2e::WaitUntil([] { return false; }, 400ms);
-        ASSERT_TRUE(IsWindowVisible(button));
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, in, sizeof(INPUT));
+        {
+            // Held on the button: a late report of the pointer's older place would click the window.
+            fwtest::HeldCursor held((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+            // From the window onto its button: the button stays (past the 100 ms of the leave timer).
+            e2e::WaitUntil([] { return false; }, 400ms);
+            ASSERT_TRUE(IsWindowVisible(button));
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            SendInput(2, in, sizeof(INPUT));
+            // The click is handled while the cursor is held: the window leaves its place.
+            EXPECT_TRUE(e2e::WaitUntil([&] { return Bounds(middle).left != m.left; }, 5s));
+        }
         const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
         ASSERT_TRUE(e2e::WaitUntil(
             [&] {
@@ -301,8 +310,9 @@ TEST_F(Floating, DigitsAreCrispAndUnclippedInBothThemesAtBothDpisFromTheSmallest
             5s))
             << "window at " << Bounds(middle).left << "," << Bounds(middle).top << " " << Bounds(middle).right << "x"
             << Bounds(middle).bottom << ", button " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
-        SetCursorPos(screenW / 2, screenH / 2);
-        e2e::WaitUntil([] { return false; }, 500ms); // painted at the new size
+        // Off the button and above the digits: the window's hint shows below the cursor after the pause.
+        EXPECT_TRUE(fwtest::SettleCursor(screenW / 2, 2));
+        EXPECT_TRUE(fwtest::PumpUntilSteady(middle)); // painted at the new size
         ExpectCrispDigits(middle, tag + L"-fullscreen");
         EXPECT_TRUE(e2e::CloseProgram(p));
     }
@@ -369,7 +379,8 @@ TEST_F(Floating, AnAlarmWithoutTheMessageBlinksTheWindowAndAClickOnItEndsAlarmAn
     // A click on the window, as the hand gives it: away from the grip and the full-screen button.
     RECT r = Bounds(w);
     POINT at{r.left + (r.right - r.left) / 3, r.top + (r.bottom - r.top) / 2};
-    SetCursorPos(at.x, at.y);
+    // Held there: a late report of the pointer's older place would press elsewhere or drag the window.
+    fwtest::HeldCursor held(at.x, at.y);
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             POINT c;
@@ -386,7 +397,7 @@ TEST_F(Floating, AnAlarmWithoutTheMessageBlinksTheWindowAndAClickOnItEndsAlarmAn
 
     // The sound ends and stays off; the blinking stops.
     EXPECT_TRUE(e2e::WaitUntil([&] { return SoundWithin(500ms) < 0.02; }, 10s)) << "the sound goes on";
-    EXPECT_LT(SoundWithin(1500ms), 0.05);
+    EXPECT_LT(SoundWithin(1500ms), 0.05); // a negative: it stays off
     int steady = 0;
     EXPECT_TRUE(e2e::WaitUntil([&] { return (Ground(w) == normal ? ++steady : steady = 0) >= 30; }, 5s))
         << "still blinking";

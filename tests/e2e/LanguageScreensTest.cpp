@@ -177,9 +177,9 @@ protected:
     // The window as the program itself would save it, after it has settled on screen.
     void Save(HWND window, const std::wstring& name) {
         SetForegroundWindow(window);
-        fwtest::Pump(600);
+        EXPECT_TRUE(fwtest::PumpUntilSteady(window));
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-        fwtest::Pump(400);
+        EXPECT_TRUE(fwtest::PumpUntilSteady(window));
         const std::wstring path = ScreenPath(name);
         DeleteFileW(path.c_str());
         EXPECT_TRUE(SaveScreenshot(window, path)) << "could not save " << std::string(path.begin(), path.end());
@@ -252,7 +252,6 @@ TEST_F(LanguageScreens, TheMainWindowDrawsItsTextsInGermanRussianJapaneseAndTrad
         Seed(c.langId, c.labels);
         HWND main = e2e::StartAndWaitForWindow(process, L"");
         ASSERT_NE(main, nullptr);
-        fwtest::Pump(500);
         Save(main, std::wstring(L"main-") + c.code);
 
         // The tool bar's text buttons: each caption is inked with more than one glyph shape.
@@ -299,7 +298,6 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
 
     ASSERT_TRUE(e2e::WaitUntil([&] { return !Windows(L"TFloatingForm").empty(); }, 10s));
     HWND window = Windows(L"TFloatingForm").front();
-    fwtest::Pump(1200);
     Save(window, L"floating-de");
     std::vector<std::wstring> texts;
     for (HWND h = FindWindowExW(window, nullptr, nullptr, nullptr); h; h = FindWindowExW(window, h, nullptr, nullptr))
@@ -309,7 +307,6 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
 
     ASSERT_TRUE(e2e::WaitUntil([&] { return !Windows(L"TWakeupForm").empty(); }, 15s));
     HWND wakeup = Windows(L"TWakeupForm").front();
-    fwtest::Pump(800);
     Save(wakeup, L"notification-de");
     HWND snooze = FindWindowExW(wakeup, nullptr, L"Button", L"Schlummern (9 Min.)");
     EXPECT_NE(snooze, nullptr) << "the snooze button reads \"Schlummern (9 Min.)\"";
@@ -321,7 +318,6 @@ TEST_F(LanguageScreens, GermanWindowsShowTheirComposedTexts) {
     e2e::Process add = e2e::Start(L"-addtimer");
     ASSERT_TRUE(e2e::WaitUntil([&] { return !Windows(L"TAlarmForm").empty(); }, 10s));
     HWND dialog = Windows(L"TAlarmForm").front();
-    fwtest::Pump(800);
     Save(dialog, L"edit-de");
     std::vector<std::wstring> captions;
     for (HWND h = FindWindowExW(dialog, nullptr, nullptr, nullptr); h; h = FindWindowExW(dialog, h, nullptr, nullptr)) {
@@ -412,7 +408,6 @@ TEST_F(LanguageScreens, TheChineseSnoozeButtonReadsLikeTheSnoozeMenu) {
     ASSERT_NE(e2e::StartAndWaitForWindow(process, L""), nullptr);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !Windows(L"TWakeupForm").empty(); }, 15s));
     HWND wakeup = Windows(L"TWakeupForm").front();
-    fwtest::Pump(800);
     Save(wakeup, L"notification-tw");
     // "9分鐘" as in the Snooze menu, in full-width parentheses with no blank before them.
     EXPECT_NE(FindWindowExW(wakeup, nullptr, L"Button", L"\u8caa\u7761\uff089\u5206\u9418\uff09"), nullptr);

@@ -43,11 +43,11 @@ HWND ToolBarOf(HWND main) {
 // (Menus belong to their process under Wine, so a test cannot read them from outside.)
 void MenuKeys(HWND main, std::initializer_list<WORD> keys) {
     SetForegroundWindow(main);
-    fwtest::Pump(100);
+    e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s);
     e2e::PressKey(VK_F10);
     for (WORD k : keys) e2e::PressKey(k);
     e2e::PressKey(VK_RETURN);
-    fwtest::Pump(200);
+    // Each caller waits for what its command does.
 }
 
 // The text of a tool bar button of another process.
@@ -79,8 +79,7 @@ void Click(HWND window, int x, int y) {
     POINT p{x, y};
     ClientToScreen(window, &p);
     // The list reads the pointer's own position: it moves there first, as a user's would.
-    SetCursorPos(p.x - 3, p.y);
-    fwtest::Pump(50);
+    fwtest::SettleCursor(p.x - 3, p.y);
     fwtest::SettleCursor(p.x, p.y);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
@@ -110,7 +109,9 @@ protected:
     }
     HWND Start() {
         HWND main = e2e::StartAndWaitForWindow(process, L"");
-        if (main) fwtest::Pump(300);
+        if (main) {
+            EXPECT_TRUE(fwtest::PumpUntilSteady(main)); // painted
+        }
         return main;
     }
     // The stored list once the program has ended (it saves on the way out).
@@ -259,10 +260,12 @@ TEST_F(MainWindowTest, TheTogglePictureEnablesAndTheResetPictureResetsOnlyAStart
     const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     // Sorted by label: Tea 10 minutes, Timer 3, Walk. Wider than 400: ItemMargin 20, pictures 24,
     // HalfMargin 10; the reset picture at 20 + 24 + 20 = 64.
+    std::vector<std::wstring> before = e2e::ReadRegistryList(L"Alarms");
     Click(list, 20 + 12, h + h / 2); // toggle of Timer 3
-    fwtest::Pump(300);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ReadRegistryList(L"Alarms") != before; }, 5s));
+    before = e2e::ReadRegistryList(L"Alarms");
     Click(list, 64 + 12, 2 * h + h / 2); // reset of Walk (stopped part way)
-    fwtest::Pump(300);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ReadRegistryList(L"Alarms") != before; }, 5s));
     std::vector<std::wstring> stored = StoredAfterClose();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_TRUE(ReadEnabled(stored[1]));
@@ -277,7 +280,8 @@ TEST_F(MainWindowTest, TheResetPictureOfACountdownNeverStartedDoesNothing) {
     HWND list = ListOf(main);
     const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     Click(list, 64 + 12, h + h / 2); // reset of Timer 3
-    fwtest::Pump(300);
+    // A negative: the click changes nothing.
+    e2e::WaitUntil([] { return false; }, 300ms);
     std::vector<std::wstring> stored = StoredAfterClose();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1], lines[1]);
@@ -308,7 +312,7 @@ TEST_F(MainWindowTest, TheListsKeysActOnTheSelectedTimer) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return (box = ProcessWindow(process.Id(), L"TKxMessageForm")) != nullptr; }, 5s));
     if (box) {
         SetForegroundWindow(box);
-        fwtest::Pump(200);
+        e2e::WaitUntil([&] { return GetForegroundWindow() == box; }, 5s);
         e2e::PressKey(VK_RETURN);
         e2e::WaitUntil([&] { return !IsWindowVisible(box); }, 3s);
     }
@@ -359,12 +363,24 @@ TEST_F(MainWindowTest, AlwaysOnTopRemovesTheTaskbarButtonAndRestoresIt) {
     const std::initializer_list<WORD> keys = {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN,
                                               VK_DOWN,  VK_DOWN,  VK_DOWN, VK_DOWN};
     MenuKeys(main, keys);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            return (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+                   e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop") == 1u;
+        },
+        5s));
     LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
     EXPECT_FALSE(ex & WS_EX_APPWINDOW);
     EXPECT_TRUE(ex & WS_EX_TOPMOST);
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop"), 1u);
     MenuKeys(main, keys);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            return !(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+                   e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"StayOnTop") == 0u;
+        },
+        5s));
     ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
     EXPECT_TRUE(ex & WS_EX_APPWINDOW);
     EXPECT_FALSE(ex & WS_EX_TOPMOST);
@@ -379,6 +395,12 @@ TEST_F(MainWindowTest, ALanguageSwitchTranslatesTheCaptionsAndRelabelsDefaultLab
     // Language is the last item of Options; Español the fourth language (cn, de, en, es, ...).
     MenuKeys(main, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN,
                     VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN});
+    e2e::WaitUntil(
+        [&] {
+            return ToolButtonText(bar, 0) != L"Add" &&
+                   e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language") == 0x0Au;
+        },
+        10s);
     EXPECT_EQ(e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"Language"), 0x0Au); // Spanish
     EXPECT_NE(ToolButtonText(bar, 0), L"Add");
     std::vector<std::wstring> stored = StoredAfterClose();
@@ -414,7 +436,8 @@ TEST_F(MainWindowTest, TheToolBarShrinksBelowItsThresholds) {
         GetClientRect(main, &client);
         int frame = (window.right - window.left) - client.right;
         SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
-        fwtest::Pump(200);
+        // Nothing to wait for: SetWindowPos returns once the program has handled the new size, and its
+        // WM_SIZE lays the tool bar out.
         RECT r = ButtonRect(bar, index);
         return r.right - r.left;
     };
@@ -518,7 +541,8 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
             int frame = (window.right - window.left) - client.right;
             SetWindowPos(main, nullptr, 0, 0, clientWidth + frame, window.bottom - window.top,
                          SWP_NOMOVE | SWP_NOZORDER);
-            fwtest::Pump(200);
+            // Nothing to wait for: SetWindowPos returns once the program has handled the new size, and its
+            // WM_SIZE lays the tool bar out.
             return ButtonRect(bar, index);
         };
         auto widthAt = [&](int clientWidth, int index) {
@@ -551,18 +575,19 @@ TEST_F(MainWindowTest, TheToolBarsCaptionsFitAndItShrinksJustBelowEachThreshold)
     }
 }
 
-// The file box (open or save) that another process shows, once it is up; nullptr when none came.
-HWND WaitForFileBox(DWORD processId) {
-    HWND box = nullptr;
-    e2e::WaitUntil([&] { return (box = ProcessWindow(processId, L"#32770")) != nullptr; }, 15s);
-    if (box) fwtest::Pump(300);
-    return box;
-}
-
 // The file box's name field (the combo box of newer systems or the edit of the Explorer template).
 HWND FileNameField(HWND box) {
     HWND combo = GetDlgItem(box, 1148);
     return combo ? combo : GetDlgItem(box, 1152);
+}
+
+// The file box (open or save) that another process shows, once it is up; nullptr when none came.
+HWND WaitForFileBox(DWORD processId) {
+    HWND box = nullptr;
+    e2e::WaitUntil([&] { return (box = ProcessWindow(processId, L"#32770")) != nullptr; }, 15s);
+    // Ready for its answer once its name field is there.
+    if (box) e2e::WaitUntil([&] { return IsWindowVisible(box) && FileNameField(box); }, 5s);
+    return box;
 }
 
 // OK on a file box, and its end.
@@ -591,7 +616,7 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     ASSERT_NE(main, nullptr);
     MenuKeys(main, {VK_DOWN, VK_DOWN}); // File: Load from File, Save to File
     ASSERT_TRUE(AnswerFileBox(process.Id(), path));
-    fwtest::Pump(300);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::FileExists(path); }, 10s));
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     unsigned char bom[3] = {};
@@ -610,7 +635,7 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     ASSERT_NE(main, nullptr);
     MenuKeys(main, {VK_DOWN});
     ASSERT_TRUE(AnswerFileBox(process.Id(), path));
-    fwtest::Pump(300);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(ListOf(main), LB_GETCOUNT, 0, 0) == 3; }, 10s));
     EXPECT_EQ(SendMessageW(ListOf(main), LB_GETCOUNT, 0, 0), 3);
     std::vector<std::wstring> loaded = StoredAfterClose();
     ASSERT_EQ(loaded.size(), saved.size());
@@ -630,7 +655,7 @@ TEST_F(MainWindowTest, SaveToFileWritesABackupThatLoadFromFileReadsBack) {
     ASSERT_NE(main, nullptr);
     MenuKeys(main, {VK_DOWN});
     ASSERT_TRUE(AnswerFileBox(process.Id(), legacyPath));
-    fwtest::Pump(300);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(ListOf(main), LB_GETCOUNT, 0, 0) == 1; }, 10s));
     std::vector<std::wstring> converted = StoredAfterClose();
     ASSERT_EQ(converted.size(), 1u);
     EXPECT_EQ(ReadLabel(converted[0]), L"Tea\r\ntime");
@@ -746,7 +771,7 @@ TEST_F(MainWindowTest, ADamagedBackupIsRefusedAndALoadKeepsTheListItReplaces) {
     if (errorBox) {
         fwtest::CaptureWindow(errorBox).SaveBmp(ShotPath(L"main-backup-refused"));
         SetForegroundWindow(errorBox);
-        fwtest::Pump(200);
+        e2e::WaitUntil([&] { return GetForegroundWindow() == errorBox; }, 5s);
         e2e::PressKey(VK_RETURN);
         e2e::WaitUntil([&] { return !IsWindowVisible(errorBox); }, 3s);
     }
@@ -816,7 +841,7 @@ TEST_F(MainWindowTest, TheHelpCommandsOpenTheirAddresses) {
         const size_t before = Occurrences(UrlLog(), line);
         if (c.keys.size() == 0) {
             SetForegroundWindow(main);
-            fwtest::Pump(100);
+            e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s);
             e2e::PressKey(VK_F1);
         } else {
             MenuKeys(main, c.keys);
@@ -833,13 +858,17 @@ RECT TrayIconArea() {
 }
 
 void ClickScreen(POINT p) {
+    static DWORD last = 0;
+    // A press within the double-click time of the last one would be a double click.
+    const DWORD since = GetTickCount() - last;
+    if (last && since <= GetDoubleClickTime()) fwtest::Pump(GetDoubleClickTime() + 50 - since);
     fwtest::SettleCursor(p.x, p.y);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, in, sizeof(INPUT));
-    fwtest::Pump(300);
+    last = GetTickCount();
 }
 
 TEST_F(MainWindowTest, TheTrayIconFollowsTheListAndALeftClickHidesAndShowsTheWindow) {
@@ -891,7 +920,7 @@ TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
     ASSERT_NE(main, nullptr);
     clear();
     SetForegroundWindow(main);
-    fwtest::Pump(100);
+    e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s);
     auto series = [] {
         INPUT in[8] = {};
         const WORD keys[] = {VK_CONTROL, VK_SHIFT, VK_MENU, 'K'};
@@ -903,7 +932,7 @@ TEST_F(MainWindowTest, TheDeveloperScreenshotSeriesFillsItsFolder) {
         SendInput(8, in, sizeof(INPUT));
     };
     series();
-    fwtest::Pump(1500);
+    fwtest::Pump(1500); // a negative: the series, when it runs, has made its folder by now
     EXPECT_FALSE(e2e::FileExists(folder));
     clear();
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
@@ -947,7 +976,7 @@ TEST_F(MainWindowTest, EnterEditsTheSelectedTimerAndInsertAddsOne) {
     const int h = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     SetForegroundWindow(main);
     Click(list, 300, h + h / 2); // Timer 3, on its text
-    fwtest::Pump(300);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }, 5s));
     e2e::PressKey(VK_RETURN);
     HWND dialog = WaitForEditDialog(process.Id());
     ASSERT_NE(dialog, nullptr) << "Enter opened no edit dialog";
@@ -955,7 +984,7 @@ TEST_F(MainWindowTest, EnterEditsTheSelectedTimerAndInsertAddsOne) {
     PressDialogButton(dialog, L"Cancel");
 
     SetForegroundWindow(main);
-    fwtest::Pump(200);
+    e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s);
     e2e::PressKey(VK_INSERT);
     dialog = WaitForEditDialog(process.Id());
     ASSERT_NE(dialog, nullptr) << "Insert opened no edit dialog";
@@ -981,7 +1010,7 @@ TEST_F(MainWindowTest, TheToolBarsButtonsRunTheirCommandsWhenClicked) {
         RECT r = ButtonRect(bar, index);
         SetForegroundWindow(main);
         Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        fwtest::Pump(300);
+        // Each click is followed by a wait for what its command does.
     };
     // tbAdd, tbEdit, tbClone, tbDelete, tbSepr1, tbCancelSnooze, tbOpenWebsite, tbSepr2, tbChangeTheme
     click(0);
@@ -1000,7 +1029,7 @@ TEST_F(MainWindowTest, TheToolBarsButtonsRunTheirCommandsWhenClicked) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return (box = ProcessWindow(process.Id(), L"TKxMessageForm")) != nullptr; }, 5s));
     if (box) {
         SetForegroundWindow(box);
-        fwtest::Pump(200);
+        e2e::WaitUntil([&] { return GetForegroundWindow() == box; }, 5s);
         e2e::PressKey(VK_RETURN);
     }
     EXPECT_TRUE(e2e::WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 2; }, 5s));
@@ -1014,8 +1043,7 @@ TEST_F(MainWindowTest, TheToolBarsButtonsRunTheirCommandsWhenClicked) {
 
 // The text of the rig taskbar's tray tooltip once it shows, hovering over the tray icon.
 std::wstring TrayTip(POINT icon) {
-    SetCursorPos(icon.x - 4, icon.y);
-    fwtest::Pump(100);
+    fwtest::SettleCursor(icon.x - 4, icon.y);
     SetCursorPos(icon.x, icon.y);
     std::wstring text;
     e2e::WaitUntil(
@@ -1030,7 +1058,14 @@ std::wstring TrayTip(POINT icon) {
         },
         5s);
     SetCursorPos(icon.x, icon.y - 300); // away, so the tip hides
-    fwtest::Pump(600);
+    e2e::WaitUntil(
+        [&] {
+            for (HWND t = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); t;
+                 t = FindWindowExW(nullptr, t, TOOLTIPS_CLASSW, nullptr))
+                if (IsWindowVisible(t) && !e2e::WindowText(t).empty()) return false;
+            return true;
+        },
+        5s);
     return text;
 }
 
@@ -1045,9 +1080,10 @@ TEST_F(MainWindowTest, TheTrayHintNamesTheNextTimerAndFollowsTheList) {
     EXPECT_EQ(TrayTip(icon), ShortDateText(due) + L" " + LongTimeText(due) + L" - Tea 10 minutes");
     // Tea stopped: no timer ahead.
     HWND list = ListOf(main);
+    const std::vector<std::wstring> before = e2e::ReadRegistryList(L"Alarms");
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
-    fwtest::Pump(300);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ReadRegistryList(L"Alarms") != before; }, 5s));
     EXPECT_EQ(TrayTip(icon), L"Quorvant");
 }
 
@@ -1059,10 +1095,8 @@ TEST_F(MainWindowTest, ARightPressOnTheTogglePictureStopsTheTimerBeforeTheMenuOp
     SetForegroundWindow(main);
     POINT p{20 + 12, h / 2}; // the toggle of Tea 10 minutes, running
     ClientToScreen(list, &p);
-    SetCursorPos(p.x - 3, p.y);
-    fwtest::Pump(50);
-    SetCursorPos(p.x, p.y);
-    fwtest::Pump(100);
+    fwtest::SettleCursor(p.x - 3, p.y);
+    fwtest::SettleCursor(p.x, p.y);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
@@ -1094,11 +1128,11 @@ TEST_F(MainWindowTest, TheOnlineTimerOpensTheSelectedTimersLinkWhenTheLanguageHa
     }
     HWND main = e2e::StartAndWaitForWindow(process, L"", program);
     ASSERT_NE(main, nullptr);
-    fwtest::Pump(300);
+    EXPECT_TRUE(fwtest::PumpUntilSteady(main)); // painted
     HWND bar = ToolBarOf(main), list = ListOf(main);
     SendMessageW(list, LB_SETCURSEL, 1, 0); // Timer 3: never started, 5 minutes
     SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    fwtest::Pump(200);
+    e2e::WaitUntil([&] { return ToolButtonText(bar, 6) == L"Online Timer"; }, 5s);
     // tbOpenWebsite shows with its text now.
     EXPECT_EQ(ToolButtonText(bar, 6), L"Online Timer");
     RECT r = ButtonRect(bar, 6);

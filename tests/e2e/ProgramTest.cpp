@@ -111,7 +111,7 @@ TEST_F(Program, ASecondStartShowsTheFirstInstanceAndEnds) {
     e2e::Process first;
     HWND window = e2e::StartAndWaitForWindow(first, L"", e2e::ProgramPath(), false);
     ASSERT_NE(window, nullptr);
-    e2e::WaitUntil([] { return false; }, 1s);
+    e2e::WaitUntil([] { return false; }, 1s); // a negative: the window stays hidden
     EXPECT_FALSE(IsWindowVisible(window));
 
     e2e::Process second = e2e::Start(L"");
@@ -237,7 +237,7 @@ TEST_F(Program, StartUpSettlesOverdueTimersWithoutAlarms) {
                  Countdown(L"countdown", 60, now.AddSeconds(-30), OnZero::Stop)});
     e2e::Process p;
     ASSERT_NE(e2e::StartAndWaitForWindow(p, L"-debug", copy.Path()), nullptr);
-    e2e::WaitUntil([] { return false; }, 1500ms);
+    e2e::WaitUntil([] { return false; }, 1500ms); // a negative: no tick raises an alarm for them
     EXPECT_TRUE(CloseProgram(p, copy.Path()));
 
     std::vector<std::wstring> lines = e2e::ReadRegistryList(L"Alarms");
@@ -306,7 +306,7 @@ TEST_F(Program, WarnsAtStartUpOnlyWhenADecoderPlugInIsMissing) {
     SeedProfile({});
     e2e::Process normal;
     ASSERT_NE(e2e::StartAndWaitForWindow(normal, L""), nullptr);
-    e2e::WaitUntil([] { return false; }, 1s);
+    e2e::WaitUntil([] { return false; }, 1s); // a negative: no warning box comes
     EXPECT_TRUE(e2e::MessageBoxTexts(normal.Id()).empty());
     EXPECT_TRUE(CloseProgram(normal));
 
@@ -456,7 +456,7 @@ TEST_F(Program, CloseCancelsAnOpenFileBoxAndEndsWithTheTimersSaved) {
         ASSERT_NE(main, nullptr);
         if (c.menuKeys.size()) {
             SetForegroundWindow(main);
-            e2e::WaitUntil([] { return false; }, 100ms);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s));
             e2e::PressKey(VK_F10);
             for (WORD k : c.menuKeys) e2e::PressKey(k);
             e2e::PressKey(VK_RETURN);
@@ -705,7 +705,7 @@ TEST_F(Program, AnUnwritableDataIniIsReportedOnceSayingThatChangesAreNotSaved) {
             e2e::WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s);
             last = std::chrono::steady_clock::now();
         }
-        e2e::WaitUntil([] { return false; }, 100ms);
+        e2e::WaitUntil([] { return false; }, 100ms); // the poll for the next box
     }
     ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 5s), nullptr);
     CloseHandle(held);

@@ -244,7 +244,7 @@ TEST_F(Startup, RequestsDuringTheStartUpAreCarriedOutOnceItIsDone) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return !(dialogs = e2e::ProcessWindows(p.Id(), L"TAlarmForm", true)).empty(); },
                                20s))
         << "no dialog for a new timer";
-    e2e::WaitUntil([] { return false; }, 1s);
+    e2e::WaitUntil([] { return false; }, 1s); // a negative: no second dialog follows
     EXPECT_EQ(e2e::ProcessWindows(p.Id(), L"TAlarmForm", true).size(), 1u);
     EXPECT_TRUE(CloseProgram(p, program));
 }

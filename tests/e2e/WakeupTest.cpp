@@ -87,7 +87,7 @@ void MouseClick(POINT at, bool right = false) {
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
     SendInput(1, &in, sizeof(INPUT));
-    e2e::WaitUntil([] { return false; }, 100ms);
+    e2e::WaitUntil([] { return false; }, 100ms); // held as a hand holds it: the press is handled before the release
     in.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendInput(1, &in, sizeof(INPUT));
 }
@@ -132,6 +132,7 @@ public:
     SystemWatch& operator=(const SystemWatch&) = delete;
 
     bool Active() const { return sink_ && callHook_ && mouseHook_; }
+    // What the program does in a span of its own rules is watched the whole span.
     void Watch(std::chrono::milliseconds duration) {
         e2e::WaitUntil([] { return false; }, duration);
     }
@@ -223,7 +224,7 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
     WaitForQuiet();
     CaptureMark after;
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1500ms); // a negative: the sound stays off
     EXPECT_LT(Measure(after.SamplesSince()).soundSeconds, 0.05);
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
@@ -260,7 +261,7 @@ TEST_F(Wakeup, WithoutTheMessageAPopUpAlertInTheCornerEndsTheAlarmWhenClicked) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return VisibleAlert(process_.Id()) == nullptr; }, 5s));
     WaitForQuiet();
     CaptureMark after;
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1500ms); // a negative: the sound stays off
     EXPECT_LT(Measure(after.SamplesSince()).soundSeconds, 0.05);
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
@@ -301,6 +302,7 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     // Snoozed again, then the timer is deleted in the main window: its snooze goes with it.
     Click(w, kSnooze);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+    const auto snoozedAgain = std::chrono::steady_clock::now();
     SetForegroundWindow(main_);
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
     INPUT keys[4] = {};
@@ -313,7 +315,9 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, keys, sizeof(INPUT));
     ASSERT_TRUE(e2e::WaitUntil([] { return e2e::ReadRegistryList(L"Alarms").empty(); }, 5s));
-    e2e::WaitUntil([] { return false; }, 3500ms);
+    // A negative: the 2-second snooze would have brought the window back by now, with time to spare.
+    e2e::WaitUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             snoozedAgain + 3500ms - std::chrono::steady_clock::now()));
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
@@ -328,12 +332,15 @@ TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     ASSERT_TRUE(WaitVisible(w, 15s));
     Click(w, kSnooze);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
+    const auto snoozed = std::chrono::steady_clock::now();
 
     // Options > Snooze > Cancel Snooze, the first item of the submenu while a snooze runs.
     SetForegroundWindow(main_);
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main_; }, 3s));
     for (WORD k : {WORD(VK_F10), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_RETURN)}) e2e::PressKey(k);
-    e2e::WaitUntil([] { return false; }, 7s);
+    // A negative: the 5-second snooze would have brought the window back by now, with time to spare.
+    e2e::WaitUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             snoozed + 7s - std::chrono::steady_clock::now()));
     EXPECT_FALSE(IsWindowVisible(w)) << "the snoozed alarm came back";
     EXPECT_TRUE(e2e::CloseProgram(process_));
     // The command was Cancel Snooze, not one of the snooze lengths below it.
@@ -550,7 +557,7 @@ TEST_F(Wakeup, AlwaysOnTopKeepsTheMainWindowOverAnotherProgramsWindowClickedAfte
                                  nullptr, wc.hInstance, nullptr);
     ASSERT_NE(other, nullptr);
     const RECT bar = ScreenRect(FindWindowExW(main_, nullptr, L"ToolbarWindow32", nullptr));
-    e2e::WaitUntil([] { return false; }, 300ms); // painted
+    EXPECT_TRUE(fwtest::PumpUntilSteady(main_)); // painted
     const fwtest::ScreenPixels reference(bar);
     ShowWindow(other, SW_SHOWNOACTIVATE);
     SetForegroundWindow(main_);

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override {
         alerts.CloseAll();
-        Pump(20);
+        PumpPosted();
     }
     static void ClickAt(AlertWindow& a, Point p) {
         SendMessageW(a.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));

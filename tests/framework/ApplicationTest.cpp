@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         App().OnMessage = nullptr;
-        Pump(10);
+        PumpPosted();
     }
 };
 } // namespace
@@ -43,7 +43,7 @@ TEST_F(ApplicationTest, TheHookSeesPostedMessagesBeforeTheirWindowAndMaySwallowT
     PostMessageW(form->Handle(), WM_APP + 7, 0, 0);
     PostMessageW(form->Handle(), WM_APP + 7, 1, 0);
     PostMessageW(form->Handle(), WM_APP + 7, 2, 0);
-    Pump(30);
+    PumpPosted();
     EXPECT_EQ(form->seen, (std::vector<std::wstring>{L"hook 0", L"form 0", L"hook 1", L"hook 2", L"form 2"}));
 
     // Inside a modal loop as well.
@@ -75,12 +75,12 @@ TEST_F(ApplicationTest, ExceptionsFromHandlersReachTheHandlerAndTheLoopGoesOn) {
     PostMessageW(form->Handle(), WM_APP + 9, 0, 0);
     PostMessageW(form->Handle(), WM_APP + 9, 1, 0);
     ASSERT_TRUE(PumpUntil([] { return ExceptionCount() == 4; }));
-    Pump(30);
+    PumpPosted(); // nothing more was queued to throw
     EXPECT_EQ(ExceptionCount(), 4);
     // The loop lived through all of them: later messages still arrive.
     EXPECT_EQ(form->seen, (std::vector<std::wstring>{L"form 0", L"form 1"}));
     PostMessageW(form->Handle(), WM_APP + 9, 5, 0);
-    Pump(20);
+    PumpUntil([&] { return form->seen.back() == L"form 5"; });
     EXPECT_EQ(form->seen.back(), L"form 5");
 }
 
@@ -155,7 +155,7 @@ TEST_F(ApplicationTest, CancelAllModalFormsEndsAFileBoxOpenInsideADialog) {
     };
     backstop.SetEnabled(true);
     EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
-    Pump(200);
+    PumpUntil([&] { return returned && !FindWindowW(L"#32770", L"Nested box"); });
     EXPECT_FALSE(closedByTest);
     EXPECT_TRUE(returned);
     EXPECT_FALSE(picked);
@@ -220,7 +220,7 @@ namespace {
         after = Thread::Synchronize([&] { ++ran; });
     });
     worker.Start();
-    Sleep(200);        // the worker now waits in its call
+    Sleep(200);        // the worker now waits in its call: nothing shows that from outside it
     App().Terminate(); // the program ends before it serves the call
     worker.WaitFor(5000);
     std::exit(!before && !after && ran == 0 ? 0 : 1);

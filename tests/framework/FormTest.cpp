@@ -41,7 +41,7 @@ Rect WorkArea(HWND hwnd) {
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureApp(); }
-    void TearDown() override { Pump(10); }
+    void TearDown() override { PumpPosted(); }
 };
 } // namespace
 
@@ -164,7 +164,7 @@ TEST_F(FormTest, FormsAreListedInCreationOrder_AndTheActiveFormOwnsMessageBoxes)
     second->Show();
     SetForegroundWindow(second->Handle());
     SetActiveWindow(second->Handle());
-    Pump(30);
+    PumpUntil([&] { return App().ActiveForm() == second.get(); });
     EXPECT_EQ(App().ActiveForm(), second.get());
     EXPECT_EQ(MessageOwnerHandle(), second->Handle());
     second->Hide();

@@ -22,13 +22,13 @@ protected:
         EnsureApp();
         form = CreateForm<DemoForm>();
         form->Show();
-        Pump(50);
+        PumpPosted();
         form->log.clear();
     }
     void TearDown() override {
         SetModifiers(false, false, false);
         form.reset();
-        Pump(20);
+        PumpPosted();
     }
     bool Logged(const std::wstring& entry) const {
         return std::find(form->log.begin(), form->log.end(), entry) != form->log.end();
@@ -79,9 +79,9 @@ TEST_F(Demo, ButtonsChecksAndRadioButtonsClickAndReadBack) {
 TEST_F(Demo, DialogKeys_EnterPressesTheDefaultButton_EscTheCancelButton_ButEnterInTheMemoIsANewLine) {
     form->edtName.SetFocus();
     PostKey(form->edtName.Handle(), VK_RETURN);
-    Pump(50);
+    PumpPosted();
     PostKey(form->edtName.Handle(), VK_ESCAPE);
-    Pump(50);
+    PumpPosted();
     EXPECT_EQ(form->log, (std::vector<std::wstring>{L"btnOk", L"btnCancel"}));
     EXPECT_EQ(form->GetModalResult(), ModalResult::Cancel); // the last button's result
 
@@ -89,11 +89,11 @@ TEST_F(Demo, DialogKeys_EnterPressesTheDefaultButton_EscTheCancelButton_ButEnter
     form->memoNotes.SetFocus();
     SendMessageW(form->memoNotes.Handle(), EM_SETSEL, 10, 10);
     PostKey(form->memoNotes.Handle(), VK_RETURN);
-    Pump(50);
+    PumpPosted();
     EXPECT_EQ(form->memoNotes.Text(), L"First line\r\n");
     EXPECT_TRUE(form->log.empty());
     PostKey(form->memoNotes.Handle(), VK_ESCAPE); // Esc still belongs to the dialog
-    Pump(50);
+    PumpPosted();
     EXPECT_EQ(form->log, std::vector<std::wstring>{L"btnCancel"});
 
     SetModifiers(true, false, false);
@@ -108,10 +108,10 @@ TEST_F(Demo, DialogKeys_EnterPressesTheDefaultButton_EscTheCancelButton_ButEnter
 TEST_F(Demo, TabMovesTheFocusIntoAndThroughTheGroupBox) {
     form->rbFirst.SetFocus();
     PostKey(form->rbFirst.Handle(), VK_TAB);
-    Pump(30);
+    PumpPosted();
     EXPECT_EQ(GetFocus(), form->edtSeconds.Handle());
     PostKey(form->edtSeconds.Handle(), VK_TAB);
-    Pump(30);
+    PumpPosted();
     EXPECT_EQ(GetFocus(), form->cbOccurs.Handle());
 }
 
@@ -302,9 +302,9 @@ TEST_F(Demo, ActionsAreFollowedByMenuItemsAndToolButtonsAndRunFromAllThree) {
                  reinterpret_cast<LPARAM>(form->tbrMain.Handle()));
     SetModifiers(true, false, false);
     PostKey(form->lbTimers.Handle(), 'N'); // the shortcut, wherever the focus is in the form
-    Pump(30);
+    PumpPosted();
     PostKey(form->lbTimers.Handle(), 'Q'); // no action has it
-    Pump(30);
+    PumpPosted();
     SetModifiers(false, false, false);
     EXPECT_EQ(form->log, (std::vector<std::wstring>{L"actAdd", L"actEdit", L"actAdd"}));
 }
@@ -387,7 +387,7 @@ TEST_F(Demo, ScreenshotForReview) {
     form->actEnable.SetChecked(true);
     SetForegroundWindow(form->Handle());
     form->edtName.SetFocus();
-    Pump(300);
+    EXPECT_TRUE(PumpUntilSteady(form->Handle()));
     std::wstring path = BuildFolder() + L"\\framework-demo.bmp";
     EXPECT_TRUE(SaveWindowBitmap(form->Handle(), path));
 

@@ -23,16 +23,16 @@ protected:
         form = CreateForm<DemoForm>();
         form->Show();
         TakeLook(*form, LookScope::Full);
-        Pump(50);
+        PumpPosted();
     }
     void TearDown() override {
         SelectVisualStyle(looks::Windows);
         form.reset();
-        Pump(20);
+        PumpPosted();
     }
     void Settle() {
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        Pump(150);
+        EXPECT_TRUE(PumpUntilSteady(form->Handle()));
         shot = CaptureClient(form->Handle());
         shot.SaveBmp(BuildFolder() + L"\\look-" + std::wstring(look.begin(), look.end()) + L".bmp"); // for a look
     }
@@ -121,7 +121,8 @@ TEST_F(Looks, TooltipsTakeTheLookOfTheirForm) {
         TrackingTooltip tip;
         Point at = form->ClientToScreen(Point{40, 40});
         tip.Show(L"Add a timer", at, form->Handle());
-        Pump(150);
+        EXPECT_TRUE(PumpUntil([&] { return tip.Handle() && IsWindowVisible(tip.Handle()); }));
+        EXPECT_TRUE(tip.Handle() && PumpUntilSteady(tip.Handle()));
         ASSERT_TRUE(tip.Handle());
         ScreenPixels shot = CaptureClient(tip.Handle());
         RECT all{0, 0, shot.Width(), shot.Height()};
@@ -146,7 +147,7 @@ TEST_F(Looks, PlainListItemsAndDisabledLabelsReadInTheDarkStyle) {
     plain->Show();
     TakeLook(*plain, LookScope::Full);
     SelectVisualStyle(looks::Windows10Dark);
-    Pump(150);
+    EXPECT_TRUE(PumpUntilSteady(plain->Handle()));
     ScreenPixels shot = CaptureClient(plain->Handle());
     for (RECT r : {RECT{0, 0, 200, 20}, RECT{0, 20, 200, 40}, ChildRect(label.Handle(), plain->Handle())}) {
         COLORREF ground = shot.Dominant(r);
@@ -159,7 +160,7 @@ TEST_F(Looks, SwitchingBackRestoresTheDesignedColours) {
     Color designedForm = form->GetColor(), designedLabel = form->lblTitle.FontColor();
     for (const auto& name : {looks::Windows10Dark, looks::Windows10, looks::Windows10Dark, looks::Windows}) {
         SelectVisualStyle(name);
-        Pump(20);
+        PumpPosted();
     }
     EXPECT_EQ(form->GetColor(), designedForm);
     EXPECT_EQ(form->lblTitle.FontColor(), designedLabel);

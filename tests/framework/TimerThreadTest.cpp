@@ -41,11 +41,12 @@ TEST(Timer, FiresWhileEnabled_RestartsWhenEnabledAgain_AndCanFireOnce) {
     for (ULONGLONG ms : firedAfterStart) EXPECT_GE(ms, 180u); // a coarse system clock may round
     timer.SetEnabled(false);
     size_t now = firedAfterStart.size();
-    Pump(450);
+    Pump(450); // a negative: a disabled timer does not fire
     EXPECT_EQ(firedAfterStart.size(), now);
 
     timer.SetInterval(0);
     timer.SetEnabled(true);
+    // A negative: several intervals of the smallest kind pass.
     Pump(150);
     EXPECT_EQ(firedAfterStart.size(), now); // an interval of 0 never runs
 
@@ -55,14 +56,14 @@ TEST(Timer, FiresWhileEnabled_RestartsWhenEnabledAgain_AndCanFireOnce) {
     once.OnTimer = [&] { ++onceFired; };
     once.SetEnabled(true);
     EXPECT_TRUE(PumpUntil([&] { return onceFired > 0; }));
-    Pump(200);
+    Pump(200); // a negative: the single shot does not come again
     EXPECT_EQ(onceFired, 1);
     EXPECT_FALSE(once.Enabled());
 
     int after = 0;
     Timer::After(20, [&] { ++after; });
     EXPECT_TRUE(PumpUntil([&] { return after > 0; }));
-    Pump(100);
+    Pump(100); // a negative: nor does the After call
     EXPECT_EQ(after, 1);
 }
 
@@ -79,7 +80,7 @@ struct CountingThread : Thread {
     void Execute() override {
         while (!Terminated()) {
             ++loops;
-            Sleep(5);
+            Sleep(5); // the thread's work: a loop that yields
         }
     }
 };
@@ -90,6 +91,7 @@ TEST(Thread, StartsSuspended_StopsOnRequest_FreesItselfAndKeepsItsErrors) {
     std::atomic<int> destroyed{0};
     {
         CountingThread t(&destroyed);
+        // A negative: a thread that ran would have looped by now.
         Sleep(30);
         EXPECT_EQ(t.loops, 0); // nothing runs before Start
         EXPECT_EQ(t.WaitFor(0), static_cast<DWORD>(WAIT_OBJECT_0));

@@ -70,7 +70,7 @@ TEST(TrackingTooltip, ShowsAtAPoint_OnlyAgainForANewText_AndStaysOnTheMonitor) {
     TrackingTooltip tip;
     tip.Show(L"Add a timer", Point{100, 100});
     ASSERT_NE(tip.Handle(), nullptr);
-    Pump(30);
+    PumpUntil([&] { return IsWindowVisible(tip.Handle()) != FALSE; });
     EXPECT_TRUE(tip.IsVisible());
     EXPECT_TRUE(IsWindowVisible(tip.Handle()));
     EXPECT_TRUE(GetWindowLongPtrW(tip.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
@@ -81,7 +81,7 @@ TEST(TrackingTooltip, ShowsAtAPoint_OnlyAgainForANewText_AndStaysOnTheMonitor) {
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
     tip.Show(L"A longer hint near the corner", Point{screen.right - 5, screen.bottom - 5});
-    Pump(30);
+    PumpPosted();
     EXPECT_EQ(tip.ShowCount(), 2);
     RECT r;
     GetWindowRect(tip.Handle(), &r);
@@ -89,7 +89,7 @@ TEST(TrackingTooltip, ShowsAtAPoint_OnlyAgainForANewText_AndStaysOnTheMonitor) {
     EXPECT_LT(r.top, screen.bottom - 20);
 
     tip.Hide();
-    Pump(30);
+    PumpUntil([&] { return !IsWindowVisible(tip.Handle()); });
     EXPECT_FALSE(tip.IsVisible());
     EXPECT_TRUE(tip.Text().empty());
     EXPECT_FALSE(IsWindowVisible(tip.Handle()));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace fwtest {
@@ -54,12 +55,22 @@ bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs) {
     return true;
 }
 
+bool PumpPosted(unsigned timeoutMs) {
+    // No waiting between rounds: the queue is empty once handling it posted nothing more.
+    const DWORD start = GetTickCount();
+    for (;;) {
+        fw::App().ProcessMessages();
+        if (HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT)) == 0) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+    }
+}
+
 bool SettleCursor(int x, int y, unsigned timeoutMs) {
     DWORD start = GetTickCount();
     SetCursorPos(x, y);
     for (int still = 0; still < 3;) {
         if (GetTickCount() - start >= timeoutMs) return false;
-        Pump(30);
+        Pump(30); // the cursor must stay put a while: a late pointer report comes within this
         POINT c{};
         GetCursorPos(&c);
         if (c.x == x && c.y == y) {
@@ -229,6 +240,23 @@ ScreenPixels CaptureWindow(HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     return ScreenPixels(r);
+}
+
+bool PumpUntilSteady(HWND hwnd, unsigned timeoutMs) {
+    fw::App().ProcessMessages(); // what is queued first: a capture before it would count as steady
+    ScreenPixels last = CaptureWindow(hwnd);
+    int same = 0;
+    return PumpUntil(
+        [&] {
+            ScreenPixels now = CaptureWindow(hwnd);
+            bool equal = now.Width() == last.Width() && now.Height() == last.Height() && now.Width() > 0;
+            for (int y = 0; equal && y < now.Height(); ++y)
+                for (int x = 0; equal && x < now.Width(); ++x) equal = now.At(x, y) == last.At(x, y);
+            same = equal ? same + 1 : 0;
+            last = std::move(now);
+            return same >= 4;
+        },
+        timeoutMs);
 }
 
 ScreenPixels CaptureClient(HWND hwnd) {

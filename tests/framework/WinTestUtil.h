@@ -24,6 +24,10 @@ void Pump(unsigned ms);
 // a machine busy with other test runs may hold a window's messages back for seconds.
 bool PumpUntil(const std::function<bool()>& pred, unsigned timeoutMs = 10000);
 
+// Handles messages until the thread's queue holds no posted, sent or input message (what the test
+// posted and what handling it posted in turn); false when timeoutMs passed first.
+bool PumpPosted(unsigned timeoutMs = 10000);
+
 // Puts the cursor at a screen point and waits (handling messages) until it has stayed there a
 // while: Wine warps the X pointer, and a busy X server may report an older place after the move.
 // False when it did not settle within timeoutMs.
@@ -72,6 +76,9 @@ private:
 // window's or the client area's top-left corner.
 ScreenPixels CaptureWindow(HWND hwnd);
 ScreenPixels CaptureClient(HWND hwnd);
+// Handles messages until the window (frame included) looks the same on screen in several captures
+// in a row: its paints are done. False when it did not settle within timeoutMs.
+bool PumpUntilSteady(HWND hwnd, unsigned timeoutMs = 10000);
 // A child's rectangle in its form's client coordinates.
 RECT ChildRect(HWND child, HWND form);
 

@@ -127,7 +127,7 @@ protected:
         deadCalls = 0;
     }
     void TearDown() override {
-        Pump(20);
+        PumpPosted();
         EXPECT_EQ(deadCalls, 0) << "messages reached objects that no longer exist";
         EXPECT_EQ(ExceptionCount(), 0) << LastException();
     }
@@ -152,7 +152,7 @@ TEST_F(WindowLifetime, FormsAndControlsDestroyedWithMessagesInFlight) {
             break;
         case 1: // the window goes first, the objects afterwards
             DestroyWindow(h);
-            Pump(1);
+            PumpPosted();
             form.reset();
             break;
         case 2: { // composite controls go while the form lives on
@@ -161,17 +161,17 @@ TEST_F(WindowLifetime, FormsAndControlsDestroyedWithMessagesInFlight) {
             date->DropDown();
             spin->SetFocus();
             QueueTraffic(h, Children(h));
-            Pump(round % 2);
+            Pump(round % 2); // the interleaving varies from round to round
             spin.reset();
             date.reset();
-            Pump(1);
+            PumpPosted();
             form.reset();
             break;
         }
         }
         // The queue still holds messages for every window that is gone.
         QueueTraffic(h, children);
-        Pump(2);
+        PumpPosted();
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(WindowLifetime, ObjectsDeletedFromInsideTheirOwnHandlers) {
         edit->SetText(L"gone"); // EN_CHANGE, reflected by the form, deletes the form
         EXPECT_EQ(form, nullptr);
         edit.reset();
-        Pump(1);
+        PumpPosted();
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(WindowLifetime, AReleasedFormIsDeletedAlsoWhenItsWindowWentWithItsOwner) 
     Form* child = &App().Adopt(CreateForm<TestDialog>(o));
     child->Release();
     owner.reset(); // the owned window goes with its owner before the release runs
-    Pump(20);
+    PumpPosted();
     const auto& forms = App().Forms();
     EXPECT_EQ(std::find(forms.begin(), forms.end(), child), forms.end());
 }

@@ -49,9 +49,28 @@ LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, msg, wp, lp);
 }
 
+// Polls the driving thread's condition every 20 ms; false after ms milliseconds.
+template <class Condition> bool WaitFor(Condition condition, DWORD ms = 10000) {
+    for (DWORD start = GetTickCount(); !condition();) {
+        if (GetTickCount() - start >= ms) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+bool InMenu() {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(normal, nullptr), &gi) && (gi.flags & GUI_INMENUMODE);
+}
+
 void Click(int x, int y) {
     SetCursorPos(x, y);
-    Sleep(300);
+    WaitFor([&] {
+        POINT c;
+        GetCursorPos(&c);
+        return c.x == x && c.y == y;
+    });
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -65,7 +84,7 @@ void Key(WORD vk) {
     in[0].ki.wVk = in[1].ki.wVk = vk;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, in, sizeof(INPUT));
-    Sleep(200);
+    Sleep(200); // a typist's pace: the menu's loop takes each key before the next
 }
 
 const char* Name(HWND w) {
@@ -74,17 +93,18 @@ const char* Name(HWND w) {
 
 // The user's part runs on a second thread: the menu's own loop runs on the windows' thread.
 DWORD WINAPI Drive(LPVOID) {
-    Sleep(1000);
+    WaitFor([] { return IsWindowVisible(normal) && IsWindowVisible(topmost) && GetForegroundWindow() == topmost; });
     RECT t;
     GetWindowRect(topmost, &t);
     POINT middle{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
     POINT client{0, 0};
     ClientToScreen(normal, &client);
     Click(client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2);
-    Sleep(700);
+    WaitFor(InMenu);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
-    Sleep(700);
+    WaitFor([] { return !InMenu(); });
+    Sleep(700); // what the screen shows once a later restack (reassert-later) has had its time
 
     printf("window list, front first:");
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))

@@ -397,10 +397,10 @@ TEST_F(AlarmDialog, LayoutTabOrderAndScreenshot) {
         EXPECT_EQ(at(form->btnPlaySound.Handle()), at(form->cbSound.Handle()) + 1);
         form->cbSound.SetFocus();
         fwtest::PostKey(GetFocus(), VK_TAB);
-        fwtest::Pump(100);
+        fwtest::PumpPosted();
         EXPECT_EQ(GetFocus(), form->btnPlaySound.Handle());
         fwtest::PostKey(GetFocus(), VK_SPACE);
-        fwtest::Pump(100);
+        fwtest::PumpUntil([&] { return engine.IsAlarmSoundPlaying(); });
         EXPECT_TRUE(engine.IsAlarmSoundPlaying());
         EXPECT_EQ(form->btnPlaySound.ImageIndex(), 26);
     }));
@@ -430,7 +430,7 @@ TEST_F(AlarmDialog, BothLooksPaintTheClientAreaAndEveryTextReads) {
             ASSERT_FALSE(Run(r, [&] {
                 HWND h = form->Handle();
                 SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-                fwtest::Pump(400);
+                EXPECT_TRUE(fwtest::PumpUntilSteady(h));
                 RECT frame{};
                 GetWindowRect(h, &frame);
                 ASSERT_LE(frame.bottom, GetSystemMetrics(SM_CYSCREEN)) << "the screen is too small for the dialog";
@@ -509,12 +509,12 @@ TEST_F(AlarmDialog, ALookSwitchMakesTheDialogAnewAndWaitsForAnOpenOne) {
     bool shown = false;
     fw::Timer::After(30, [&] {
         TAlarmForm& open = editor.Form();
-        fwtest::Pump(300);
+        EXPECT_TRUE(fwtest::PumpUntilSteady(open.Handle()));
         EXPECT_EQ(ground(open), night.Face());
         open.memoLabel.SetText(L"Typed before the switch");
         fw::SelectSkin(fw::looks::Office2019Colorful);
         editor.Recreate();
-        fwtest::Pump(300);
+        EXPECT_TRUE(fwtest::PumpUntilSteady(open.Handle()));
         EXPECT_EQ(&editor.Form(), &open); // still the same dialog, in the new look
         EXPECT_EQ(open.Handle(), second);
         EXPECT_EQ(ground(open), light.Face());
@@ -529,7 +529,7 @@ TEST_F(AlarmDialog, ALookSwitchMakesTheDialogAnewAndWaitsForAnOpenOne) {
     EXPECT_FALSE(IsWindow(second));
     ASSERT_TRUE(IsWindow(editor.Form().Handle()));
     fw::Timer::After(30, [&] {
-        fwtest::Pump(300);
+        EXPECT_TRUE(fwtest::PumpUntilSteady(editor.Form().Handle()));
         EXPECT_EQ(ground(editor.Form()), light.Face());
         editor.Form().btnCancel.Click();
     });

@@ -269,7 +269,7 @@ void CheckPopup(HWND owner, fw::Menu& menu, fw::MenuItem& parent, const std::wst
     SetTimer(nullptr, 0, 150, ReadOpenMenu);
     TrackPopupMenuEx(handle, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, owner, nullptr);
     openMenu = nullptr;
-    fwtest::Pump(20);
+    fwtest::PumpPosted();
     auto* painter = dynamic_cast<fw::ThemedMenuPainter*>(menu.Painter());
     const int column = painter ? painter->PictureColumn(menu.Images())
                                : std::max(menu.Images() ? menu.Images()->Size() : 0, GetSystemMetrics(SM_CXMENUCHECK)) + Px(8);
@@ -383,7 +383,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
         main->LayoutToolBar();
         const int width = std::max(main->T3, Px(634));
         main->SetClientSize(width, main->ClientHeight());
-        fwtest::Pump(50);
+        fwtest::PumpPosted();
         f.where = code + L" main window";
         CheckToolBar(main->tbrMain.Handle(), f);
         CheckMenuBar(main->Handle(), main->mmMain, f);
@@ -400,7 +400,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
             CheckControls(dialog->Handle(), f);
             dialog->rbDateTime.SetChecked(true);
             if (dialog->rbDateTime.OnClick) dialog->rbDateTime.OnClick();
-            fwtest::Pump(20);
+            fwtest::PumpPosted();
             CheckControls(dialog->Handle(), f);
             dialog->btnCancel.Click();
         });
@@ -415,7 +415,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
         alarm.Label = L"Tea";
         alarm.AlarmTime = NowSeconds().AddSeconds(-3725); // the overdue line shows too
         wakeup->ShowAlarm(FormatTimerLine(alarm));
-        fwtest::Pump(50);
+        fwtest::PumpPosted();
         CheckControls(wakeup->Handle(), f);
         wakeup->DismissAlarm();
 

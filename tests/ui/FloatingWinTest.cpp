@@ -103,7 +103,7 @@ void MouseTo(int x, int y) {
         ScreenToClient(target, &p);
         PostMessageW(target, WM_MOUSEMOVE, GetCapture() ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
     }
-    fwtest::Pump(40);
+    fwtest::PumpPosted();
 }
 
 void MouseButton(bool down) {
@@ -111,7 +111,7 @@ void MouseButton(bool down) {
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     SendInput(1, &in, sizeof(in));
-    fwtest::Pump(60);
+    fwtest::PumpPosted();
 }
 
 // A drag as the window hears it: the press, the moves and the release posted at known screen places,
@@ -139,7 +139,7 @@ void Click(HWND window, POINT at) {
     const LPARAM lp = MAKELPARAM(static_cast<short>(c.x), static_cast<short>(c.y));
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, lp);
     PostMessageW(window, WM_LBUTTONUP, 0, lp);
-    fwtest::Pump(50);
+    fwtest::PumpPosted();
 }
 
 class Floating : public ::testing::Test {
@@ -195,7 +195,7 @@ TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
     // A changed digit is drawn at once, once, without a paint round; the others are not drawn.
     // Moments in the middle of a second: the seconds shown are 30, then 29.
     w.ShowMoment(NowSeconds().AddSeconds(26 * 3600 + 10 * 60 + 30).AddMilliseconds(500));
-    fwtest::Pump(200);
+    EXPECT_TRUE(fwtest::PumpUntilSteady(w.Handle()));
     const std::wstring shown = w.lblDigit4.Caption();
     const RECT seconds = fwtest::ChildRect(w.lblDigit4.Handle(), w.Handle());
     const fwtest::ScreenPixels before = fwtest::CaptureClient(w.Handle());
@@ -203,7 +203,15 @@ TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
     for (size_t i = 0; i < 4; ++i) paints[i] = digits[i]->PaintCount();
     w.ShowMoment(NowSeconds().AddSeconds(26 * 3600 + 10 * 60 + 29).AddMilliseconds(500));
     EXPECT_NE(w.lblDigit4.Caption(), shown);
-    fwtest::Pump(100); // the window's surface reaches the screen from the message loop
+    // The window's surface reaches the screen from the message loop.
+    EXPECT_TRUE(fwtest::PumpUntil([&] {
+        const fwtest::ScreenPixels s = fwtest::CaptureClient(w.Handle());
+        for (int y = seconds.top; y < seconds.bottom; ++y)
+            for (int x = seconds.left; x < seconds.right; ++x)
+                if (s.At(x, y) != before.At(x, y)) return true;
+        return false;
+    }));
+    EXPECT_TRUE(fwtest::PumpUntilSteady(w.Handle()));
     const fwtest::ScreenPixels now = fwtest::CaptureClient(w.Handle());
     int changed = 0;
     for (int y = seconds.top; y < seconds.bottom; ++y)
@@ -223,7 +231,8 @@ TEST_F(Floating, DigitsHeadsAndSeparatorsFollowTheDifference) {
         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     w.ShowMoment(NowSeconds().AddSeconds(26 * 3600 + 10 * 60 + 28).AddMilliseconds(500));
-    fwtest::Pump(100);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return !renamed.empty(); }));
+    fwtest::PumpPosted(); // and no second one
     UnhookWinEvent(hook);
     EXPECT_EQ(renamed, std::vector<HWND>{w.lblDigit4.Handle()});
     wchar_t text[16] = L"";
@@ -254,7 +263,7 @@ TEST_F(Floating, ButtonsAndColoursFollowTheTimersState) {
 
     // Start from the window: the program runs the command for the window's line, after the click.
     stopped.btnStart.OnClick();
-    fwtest::Pump(50);
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return !program.commands.empty(); }));
     ASSERT_EQ(program.commands.size(), 1u);
     EXPECT_EQ(program.commands[0], (std::pair<int, FloatingCommand>{0, FloatingCommand::StartStop}));
     program.list.SetLine(0, Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65}), 600, true));
@@ -327,7 +336,7 @@ TEST_F(Floating, HasNoTaskbarButton) {
                                  nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(fwtest::PumpUntil([&] { return fwtest::HasTaskbarButton(taskbar, plain); }, 5000));
-    fwtest::Pump(200); // painted
+    EXPECT_TRUE(fwtest::PumpUntilSteady(taskbar)); // painted
     EXPECT_FALSE(fwtest::HasTaskbarButton(taskbar, floating));
 
     const fwtest::ScreenPixels shot = fwtest::CaptureClient(taskbar);
@@ -410,7 +419,7 @@ TEST_F(Floating, FullScreenCoversTheMonitorAndEscLeavesIt_AltF4DoesNothing) {
     program.RebuildFloatingWindows();
     TFloatingForm& w = Window(0);
     w.SetFullScreen(true);
-    fwtest::Pump(100);
+    fwtest::PumpPosted();
     HMONITOR monitor = MonitorFromWindow(w.Handle(), MONITOR_DEFAULTTONEAREST);
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
@@ -429,13 +438,13 @@ TEST_F(Floating, FullScreenCoversTheMonitorAndEscLeavesIt_AltF4DoesNothing) {
 
     fwtest::SetModifiers(false, false, true);
     fwtest::PostKey(w.Handle(), VK_F4);
-    fwtest::Pump(100);
+    fwtest::PumpPosted(); // the key is handled: a negative needs no more
     fwtest::SetModifiers(false, false, false);
     EXPECT_TRUE(w.Visible());
     EXPECT_TRUE(w.FullScreen());
 
     fwtest::PostKey(w.Handle(), VK_ESCAPE);
-    fwtest::Pump(100);
+    fwtest::PumpUntil([&] { return !w.FullScreen(); });
     EXPECT_FALSE(w.FullScreen());
     EXPECT_EQ(w.Bounds(), (Box{100, 100, 200, 65}));
     EXPECT_FALSE(HasStyle(w.btnExitFullscreen));
@@ -444,7 +453,7 @@ TEST_F(Floating, FullScreenCoversTheMonitorAndEscLeavesIt_AltF4DoesNothing) {
     // Outside full screen Alt+F4 still does nothing.
     fwtest::SetModifiers(false, false, true);
     fwtest::PostKey(w.Handle(), VK_F4);
-    fwtest::Pump(100);
+    fwtest::PumpPosted(); // the key is handled: a negative needs no more
     fwtest::SetModifiers(false, false, false);
     EXPECT_TRUE(w.Visible());
 }
@@ -461,7 +470,7 @@ TEST_F(Floating, CloseFromTheMenuKeepsTheGeometryForTheNextRequest) {
     EXPECT_FALSE(Window(0).pmiStayOnTop->Checked());
     EXPECT_EQ(DescriptorOf(program.list, 0).back(), L'0');
     Window(0).pmiClose->Click();
-    fwtest::Pump(100);
+    fwtest::PumpUntil([&] { return program.windows.Count() == 0; });
     EXPECT_EQ(program.windows.Count(), 0u);
     const std::wstring closed = DescriptorOf(program.list, 0);
     EXPECT_TRUE(Trim(closed.substr(0, 9)).empty());
@@ -482,21 +491,22 @@ TEST_F(Floating, AnAlarmBlinksTheWindowAndAClickEndsIt) {
     EXPECT_EQ(program.windows.HighlightWindow(L"ZZZZZZZZZ"), std::nullopt);
     EXPECT_EQ(program.windows.HighlightWindow(L"AAAAAAAA1"), std::optional<bool>(true));
     program.alarmActive = true;
+    // A negative: the blinking goes on past its second.
     fwtest::Pump(1200);
     EXPECT_TRUE(Window(0).Highlighted()); // until dismissed
     MouseTo(250, 230);
     MouseButton(true);
     MouseButton(false);
-    fwtest::Pump(50);
+    fwtest::PumpUntil([&] { return program.dismissals == 1; });
     EXPECT_EQ(program.dismissals, 1);
     EXPECT_FALSE(Window(0).Highlighted());
     EXPECT_TRUE(program.commands.empty());
     // Without an alarm a click on a blinking window only stops the blinking.
     program.windows.HighlightWindow(L"AAAAAAAA1");
-    fwtest::Pump(700); // no double click
+    fwtest::Pump(GetDoubleClickTime() + 100); // no double click
     MouseButton(true);
     MouseButton(false);
-    fwtest::Pump(50);
+    fwtest::PumpUntil([&] { return !Window(0).Highlighted(); });
     EXPECT_FALSE(Window(0).Highlighted());
     EXPECT_TRUE(program.commands.empty());
 }
@@ -521,7 +531,7 @@ TEST_F(Floating, DigitsFitTheirLabelsAtEverySize) {
     const Box sizes[] = {{100, 100, 100, 50}, {100, 100, 200, 65}, {100, 100, 420, 160}, {100, 100, 900, 400}};
     int shot = 0;
     auto check = [&](const std::string& name) {
-        fwtest::Pump(100);
+        fwtest::PumpPosted();
         for (fw::Label* l : {&w.lblDigit1, &w.lblDigit2, &w.lblDigit3, &w.lblDigit4}) {
             HDC dc = GetDC(l->Handle());
             HGDIOBJ old = SelectObject(dc, l->FontHandle());
@@ -595,7 +605,7 @@ TEST_F(Floating, WideYearsShowEveryDigitInsideTheirLabel) {
             EXPECT_LE(std::abs(FontHeight(w.lblDigit1)), std::abs(before[0]));
 
             RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            fwtest::Pump(100);
+            EXPECT_TRUE(fwtest::PumpUntilSteady(w.Handle()));
             const fwtest::ScreenPixels shot = fwtest::CaptureClient(w.Handle());
             if (dir) {
                 std::string path =
@@ -651,7 +661,7 @@ TEST_F(Floating, TwentyWindowsCostPerSecond) {
         program.list.Add(Line(Placed(id, {20 + (i % 5) * 210, 20 + (i / 5) * 80, 200, 65})));
     }
     program.RebuildFloatingWindows();
-    fwtest::Pump(300);
+    fwtest::PumpPosted();
     PROCESS_MEMORY_COUNTERS_EX after{};
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&after), sizeof(after));
 
@@ -677,7 +687,7 @@ TEST_F(Floating, TwentyWindowsCostPerSecond) {
         for (size_t i = 0; i < program.windows.Count(); ++i) program.windows.ShowMoment(i, base.AddSeconds(-s));
         const double t1 = threadMs();
         for (size_t i = 0; i < program.windows.Count(); ++i) UpdateWindow(program.windows.At(i).Handle());
-        fwtest::Pump(0);
+        fwtest::Pump(0); // what the updates queued, with no wait
         texts += t1 - t0;
         paints += threadMs() - t1;
     }

@@ -237,7 +237,7 @@ TEST_F(KxMessageBox, ShowsAtMostFourLinesAndTheDesignedCaptionsWithoutLanguageFi
 // Saves the question box as a bitmap beside the build for a look (build/win/message-box.bmp).
 TEST_F(KxMessageBox, PicturesTheQuestionBox) {
     WhenShown([](TKxMessageForm& box) {
-        fwtest::Pump(100);
+        EXPECT_TRUE(fwtest::PumpUntilSteady(box.Handle()));
         fwtest::SaveWindowBitmap(box.Handle(), BuildFolder() + L"\\message-box.bmp");
         box.btnCancel.Click();
     });
@@ -255,7 +255,7 @@ TEST_F(KxMessageBox, ExceptionsWithALeadingBlankReachTheErrorBox) {
     fwtest::PumpUntil([&] { return shown_ == 1; });
     EXPECT_EQ(shownText, L"The settings file cannot be written.");
     fw::App().Post([] { throw AppError(L"Not for the user"); });
-    fwtest::Pump(200);
+    fwtest::PumpPosted(); // handled: a box would have shown inside the handling
     EXPECT_EQ(shown_, 1);
     fwtest::EnsureApp();  // back to the recording handler
 }

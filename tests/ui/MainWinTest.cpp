@@ -246,7 +246,7 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
 TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
     auto form = fw::CreateForm<TMainForm>(program);
     form->Show();
-    fwtest::Pump(200);
+    fwtest::PumpPosted();
     EXPECT_EQ(fw::App().HintPause(), 500u);
     auto formHandler = fw::App().OnShowHint;
     ASSERT_TRUE(formHandler);
@@ -293,7 +293,7 @@ TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
     GetMonitorInfoW(MonitorFromWindow(form->Handle(), MONITOR_DEFAULTTONEAREST), &mi);
     formHandler(L"A hint long enough to cross the monitor's right edge",
                 fw::Point{mi.rcMonitor.right - 5, mi.rcMonitor.bottom - 5});
-    fwtest::Pump(100);
+    fwtest::PumpPosted();
     RECT corner{};
     GetWindowRect(tip.Handle(), &corner);
     EXPECT_LE(corner.right, mi.rcMonitor.right);

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace fwtest;
 
@@ -184,7 +185,7 @@ TEST_P(ThemedMenus, MenuBarItemsAndTheOpenItem) {
     form->SetMenu(&bar);
     form->Show();
     form->BringToFront();
-    Pump(150);
+    EXPECT_TRUE(PumpUntilSteady(form->Handle()));
     RECT w{}, file{}, help{};
     GetWindowRect(form->Handle(), &w);
     auto itemRect = [&](int i) {
@@ -196,16 +197,36 @@ TEST_P(ThemedMenus, MenuBarItemsAndTheOpenItem) {
     file = itemRect(0);
     help = itemRect(1);
     ScreenPixels closed = CaptureWindow(form->Handle()), opened;
-    // Keyboard into the menu bar, then down into the first menu.
-    fw::Timer::After(200, [&] {
-        PostMessageW(form->Handle(), WM_KEYDOWN, VK_DOWN, 1);
-        fw::Timer::After(250, [&] {
-            opened = CaptureWindow(form->Handle());
-            EndMenu();
-        });
-    });
+    // Keyboard into the menu bar, then down into the first menu; each step when the menu loop (it
+    // runs inside the posted command) shows the last one done: the bar tracked, the menu open and
+    // the bar painted so.
+    int step = 0, same = 0;
+    fw::Timer watch{20};
+    watch.OnTimer = [&] {
+        GUITHREADINFO gi{};
+        gi.cbSize = sizeof(gi);
+        GetGUIThreadInfo(GetCurrentThreadId(), &gi);
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        if (step == 0 && (gi.flags & GUI_INMENUMODE)) {
+            PostMessageW(form->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+            step = 1;
+        } else if (step == 1 && popup && IsWindowVisible(popup)) {
+            ScreenPixels now = CaptureWindow(form->Handle());
+            bool equal = now.Width() == opened.Width() && now.Height() == opened.Height();
+            for (int y = 0; equal && y < now.Height(); ++y)
+                for (int x = 0; equal && x < now.Width(); ++x) equal = now.At(x, y) == opened.At(x, y);
+            same = equal ? same + 1 : 0;
+            opened = std::move(now);
+            if (same >= 3) {
+                step = 2;
+                EndMenu();
+            }
+        }
+    };
+    watch.SetEnabled(true);
     PostMessageW(form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
-    Pump(800);
+    EXPECT_TRUE(PumpUntil([&] { return step == 2; })) << "the menu did not open";
+    watch.SetEnabled(false);
     closed.SaveBmp(ShotPath(std::string("bar-") + GetParam().name));
     opened.SaveBmp(ShotPath(std::string("bar-open-") + GetParam().name));
     EXPECT_EQ(closed.At(help.left + 2, help.top + 2), C(m.barItem));
@@ -312,7 +333,7 @@ TEST(Arrows, PicturesAndGlyphsFollowTheDpiInSpinBoxesAndDropDowns) {
         fw::TakeLook(*form, fw::LookScope::Client);
         form->Show();
         form->BringToFront();
-        Pump(200);
+        EXPECT_TRUE(PumpUntilSteady(form->Handle()));
         auto widthOfInk = [](const ScreenPixels& shot, const RECT& area, COLORREF ground) {
             int left = area.right, right = area.left;
             for (int y = area.top; y < area.bottom; ++y)

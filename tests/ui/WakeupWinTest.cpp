@@ -153,7 +153,7 @@ TEST_F(WakeupForm, ButtonRowWithAndWithoutSnoozeAndWhatEscDoes) {
         }
         // Esc presses Snooze only while it is shown.
         fwtest::PostKey(GetFocus() ? GetFocus() : form->Handle(), VK_ESCAPE);
-        fwtest::Pump(100);
+        fwtest::PumpPosted();
         EXPECT_EQ(form->Visible(), !snooze);
         EXPECT_EQ(form->tmrSnooze.Enabled(), snooze);
         form->CancelSnooze();
@@ -165,7 +165,7 @@ TEST_F(WakeupForm, ButtonRowWithAndWithoutSnoozeAndWhatEscDoes) {
     form->ShowAlarm(FormatTimerLine(AlarmTimer(L"Close box")));
     TakeLog();
     SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    fwtest::Pump(50);
+    fwtest::PumpPosted();
     EXPECT_FALSE(form->Visible());
     EXPECT_TRUE(IsWindow(form->Handle()));
     EXPECT_FALSE(form->AlarmActive());
@@ -277,7 +277,7 @@ TEST_F(WakeupForm, SnoozeBringsTheSameAlarmBackAndCancelSnoozePreventsIt) {
     form->btnSnooze.Click();
     form->CancelSnooze();
     EXPECT_FALSE(cancelSnoozeVisible);
-    fwtest::Pump(1600);
+    fwtest::Pump(1600); // a negative: past the snooze it cancelled
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(form->AlarmActive());
 }
@@ -358,7 +358,7 @@ TEST_F(WakeupForm, WithoutMessageAPopUpAlertStandsForTheWindowAndItsClickEndsThe
     EXPECT_TRUE(form->KxAlert.Alerts().empty());
     EXPECT_FALSE(form->AlarmActive());
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"stop", "tray"}));
-    fwtest::Pump(50); // the closed alert is deleted after its message
+    fwtest::PumpPosted(); // the closed alert is deleted after its message
 }
 
 TEST_F(WakeupForm, FloatingWindowOfTheTimerBlinksAndAnOnTopOneReplacesTheAlert) {
@@ -459,7 +459,7 @@ TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
                                          : fw::ToColorRef(fw::LookByName(fw::looks::Office2019Colorful).colors.content);
 
     form->ShowAlarm(FormatTimerLine(AlarmTimer(L"Tea is ready")));
-    fwtest::Pump(200);
+    EXPECT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
     HWND h = form->Handle();
     fwtest::ScreenPixels client = fwtest::CaptureClient(h);
     ASSERT_GT(client.Width(), 0);
