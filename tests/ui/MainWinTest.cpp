@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -257,11 +258,14 @@ TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
         return handled;
     };
     fw::TrackingTooltip& tip = fw::App().HintWindow();
+    // Held on the button: a late report of the pointer's older place would hover the one before.
+    std::optional<fwtest::HeldCursor> held;
     auto hover = [&](fw::ToolButton* button) {
         fw::Rect r = button->BoundsRect();
         fw::Point client{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         fw::Point screen = form->tbrMain.ClientToScreen(client);
-        SetCursorPos(screen.x, screen.y);
+        held.reset();
+        held.emplace(screen.x, screen.y);
         PostMessageW(form->tbrMain.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
     };
     hover(form->tbAdd);
@@ -281,6 +285,7 @@ TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
 
     hover(form->tbEdit);
     EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible() && tip.Text() == L"Edit"; }, 3000));
+    held.reset();
     fw::App().OnShowHint = formHandler;
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[0], (std::pair<std::wstring, unsigned>{L"Add", 500u}));
