@@ -167,7 +167,7 @@ void QuorvantProgram::WireWakeup() {
     h.resetTrayIcon = [this] {
         if (main_) main_->UpdateTray(engine_->NoTimerEnabled(), TrayHintText(store_.List(), engine_->LastScan()));
     };
-    // Step 8: the timer's floating window blinks; an on-top one stands in for the pop-up.
+    // The timer's floating window blinks; an on-top one stands in for the pop-up.
     h.highlightFloatingWindow = [this](const std::wstring& id) { return floating_.HighlightWindow(id); };
     h.unhighlightFloatingWindows = [this] { floating_.StopAllHighlights(); };
     h.leaveFullScreen = [this] { floating_.LeaveFullScreenForDialog(); };
