@@ -154,30 +154,16 @@ std::wstring WindowText(HWND window) {
 }
 
 std::vector<std::wstring> MessageBoxTexts(DWORD processId) {
-    struct Found {
-        DWORD pid;
-        std::vector<std::wstring> texts;
-    } found{processId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM param) -> BOOL {
-            auto* f = reinterpret_cast<Found*>(param);
-            wchar_t cls[64];
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid != f->pid || !GetClassNameW(w, cls, 64) || std::wstring(cls) != L"TKxMessageForm" ||
-                !IsWindowVisible(w))
+    std::vector<std::wstring> texts;
+    for (HWND box : ProcessWindows(processId, L"TKxMessageForm", true))
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) -> BOOL {
+                reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(WindowText(child));
                 return TRUE;
-            EnumChildWindows(
-                w,
-                [](HWND child, LPARAM texts) -> BOOL {
-                    reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(WindowText(child));
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&f->texts));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.texts;
+            },
+            reinterpret_cast<LPARAM>(&texts));
+    return texts;
 }
 
 void PressKey(WORD vk) {

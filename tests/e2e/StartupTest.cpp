@@ -80,23 +80,8 @@ TEST_F(Startup, AWindowStoredOffEveryScreenComesBackOntoTheWorkArea) {
 
 // The program's own message box that process p shows now, if any.
 HWND MessageBoxOf(DWORD processId) {
-    struct Found {
-        DWORD pid;
-        HWND box;
-    } found{processId, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM param) -> BOOL {
-            auto* f = reinterpret_cast<Found*>(param);
-            wchar_t cls[64];
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid == f->pid && GetClassNameW(w, cls, 64) && std::wstring(cls) == L"TKxMessageForm" &&
-                IsWindowVisible(w))
-                f->box = w;
-            return f->box ? FALSE : TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.box;
+    const std::vector<HWND> boxes = e2e::ProcessWindows(processId, L"TKxMessageForm", true);
+    return boxes.empty() ? nullptr : boxes.front();
 }
 
 // Every text the box shows, one line per control.
