@@ -20,6 +20,7 @@
 #include "ui/Themes.h"
 
 #include <algorithm>
+#include <utility>
 
 void QuorvantProgram::ShowAlarm(const std::wstring& line) {
     WriteLog(L"Alarm: " + ReadLabel(line));
@@ -347,12 +348,9 @@ void QuorvantProgram::FinishStartup() {
     if (startupDone_) return;
     startupDone_ = true;
     if (!usable_ || fw::App().Terminated()) return;
-    std::vector<InstanceAction> held = std::move(heldRequests_);
-    heldRequests_.clear();
-    if (std::find(held.begin(), held.end(), InstanceAction::Exit) != held.end()) {
-        RunRequest(InstanceAction::Exit);
-        return;
-    }
+    // An exit among the held requests goes alone.
+    std::vector<InstanceAction> held = std::exchange(heldRequests_, {});
+    if (std::find(held.begin(), held.end(), InstanceAction::Exit) != held.end()) held = {InstanceAction::Exit};
     for (InstanceAction action : held) RunRequest(action);
 }
 
