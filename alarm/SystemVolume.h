@@ -31,8 +31,6 @@ public:
     void RestoreSystemVolume();
 
     bool Remembered() const { return remembered_; }
-    std::optional<bool> SavedMute() const { return savedMute_; }
-    std::optional<int> SavedLevel() const { return savedLevel_; }
 
 private:
     SystemVolume& volume_;

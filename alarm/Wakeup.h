@@ -57,8 +57,6 @@ public:
     // One step: the power-on command, the nudge while its flag is set, and the count-down.
     void Step();
 
-    int Counter() const { return counter_; }
-    bool NudgePending() const { return nudge_; }
 
 private:
     IntervalTimer& timer_;

@@ -233,10 +233,6 @@ std::vector<HWND> Application::FormHandles() const {
     return handles;
 }
 
-HWND Application::ActiveFormHandle() const {
-    return activeForm_ ? activeForm_->Handle() : nullptr;
-}
-
 Form& Application::Adopt(std::unique_ptr<Form> form) {
     adopted_.push_back(std::move(form));
     return *adopted_.back();

@@ -30,7 +30,6 @@ public:
 
     // Common controls, the application window. Call once on the main thread before any window.
     void Init();
-    bool Initialized() const { return window_ != nullptr; }
     HWND Handle() const; // the hidden application window
     bool IsMainThread() const { return GetCurrentThreadId() == mainThreadId_; }
 
@@ -47,7 +46,6 @@ public:
     void BeginClosing() { closing_ = true; }
     bool Closing() const { return closing_; }
 
-    const std::wstring& Title() const { return title_; }
     void SetTitle(const std::wstring& title);
 
     // Sees every posted message before it is dispatched (also in modal loops); true = handled.
@@ -60,7 +58,6 @@ public:
     const std::vector<Form*>& Forms() const { return forms_; }
     std::vector<HWND> FormHandles() const; // in creation order
     Form* ActiveForm() const { return activeForm_; }
-    HWND ActiveFormHandle() const;
     Form* MainForm() const { return mainForm_; }
     void SetMainForm(Form* form) { mainForm_ = form; }
     // Takes a form whose close action frees it, or that calls Release: deleted once its window is gone.

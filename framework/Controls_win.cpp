@@ -333,10 +333,6 @@ void Button::SetDefault(bool on) {
         f->SetDefaultButton(nullptr);
 }
 
-bool Button::IsCancel() const {
-    return OwnerForm() && OwnerForm()->CancelButton() == this;
-}
-
 void Button::SetCancel(bool on) {
     Form* f = OwnerForm();
     if (!f) return;

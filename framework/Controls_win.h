@@ -136,7 +136,6 @@ public:
     void Click();
     bool IsDefault() const;
     void SetDefault(bool on);
-    bool IsCancel() const;
     void SetCancel(bool on);
     ModalResult GetModalResult() const { return modalResult_; }
     void SetModalResult(ModalResult result) { modalResult_ = result; }
@@ -293,8 +292,6 @@ public:
     int32_t Value() const; // the typed number kept between minimum and maximum
     void SetValue(int32_t value);
     void SetRange(int32_t minimum, int32_t maximum);
-    int32_t Minimum() const { return minimum_; }
-    int32_t Maximum() const { return maximum_; }
     HWND UpDownHandle() const { return updown_; }
     void SetBounds(int left, int top, int width, int height) override;
     using Window::SetBounds;

@@ -66,7 +66,6 @@ public:
 
     std::wstring Caption() const { return Text(); }
     void SetCaption(const std::wstring& caption) { SetText(caption); }
-    const std::wstring& ClassName() const { return className_; }
     int Scale(int n) const; // n at 96 dpi in this form's pixels
     bool Scaled() const { return scaled_; }
 
@@ -85,7 +84,6 @@ public:
     ModalResult GetModalResult() const { return modalResult_; }
     bool IsModal() const { return modal_; }
 
-    BorderStyle GetBorderStyle() const { return border_; }
     void SetBorderStyle(BorderStyle border);
     bool StayOnTop() const;
     void SetStayOnTop(bool on);
@@ -97,7 +95,6 @@ public:
     void SetPosition(FormPosition position) { position_ = position; }
     WindowState State() const;
     void SetState(WindowState state);
-    CloseAction DefaultCloseAction() const { return closeAction_; }
     void SetCloseAction(CloseAction action) { closeAction_ = action; }
 
     Button* DefaultButton() const { return defaultButton_; }

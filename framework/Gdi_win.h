@@ -65,9 +65,7 @@ public:
     void SetFontStyle(unsigned style);
     Color FontColor() const { return fontColor_; }
     void SetFontColor(Color color);
-    Color BrushColor() const { return brushColor_; }
     void SetBrushColor(Color color); // makes the brush solid
-    bool BrushClear() const { return brushClear_; }
     void SetBrushClear(bool clear);
     void SetPenColor(Color color);
     void SetPenWidth(int width);

@@ -36,8 +36,6 @@ public:
     // A designed colour in this look (system colours mapped), resolved to RGB.
     COLORREF Resolve(Color designed) const;
     COLORREF ContentBackground() const { return Resolve(info_->colors.content); }
-    COLORREF ContentText() const { return Resolve(info_->colors.contentText); }
-    COLORREF ButtonFace() const { return Resolve(info_->colors.buttonFace); }
     COLORREF Face() const { return Resolve(info_->colors.face); }
     COLORREF Text() const { return Resolve(info_->colors.text); }
     // A solid brush of the resolved colour, kept for the look's life (so painting makes none).

@@ -25,7 +25,6 @@ public:
     void Restart() { SetEnabled(true); }
     // A single-shot timer disables itself before OnTimer runs.
     void SetSingleShot(bool on) { singleShot_ = on; }
-    bool SingleShot() const { return singleShot_; }
 
     std::function<void()> OnTimer;
 

@@ -36,7 +36,6 @@ public:
     bool IsSeparator() const { return action_ == nullptr; }
     int Id() const { return id_; }
     const std::wstring& Name() const { return name_; }
-    bool ShowText() const { return showText_; }
     void SetShowText(bool on);
     bool Visible() const; // its own setting and its action's
     void SetVisible(bool on);
@@ -68,12 +67,10 @@ public:
     ~ToolBar() override;
     ToolButton& AddButton(Action& action, bool showText = true, const std::wstring& name = {});
     ToolButton& AddSeparator(const std::wstring& name = {});
-    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     ToolButton& Button(int index) const { return *buttons_[static_cast<size_t>(index)]; }
     ToolButton* Find(const std::wstring& name) const;
     const ImageList* Images() const { return images_; }
     void SetImages(const ImageList* images);
-    int ButtonWidth() const { return buttonWidth_; } // pixels: the least width of a captioned button
     void SetButtonWidth(int pixels);
     // A margin of the bar's own colour around the buttons, inside the bar's bounds.
     int BorderWidth() const { return borderWidth_; }

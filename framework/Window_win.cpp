@@ -564,10 +564,6 @@ void Window::SetFocus() {
     ::SetFocus(hwnd_);
 }
 
-bool Window::Focused() const {
-    return hwnd_ && GetFocus() == hwnd_;
-}
-
 std::wstring Window::Text() const {
     if (!hwnd_) return {};
     int n = GetWindowTextLengthW(hwnd_);

@@ -67,13 +67,11 @@ public:
     void Invalidate();
     void Repaint(); // paints at once
     void SetFocus();
-    bool Focused() const;
 
     std::wstring Text() const; // the window text
     void SetText(const std::wstring& text);
 
     void SetCursor(HCURSOR cursor); // null: the class cursor
-    HCURSOR Cursor() const { return cursor_; }
     PopupMenu* Popup() const { return popup_; }
     void SetPopupMenu(PopupMenu* menu) { popup_ = menu; }
     const std::wstring& Hint() const { return hint_; }

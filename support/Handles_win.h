@@ -101,7 +101,6 @@ public:
     PaintDC(const PaintDC&) = delete;
     PaintDC& operator=(const PaintDC&) = delete;
     HDC Get() const { return dc_; }
-    const RECT& PaintRect() const { return ps_.rcPaint; }
 
 private:
     HWND hwnd_;

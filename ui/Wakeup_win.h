@@ -79,7 +79,6 @@ public:
     // picture list at the screen's size when it is made, or the program's icon where that is missing.
     void SetAlertPicture(const fw::ImageList* images, int index);
 
-    DateTime AlarmMoment() const { return alarmMoment_; }
     const std::wstring& AlarmSummary() const { return alarmSummary_; }
     bool AlarmActive() const { return alarmActive_; }
     const MonitorOnSequence& MonitorOn() const { return monitorOn_; }
