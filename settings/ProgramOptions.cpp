@@ -18,6 +18,22 @@ bool ProgramOptions::LightTheme(bool systemLight) const {
     return ReadBoolSetting(L"LightTheme", systemLight, store_);
 }
 
+std::wstring ProgramOptions::NewTimerSound() const {
+    return ReadStringSetting(L"DefaultSoundName", kDefaultNewTimerSound, store_);
+}
+
+bool ProgramOptions::NewTimerVolumeOn() const {
+    return ReadBoolSetting(L"DefaultVolumeOn", kDefaultNewTimerVolumeOn, store_);
+}
+
+int32_t ProgramOptions::NewTimerVolumeLevel(int32_t systemVolume) const {
+    return ReadIntegerSetting(L"DefaultVolumeLevel", systemVolume, store_);
+}
+
+bool ProgramOptions::MainWindowVisible() const {
+    return ReadBoolSetting(L"TMainFormVisible", kDefaultMainWindowVisible, store_);
+}
+
 void ProgramOptions::SetSnoozeTime(int32_t seconds) {
     snoozeTime_ = seconds;
     WriteIntegerSetting(L"SnoozeTime", seconds, store_);
@@ -49,4 +65,29 @@ void ProgramOptions::SetLanguage(int32_t languageId) {
 
 void ProgramOptions::SetLightTheme(bool light) {
     WriteBoolSetting(L"LightTheme", light, store_);
+}
+
+void ProgramOptions::SetNewTimerSound(const std::wstring& storedName) {
+    WriteStringSetting(L"DefaultSoundName", storedName, store_);
+}
+
+void ProgramOptions::SetNewTimerVolumeOn(bool on) {
+    WriteBoolSetting(L"DefaultVolumeOn", on, store_);
+}
+
+void ProgramOptions::SetNewTimerVolumeLevel(int32_t level) {
+    WriteIntegerSetting(L"DefaultVolumeLevel", level, store_);
+}
+
+void ProgramOptions::SetMainWindowVisible(bool visible) {
+    WriteBoolSetting(L"TMainFormVisible", visible, store_);
+}
+
+void ProgramOptions::RestoreMainPlacement(FormPlacement& window) {
+    if (store_) store_->RestoreFormPlacement(window, false, L"TMainForm");
+    mainPlacementRestored_ = true;
+}
+
+void ProgramOptions::SaveMainPlacement(FormPlacement& window) {
+    if (store_ && mainPlacementRestored_) store_->SaveFormPlacement(window, false, L"TMainForm");
 }

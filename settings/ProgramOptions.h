@@ -1,10 +1,13 @@
-// The options the user sets in the main window's menus, each kept in its setting. Every option's
-// default is defined here and nowhere else; a missing or damaged value reads as the default.
+// The options the user sets in the main window's menus, the edit dialog's last sound and volume
+// (what a new timer starts with) and the main window's place and visibility, each kept in its
+// setting. Every default is defined here and nowhere else; a missing or damaged value reads as the
+// default.
 #pragma once
 
 #include "settings/AppIni.h"
 
 #include <cstdint>
+#include <string>
 
 class ProgramOptions {
 public:
@@ -13,6 +16,9 @@ public:
     static constexpr int32_t kDefaultArrangeBy = 0;
     static constexpr bool kDefaultSingleLine = false;
     static constexpr bool kDefaultStayOnTop = false;
+    static constexpr const wchar_t* kDefaultNewTimerSound = L"Glow";
+    static constexpr bool kDefaultNewTimerVolumeOn = true;
+    static constexpr bool kDefaultMainWindowVisible = true;
 
     // Without a store every option keeps its default and nothing is written.
     explicit ProgramOptions(TAppIni* store = nullptr) : store_(store) {}
@@ -32,6 +38,13 @@ public:
     // The two whose default is the system's: read from the store each time.
     int32_t Language(int32_t systemLanguage) const;
     bool LightTheme(bool systemLight) const;
+    // A new timer's sound ("DefaultSoundName", as stored), volume switch ("DefaultVolumeOn") and
+    // level ("DefaultVolumeLevel", the system volume by default): read from the store each time.
+    std::wstring NewTimerSound() const;
+    bool NewTimerVolumeOn() const;
+    int32_t NewTimerVolumeLevel(int32_t systemVolume) const;
+    // "TMainFormVisible": the main window shows at the start, or stays in the tray.
+    bool MainWindowVisible() const;
 
     // Each change is written to its setting at once.
     void SetSnoozeTime(int32_t seconds);
@@ -41,6 +54,15 @@ public:
     void SetStayOnTop(bool on);
     void SetLanguage(int32_t languageId);
     void SetLightTheme(bool light);
+    void SetNewTimerSound(const std::wstring& storedName);
+    void SetNewTimerVolumeOn(bool on);
+    void SetNewTimerVolumeLevel(int32_t level);
+    void SetMainWindowVisible(bool visible);
+
+    // The main window's place, under the prefix "TMainForm". Saves wait for the first restore:
+    // before it the window's bounds are the design's, not the user's.
+    void RestoreMainPlacement(FormPlacement& window);
+    void SaveMainPlacement(FormPlacement& window);
 
 private:
     TAppIni* store_;
@@ -49,4 +71,5 @@ private:
     int32_t arrangeBy_ = kDefaultArrangeBy;
     bool singleLine_ = kDefaultSingleLine;
     bool stayOnTop_ = kDefaultStayOnTop;
+    bool mainPlacementRestored_ = false;
 };

@@ -3,7 +3,7 @@
 #include "alarm/SoundCatalogue.h"
 #include "framework/Application_win.h"
 #include "framework/Look_win.h"
-#include "settings/SettingsRead.h"
+#include "settings/AppIni.h"
 #include "support/AppPaths.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
@@ -371,7 +371,7 @@ void TAlarmForm::cbSoundChange() {
     bool playable = CanPlaySoundText(text, Lang.NoneText);
     btnPlaySound.SetEnabled(playable);
     if (playable) PlaySound(false);
-    WriteStringSetting(L"DefaultSoundName", SoundStoredName(Lang.SoundNames, text));
+    if (services_.options) services_.options->SetNewTimerSound(SoundStoredName(Lang.SoundNames, text));
 }
 
 void TAlarmForm::PlaySound(bool clicked) {
@@ -409,14 +409,14 @@ void TAlarmForm::trbVolumeChange() {
     lblVolume.SetCaption(IntToStr(position) + L"%");
     if (services_.sound && services_.volume && services_.sound->IsAlarmSoundPlaying())
         services_.volume->SetSystemVolume(position);
-    if (!showing_) WriteIntegerSetting(L"DefaultVolumeLevel", position);
+    if (!showing_ && services_.options) services_.options->SetNewTimerVolumeLevel(position);
 }
 
 void TAlarmForm::chkVolumeOnClick() {
     bool on = chkVolumeOn.Checked();
     trbVolume.SetVisible(on);
     lblVolume.SetVisible(on);
-    if (!showing_) WriteBoolSetting(L"DefaultVolumeOn", on);
+    if (!showing_ && services_.options) services_.options->SetNewTimerVolumeOn(on);
 }
 
 void TAlarmForm::lblWakeupClick() {

@@ -12,6 +12,7 @@
 #include "framework/Dialogs_win.h"
 #include "framework/ImageList_win.h"
 #include "framework/Timer_win.h"
+#include "settings/ProgramOptions.h"
 #include "ui/AlarmRules.h"
 #include "ui/KxForms_win.h"
 
@@ -32,6 +33,7 @@ struct AlarmFormServices {
     std::function<bool()> lightTheme;                                   // none: light
     std::function<bool(fw::FileDialog& box, HWND owner)> runFileDialog; // none: the system's box
     fw::Form* owner = nullptr;                                          // the dialog is centred on it
+    ProgramOptions* options = nullptr; // keeps the last sound and volume; none: they are not kept
 };
 
 class TAlarmForm : public TKxForm {
@@ -110,7 +112,7 @@ private:
     AlarmFormServices services_;
     TTimerRecord* record_ = nullptr;
     std::wstring loadedWindow_; // the descriptor of the record being edited, kept from load to OK
-    bool showing_ = false;      // the volume handlers write no settings while the dialog loads
+    bool showing_ = false;      // the volume handlers keep no defaults while the dialog loads
     const fw::ImageList* pictures_ = nullptr; // shared (SharedPictureList)
 };
 

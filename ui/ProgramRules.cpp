@@ -1,5 +1,6 @@
 #include "ui/ProgramRules.h"
 
+#include "settings/ProgramOptions.h"
 #include "settings/SettingsRead.h"
 
 #include <chrono>
@@ -46,10 +47,11 @@ std::vector<TTimerRecord> FirstRunSamples(DateTime tick, int systemVolume, const
 }
 
 NewTimerDefaults ReadNewTimerDefaults(int systemVolume, const SoundIfPresent& soundIfPresent, TAppIni* store) {
+    const ProgramOptions options(store);
     NewTimerDefaults d;
-    d.sound = soundIfPresent(ReadStringSetting(L"DefaultSoundName", L"Glow", store));
-    d.volumeOn = ReadBoolSetting(L"DefaultVolumeOn", true, store);
-    d.volumeLevel = ReadIntegerSetting(L"DefaultVolumeLevel", systemVolume, store);
+    d.sound = soundIfPresent(options.NewTimerSound());
+    d.volumeOn = options.NewTimerVolumeOn();
+    d.volumeLevel = options.NewTimerVolumeLevel(systemVolume);
     return d;
 }
 

@@ -4,7 +4,6 @@
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
 #include "framework/Form_win.h"
-#include "settings/SettingsRead.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
@@ -54,7 +53,7 @@ int RunProgram() {
                     PostMessageW(program.MainForm()->Handle(), InstanceMessage::AddTimer,
                                  static_cast<WPARAM>(kCommandMarkerW), static_cast<LPARAM>(kCommandMarkerL));
                 // Hidden at the last exit: the program starts in the tray.
-                if (ReadBoolSetting(L"TMainFormVisible", true)) program.MainForm()->ShowMainWindow(false);
+                if (program.Options().MainWindowVisible()) program.MainForm()->ShowMainWindow(false);
             }
             // The requests of other starts that came during the start-up, an exit among them.
             program.FinishStartup();

@@ -5,7 +5,6 @@
 #include "core/LocaleFormats.h"
 #include "framework/Application_win.h"
 #include "framework/Look_win.h"
-#include "settings/SettingsRead.h"
 #include "settings/Startup_win.h"
 #include "support/AppError.h"
 #include "support/AppPaths.h"
@@ -113,6 +112,7 @@ AlarmFormServices QuorvantProgram::EditDialogServices() {
     services.wakeSupported = [this] { return wakeSupported_; };
     services.random = [this](unsigned limit) { return RandomBelow(limit); };
     services.owner = main_.get();
+    services.options = &options_;
     soundServices_.onPlayButton = [this](bool playing) {
         if (editor_) editor_->SetPlayButtonPlaying(playing);
     };
@@ -225,7 +225,7 @@ void QuorvantProgram::StartupSequence() {
     if (first.addSamples) {
         auto sound = [this](const std::wstring& reference) { return SoundIfPresent(reference); };
         for (const TTimerRecord& r :
-             FirstRunSamples(engine_->TickMoment(), volume_ ? volume_->GetSystemVolume() : 100, Lang, sound))
+             FirstRunSamples(engine_->TickMoment(), SystemVolumeNow(), Lang, sound))
             store_.List().Add(FormatTimerLine(r));
     }
     if (first.enableAutostart) EnableAutostart();
@@ -440,7 +440,7 @@ void QuorvantProgram::ChangeTheme() {
 }
 
 void QuorvantProgram::MainWindowShown(bool visible) {
-    WriteBoolSetting(L"TMainFormVisible", visible);
+    options_.SetMainWindowVisible(visible);
 }
 
 void QuorvantProgram::RefreshTimers() {
@@ -451,8 +451,12 @@ bool QuorvantProgram::AskOkCancel(const std::wstring& text, const std::wstring& 
     return ::AskOkCancel(text, key);
 }
 
+int QuorvantProgram::SystemVolumeNow() const {
+    return volume_ ? volume_->GetSystemVolume() : 100;
+}
+
 NewTimerDefaults QuorvantProgram::Defaults() {
-    return ReadNewTimerDefaults(volume_ ? volume_->GetSystemVolume() : 100,
+    return ReadNewTimerDefaults(SystemVolumeNow(),
                                 [this](const std::wstring& reference) { return SoundIfPresent(reference); });
 }
 

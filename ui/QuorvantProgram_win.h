@@ -150,6 +150,8 @@ private:
     void BeforeDialog() override;
     void AfterDialog() override;
 
+    // The volume new timers start with: the system's, or full before the volume control exists.
+    int SystemVolumeNow() const;
     void HoldRequest(InstanceAction action);
     void RunRequest(InstanceAction action);
 

@@ -59,6 +59,7 @@ protected:
         stored = backend.get();
         store = std::make_unique<TAppIni>(std::move(backend), std::move(machine));
         Settings = store.get();
+        options = ProgramOptions(store.get());
         Lang = TKxLang{};
         Lang.Load(L"en", BinaryDir() + L"bin\\Langs");
         Lang.SoundNames = BuildSoundCatalogueFromFolder(
@@ -84,6 +85,7 @@ protected:
         };
         services.onlineTimerAvailable = [this] { return onlineTimer; };
         services.openOnlineTimer = [this](const quorvant::OnlineTimerInput& input) { opened.push_back(input); };
+        services.options = &options;
         form = fw::CreateForm<TAlarmForm>(services);
     }
     ~AlarmDialog() override {
@@ -121,6 +123,7 @@ protected:
     PowerSchemeHive* hive = nullptr;
     MemorySettingsBackend* stored = nullptr;
     std::unique_ptr<TAppIni> store;
+    ProgramOptions options;
     bool wakeSupported = true;
     unsigned nextRandom = 4711;
     std::vector<std::wstring> urls;
