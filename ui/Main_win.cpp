@@ -4,7 +4,6 @@
 #include "core/TimerRecord.h"
 #include "framework/Application_win.h"
 #include "framework/Look_win.h"
-#include "settings/SettingsRead.h"
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
@@ -796,6 +795,15 @@ const TMainForm::CommandRow& TMainForm::Row(MainCommand command) {
     return kCommands[static_cast<size_t>(command)];
 }
 
+fw::Action& TMainForm::ActionFor(MainCommand command) {
+    return this->*Row(command).action;
+}
+
+fw::MenuItem* TMainForm::MenuItemFor(MainCommand command) {
+    const CommandRow& row = Row(command);
+    return row.item ? this->*row.item : nullptr;
+}
+
 void TMainForm::RunListCommand(void (ListCommands::*command)()) {
     if (ListCommands* commands = host_.Commands()) (commands->*command)();
 }
@@ -1258,16 +1266,9 @@ void TMainForm::AfterDialog() {
     if (stayOnTopBeforeDialog_) SetStayOnTop(true);
 }
 
-void TMainForm::RestorePlacement() {
-    if (Settings) Settings->RestoreFormPlacement(*this, false, L"TMainForm");
-    placementRestored_ = true;
-    LayoutControls();
-}
-
 void TMainForm::SavePlacement() {
     tmrSavePlacement.SetEnabled(false);
-    // Before the stored placement was read, the window's bounds are the design's, not the user's.
-    if (Settings && placementRestored_) Settings->SaveFormPlacement(*this, false, L"TMainForm");
+    host_.ChangePlacement(*this);
 }
 
 void TMainForm::LayoutControls() {

@@ -84,6 +84,8 @@ public:
     virtual void RebuildFloatingWindows() {}
     // The window was pressed with the mouse: an alarm on screen goes in front of it again.
     virtual void KeepAlarmInFront() {}
+    // The window was moved or resized (once it rests, or before a maximize): the program keeps its place.
+    virtual void ChangePlacement(FormPlacement& /*window*/) {}
 };
 
 // The main window's commands, in the order of its command table.
@@ -106,9 +108,8 @@ public:
     void AttachList();
     // The tray's "Open": show, refresh, keep in the work area, bring to the front.
     void ShowMainWindow(bool bringToFront = true);
-    // The stored placement ("TMainForm" prefix), then the layout; saves wait for it.
-    void RestorePlacement();
-    void SavePlacement();
+    // The controls follow the client area (after the program restored the window's place).
+    void LayoutControls();
     void ShowTrayIcon();
 
     // What the engine and the commands show through the window.
@@ -150,34 +151,41 @@ public:
     void KeepOnTopInFront();
     void ApplyPackagedAppCommands();
     void RunHelpCommand() { actHelp.Execute(); }
+    // "Cancel Snooze" shows while a snooze is pending.
+    void ShowSnoozePending(bool pending) { actCancelSnooze.SetVisible(pending); }
+    // The state of the Run value as the program read it.
+    void ShowAutostart(bool on) { actAutostart.SetChecked(on); }
 
+    // The window's parts as a user reaches them, for the tests and the benchmark.
+    fw::Action& ActionFor(MainCommand command); // a command of the table that has an action
+    fw::MenuItem* MenuItemFor(MainCommand command); // a menu's own item, else null
+    fw::ToolBar& ToolBar() { return tbrMain; }
+    fw::ListBox& TimerListBox() { return lbAlarmView; }
+    fw::MainMenu& MainMenuBar() { return mmMain; }
+    fw::PopupMenu& ListMenu() { return pmMain; }
+    fw::PopupMenu& TrayMenu() { return pmTray; }
+    // The client width from which every tool bar button shows its text.
+    int ToolBarFullTextWidth() const { return T3; }
+
+protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
     // The controls and commands, declared in the order they are made (the child windows' order
-    // follows it). Public are those the program, the tests and the benchmark reach.
+    // follows it).
     fw::ToolBar tbrMain;
-
-private:
     fw::Shape shpFrame, shpLine;
-
-public:
     fw::ListBox lbAlarmView;
-
-private:
     fw::Timer tmrSavePlacement{3000};
     fw::TrayIcon trayMain;
-
-public:
     fw::MainMenu mmMain;
     fw::PopupMenu pmMain, pmTray;
     fw::Action actAdd, actEdit, actClone, actDelete, actEnable, actReset, actOpenWebsite, actCancelSnooze,
         actChangeTheme, actAutostart, actHomePage, actNightjar, actHelp, actDonate, actRate, actExit;
-
-private:
     fw::Action actCreateScreenshots;
     // The tool bar's button for the sibling product shows its name alone, never translated.
     fw::Action actNightjarButton;
     fw::ActionList alMain;
-
-public:
     fw::MenuItem *miFile = nullptr, *miLoad = nullptr, *miSave = nullptr, *miTimer = nullptr, *miOptions = nullptr,
                  *miSnooze = nullptr, *miPlaySound = nullptr, *miSingleLine = nullptr, *miArrangeBy = nullptr,
                  *miStayOnTop = nullptr, *miLanguage = nullptr, *miHelpMenu = nullptr;
@@ -185,10 +193,6 @@ public:
     // The width from which the sibling product's button shows its text.
     int T3 = 500;
 
-protected:
-    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-
-private:
     static fw::FormOptions Options();
     fw::MenuItem *miCancelSnoozeSep = nullptr, *pmitOpen = nullptr;
     fw::ToolButton *tbClone = nullptr, *tbDelete = nullptr, *tbSepr1 = nullptr, *tbCancelSnooze = nullptr,
@@ -244,7 +248,8 @@ private:
     void WireToolBar();
     void WireTray();
     void ShowTrayMenu(fw::Point screen);
-    void LayoutControls();
+    // The pending save of the window's place is handed to the program now.
+    void SavePlacement();
     void TranslateSubmenus();
     void SaveToFile();
     void LoadFromFile();
@@ -337,5 +342,4 @@ private:
     fw::Icon mainIcon_, stoppedIcon_;
     bool stayOnTopBeforeDialog_ = false;
     std::vector<fw::MenuItem*> snoozeItems_, durationItems_, arrangeItems_;
-    bool placementRestored_ = false;
 };

@@ -173,7 +173,7 @@ void QuorvantProgram::WireWakeup() {
     h.unhighlightFloatingWindows = [this] { floating_.StopAllHighlights(); };
     h.leaveFullScreen = [this] { floating_.LeaveFullScreenForDialog(); };
     h.setCancelSnoozeVisible = [this](bool visible) {
-        if (main_) main_->actCancelSnooze.SetVisible(visible);
+        if (main_) main_->ShowSnoozePending(visible);
     };
     // The overdue label's red is chosen against the ground the current skin paints.
     h.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
@@ -240,9 +240,10 @@ void QuorvantProgram::StartupSequence() {
     engine_->OverduePass();
     if (!store_.List().Empty()) store_.List().SetItemIndex(0);
     UpdateListActions();
-    form.actAutostart.SetChecked(::AutostartEnabled());
+    form.ShowAutostart(::AutostartEnabled());
 
-    form.RestorePlacement();
+    options_.RestoreMainPlacement(form);
+    form.LayoutControls();
     form.ApplyStayOnTop(options_.StayOnTop());
     tmrAnotherFirstForm.SetInterval(kFirstDuplicateCheckMs);
     tmrAnotherFirstForm.SetEnabled(true);
@@ -305,7 +306,7 @@ void QuorvantProgram::ExitProgram() {
         } catch (...) {
         }
         try {
-            if (main_) main_->SavePlacement();
+            if (main_) options_.SaveMainPlacement(*main_);
         } catch (...) {
         }
     }

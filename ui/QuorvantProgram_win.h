@@ -108,6 +108,7 @@ private:
     void ChangeSingleLine(bool on) override { options_.SetSingleLine(on); }
     void ChangeStayOnTop(bool on) override { options_.SetStayOnTop(on); }
     void ChangeLanguage(int32_t languageId) override { options_.SetLanguage(languageId); }
+    void ChangePlacement(FormPlacement& window) override { options_.SaveMainPlacement(window); }
     void ChangeTheme() override;
     void MainWindowShown(bool visible) override;
     TimerListStore* Store() override { return &store_; }

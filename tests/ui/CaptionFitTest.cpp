@@ -378,17 +378,17 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
 
         // The main window at a width where every tool bar button shows its caption, with the
         // commands that are hidden until needed shown.
-        main->actCancelSnooze.SetVisible(true);
+        main->ActionFor(MainCommand::CancelSnooze).SetVisible(true);
         main->ApplyLanguage();
         main->LayoutToolBar();
-        const int width = std::max(main->T3, Px(634));
+        const int width = std::max(main->ToolBarFullTextWidth(), Px(634));
         main->SetClientSize(width, main->ClientHeight());
         fwtest::PumpPosted();
         f.where = code + L" main window";
-        CheckToolBar(main->tbrMain.Handle(), f);
-        CheckMenuBar(main->Handle(), main->mmMain, f);
-        CheckPopup(main->Handle(), main->pmMain, main->pmMain.Items(), L"list menu", f);
-        CheckPopup(main->Handle(), main->pmTray, main->pmTray.Items(), L"tray menu", f);
+        CheckToolBar(main->ToolBar().Handle(), f);
+        CheckMenuBar(main->Handle(), main->MainMenuBar(), f);
+        CheckPopup(main->Handle(), main->ListMenu(), main->ListMenu().Items(), L"list menu", f);
+        CheckPopup(main->Handle(), main->TrayMenu(), main->TrayMenu().Items(), L"tray menu", f);
         CheckControls(main->Handle(), f);
 
         // The edit dialog in both modes, as it stands when shown.

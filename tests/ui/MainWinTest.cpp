@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,11 @@ public:
     }
     void SystemTimeChanged() override {}
     void PowerBroadcast(uintptr_t) override {}
+    // What the store would keep of each placement handed over: the bounds, and whether maximized.
+    std::vector<std::pair<PlacementRect, bool>> placements;
+    void ChangePlacement(FormPlacement& window) override {
+        placements.emplace_back(window.CurrentBounds(), window.IsMaximized());
+    }
 };
 
 class MainWindow : public ::testing::Test {
@@ -69,25 +76,25 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
         fw::Action& action;
         const wchar_t* german;
     } cases[] = {
-        {form->actAdd, L"Hinzuf\u00fcgen"},     {form->actEdit, L"Bearbeiten"},     {form->actDelete, L"L\u00f6schen"},
-        {form->actClone, L"Kopie"},             {form->actEnable, L"Aktiviert"},    {form->actReset, L"Zur\u00fccksetzen"},
-        {form->actCancelSnooze, L"Schlummern aus"}, {form->actExit, L"Beenden"},
-        {form->actAutostart, L"Mit Windows starten"},
+        {form->ActionFor(MainCommand::Add), L"Hinzuf\u00fcgen"},     {form->ActionFor(MainCommand::Edit), L"Bearbeiten"},     {form->ActionFor(MainCommand::Delete), L"L\u00f6schen"},
+        {form->ActionFor(MainCommand::Clone), L"Kopie"},             {form->ActionFor(MainCommand::Enable), L"Aktiviert"},    {form->ActionFor(MainCommand::Reset), L"Zur\u00fccksetzen"},
+        {form->ActionFor(MainCommand::CancelSnooze), L"Schlummern aus"}, {form->ActionFor(MainCommand::Exit), L"Beenden"},
+        {form->ActionFor(MainCommand::Autostart), L"Mit Windows starten"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);
     // The menus' own items and the submenus made at the translation.
-    EXPECT_EQ(form->miFile->Caption(), L"Datei");
-    EXPECT_EQ(form->miOptions->Caption(), L"Optionen");
-    EXPECT_EQ(form->miSnooze->Caption(), L"Schlummern");
-    fw::MenuItem* three = form->mmMain.Items().Find(L"miSnooze3");
+    EXPECT_EQ(form->MenuItemFor(MainCommand::FileMenu)->Caption(), L"Datei");
+    EXPECT_EQ(form->MenuItemFor(MainCommand::OptionsMenu)->Caption(), L"Optionen");
+    EXPECT_EQ(form->MenuItemFor(MainCommand::SnoozeMenu)->Caption(), L"Schlummern");
+    fw::MenuItem* three = form->MainMenuBar().Items().Find(L"miSnooze3");
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(three->Caption(), L"3 Minuten");
-    fw::MenuItem* hour = form->mmMain.Items().Find(L"miPlaySoundDuration5");
+    fw::MenuItem* hour = form->MainMenuBar().Items().Find(L"miPlaySoundDuration5");
     ASSERT_NE(hour, nullptr);
     EXPECT_EQ(hour->Caption(), L"1 Stunde");
     // The tray menu shows the actions' captions.
     std::vector<std::wstring> tray;
-    for (int i = 0; i < form->pmTray.Items().Count(); ++i) tray.push_back(form->pmTray.Items().Item(i).Caption());
+    for (int i = 0; i < form->TrayMenu().Items().Count(); ++i) tray.push_back(form->TrayMenu().Items().Item(i).Caption());
     ASSERT_EQ(tray.size(), 10u);
     EXPECT_EQ(tray[2], L"Mit Windows starten");
     EXPECT_EQ(tray[4], L"Hinzuf\u00fcgen");
@@ -99,9 +106,9 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
 TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
     auto form = fw::CreateForm<TMainForm>(program);
     const int size = MainPictureSize(ScaleFactor());
-    ASSERT_NE(form->tbrMain.Images(), nullptr);
-    EXPECT_EQ(form->tbrMain.Images()->Size(), size);
-    for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->mmMain, &form->pmMain, &form->pmTray}) {
+    ASSERT_NE(form->ToolBar().Images(), nullptr);
+    EXPECT_EQ(form->ToolBar().Images()->Size(), size);
+    for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->MainMenuBar(), &form->ListMenu(), &form->TrayMenu()}) {
         ASSERT_NE(menu->Images(), nullptr);
         EXPECT_EQ(menu->Images()->Size(), size);
     }
@@ -109,15 +116,15 @@ TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
 
 TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
     auto form = fw::CreateForm<TMainForm>(program);
-    form->actAutostart.SetChecked(true);
+    form->ActionFor(MainCommand::Autostart).SetChecked(true);
     program.autostart = false; // removed by another start meanwhile
-    ASSERT_TRUE(form->pmTray.OnPopup);
-    form->pmTray.OnPopup();
-    EXPECT_FALSE(form->actAutostart.Checked());
+    ASSERT_TRUE(form->TrayMenu().OnPopup);
+    form->TrayMenu().OnPopup();
+    EXPECT_FALSE(form->ActionFor(MainCommand::Autostart).Checked());
     // The command toggles the real state and shows what it became.
-    form->actAutostart.Execute();
+    form->ActionFor(MainCommand::Autostart).Execute();
     EXPECT_EQ(program.toggles, 1);
-    EXPECT_TRUE(form->actAutostart.Checked());
+    EXPECT_TRUE(form->ActionFor(MainCommand::Autostart).Checked());
 }
 
 TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) {
@@ -128,6 +135,30 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
     m.message = WM_APP + 77; // not a command message: the window's own business
     DispatchMessageW(&m);
     EXPECT_EQ(program.instanceMessages, std::vector<UINT>{InstanceMessage::Exit});
+}
+
+// The window keeps no setting: its place goes to the program once a move rests, and at once
+// (still normal) when a maximize comes while that is pending.
+TEST_F(MainWindow, AMovedWindowHandsItsPlaceToTheProgramOnceItRests) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->Show();
+    fwtest::PumpPosted();
+    program.placements.clear();
+    form->SetBounds(PlacementRect{60, 40, 640, 480});
+    EXPECT_TRUE(program.placements.empty()); // not while the user may still be dragging
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return !program.placements.empty(); }));
+    EXPECT_EQ(program.placements.size(), 1u);
+    EXPECT_EQ(program.placements[0].first.left, 60);
+    EXPECT_EQ(program.placements[0].first.width, 640);
+    EXPECT_FALSE(program.placements[0].second);
+
+    program.placements.clear();
+    form->SetBounds(PlacementRect{80, 50, 600, 450});
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_FALSE(program.placements.empty());
+    EXPECT_EQ(program.placements[0].first.left, 80);
+    EXPECT_FALSE(program.placements[0].second);
+    form->Hide();
 }
 
 TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
@@ -185,23 +216,23 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
         fw::Action& action;
         int number;
     } actions[] = {
-        {form->actAdd, 1},     {form->actEdit, 2},          {form->actDelete, 3},         {form->actClone, 6},
-        {form->actEnable, 10}, {form->actReset, 67},        {form->actCancelSnooze, 130}, {form->actChangeTheme, 125},
-        {form->actDonate, 116}, {form->actExit, 9},         {form->actOpenWebsite, 176},  {form->actRate, 186},
+        {form->ActionFor(MainCommand::Add), 1},     {form->ActionFor(MainCommand::Edit), 2},          {form->ActionFor(MainCommand::Delete), 3},         {form->ActionFor(MainCommand::Clone), 6},
+        {form->ActionFor(MainCommand::Enable), 10}, {form->ActionFor(MainCommand::Reset), 67},        {form->ActionFor(MainCommand::CancelSnooze), 130}, {form->ActionFor(MainCommand::ChangeTheme), 125},
+        {form->ActionFor(MainCommand::Donate), 116}, {form->ActionFor(MainCommand::Exit), 9},         {form->ActionFor(MainCommand::OpenWebsite), 176},  {form->ActionFor(MainCommand::Rate), 186},
     };
     struct ItemCase {
         fw::MenuItem* item;
         int number;
     } items[] = {
-        {form->miFile, 13},      {form->miLoad, 103},    {form->miSave, 101},       {form->miTimer, 58},
-        {form->miOptions, 104},  {form->miSnooze, 34},   {form->miPlaySound, 133},  {form->miSingleLine, 122},
-        {form->miArrangeBy, 180}, {form->miStayOnTop, 59}, {form->miLanguage, 105}, {form->miHelpMenu, 12},
+        {form->MenuItemFor(MainCommand::FileMenu), 13},      {form->MenuItemFor(MainCommand::Load), 103},    {form->MenuItemFor(MainCommand::Save), 101},       {form->MenuItemFor(MainCommand::TimerMenu), 58},
+        {form->MenuItemFor(MainCommand::OptionsMenu), 104},  {form->MenuItemFor(MainCommand::SnoozeMenu), 34},   {form->MenuItemFor(MainCommand::PlaySoundMenu), 133},  {form->MenuItemFor(MainCommand::SingleLine), 122},
+        {form->MenuItemFor(MainCommand::ArrangeMenu), 180}, {form->MenuItemFor(MainCommand::StayOnTop), 59}, {form->MenuItemFor(MainCommand::LanguageMenu), 105}, {form->MenuItemFor(MainCommand::HelpMenu), 12},
     };
     std::vector<std::wstring> english;
     for (const ActionCase& c : actions) english.push_back(c.action.Caption());
     for (const ItemCase& c : items) english.push_back(c.item->Caption());
-    const std::wstring englishHome = form->actHomePage.Caption(), englishHelp = form->actHelp.Caption();
-    EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
+    const std::wstring englishHome = form->ActionFor(MainCommand::HomePage).Caption(), englishHelp = form->ActionFor(MainCommand::Help).Caption();
+    EXPECT_EQ(form->MainMenuBar().Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
 
     CurrentLangId = 7;
     Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms; // as the program has it
@@ -223,19 +254,19 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
         }
         ++k;
     }
-    EXPECT_NE(form->actHomePage.Caption(), englishHome);
-    EXPECT_NE(form->actHomePage.Caption().find(L"Quorvant"), std::wstring::npos);
-    EXPECT_NE(form->actNightjar.Caption().find(L"Nightjar"), std::wstring::npos);
-    EXPECT_EQ(form->actHelp.Caption().rfind(Lang.GetText(12) + L": Quorvant ", 0), 0u) << "was " << englishHelp.size();
-    EXPECT_EQ(form->actHelp.Hint(), Lang.GetText(12));
-    EXPECT_EQ(form->actAutostart.Caption(), L"Mit Windows starten");
+    EXPECT_NE(form->ActionFor(MainCommand::HomePage).Caption(), englishHome);
+    EXPECT_NE(form->ActionFor(MainCommand::HomePage).Caption().find(L"Quorvant"), std::wstring::npos);
+    EXPECT_NE(form->ActionFor(MainCommand::Nightjar).Caption().find(L"Nightjar"), std::wstring::npos);
+    EXPECT_EQ(form->ActionFor(MainCommand::Help).Caption().rfind(Lang.GetText(12) + L": Quorvant ", 0), 0u) << "was " << englishHelp.size();
+    EXPECT_EQ(form->ActionFor(MainCommand::Help).Hint(), Lang.GetText(12));
+    EXPECT_EQ(form->ActionFor(MainCommand::Autostart).Caption(), L"Mit Windows starten");
     // The submenus made at the first translation are captioned again, and the tool bar follows.
-    EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 Minuten");
-    EXPECT_EQ(form->mmMain.Items().Find(L"miPlaySoundDuration5")->Caption(), L"1 Stunde");
-    EXPECT_EQ(form->mmMain.Items().Find(L"miArrangeBy0")->Caption(),
+    EXPECT_EQ(form->MainMenuBar().Items().Find(L"miSnooze3")->Caption(), L"3 Minuten");
+    EXPECT_EQ(form->MainMenuBar().Items().Find(L"miPlaySoundDuration5")->Caption(), L"1 Stunde");
+    EXPECT_EQ(form->MainMenuBar().Items().Find(L"miArrangeBy0")->Caption(),
               Lang.FormatText(Lang.GetText(181), {Lang.GetText(26)}));
     wchar_t text[64] = {};
-    SendMessageW(form->tbrMain.Handle(), TB_GETBUTTONTEXTW, static_cast<WPARAM>(form->tbAdd->Id()),
+    SendMessageW(form->ToolBar().Handle(), TB_GETBUTTONTEXTW, static_cast<WPARAM>(form->ToolBar().Find(L"tbAdd")->Id()),
                  reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(std::wstring(text), Lang.GetText(1));
     EXPECT_EQ(form->Text(), L"Quorvant");
@@ -263,12 +294,12 @@ TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
     auto hover = [&](fw::ToolButton* button) {
         fw::Rect r = button->BoundsRect();
         fw::Point client{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        fw::Point screen = form->tbrMain.ClientToScreen(client);
+        fw::Point screen = form->ToolBar().ClientToScreen(client);
         held.reset();
         held.emplace(screen.x, screen.y);
-        PostMessageW(form->tbrMain.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        PostMessageW(form->ToolBar().Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
     };
-    hover(form->tbAdd);
+    hover(form->ToolBar().Find(L"tbAdd"));
     EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible(); }, 3000));
     EXPECT_EQ(tip.Text(), L"Add");
     const int shows = tip.ShowCount();
@@ -283,7 +314,7 @@ TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
     EXPECT_EQ(tip.Handle(), window);
     EXPECT_TRUE(EqualRect(&before, &after));
 
-    hover(form->tbEdit);
+    hover(form->ToolBar().Find(L"tbEdit"));
     EXPECT_TRUE(fwtest::PumpUntil([&] { return tip.IsVisible() && tip.Text() == L"Edit"; }, 3000));
     held.reset();
     fw::App().OnShowHint = formHandler;

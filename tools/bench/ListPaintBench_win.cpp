@@ -75,11 +75,11 @@ void Measure(int count) {
     }
     auto form = fw::CreateForm<TMainForm>(host);
     form->AttachList();
-    form->lbAlarmView.SetCount(count);
+    form->TimerListBox().SetCount(count);
     form->SetClientSize(634, 541);
     form->Show();
     Pump(300);
-    HWND list = form->lbAlarmView.Handle();
+    HWND list = form->TimerListBox().Handle();
     // Each round is one second later, so the time column changes as it does on the screen.
     auto repaint = [&](int) {
         host.now = host.now.AddSeconds(1);
@@ -96,7 +96,7 @@ void Measure(int count) {
         UpdateWindow(list);
     };
     const double r = Median(100, repaint), t = Median(100, title), both = Median(100, tick);
-    const int h = form->lbAlarmView.ItemHeight();
+    const int h = form->TimerListBox().ItemHeight();
     auto move = [&](int k) {
         POINT p{40, (k % 5) * h + h / 2};
         ClientToScreen(list, &p);
@@ -104,7 +104,7 @@ void Measure(int count) {
         SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(40, (k % 5) * h + h / 2));
     };
     const double m = Median(100, move);
-    const int visible = std::min(count, form->lbAlarmView.ClientHeight() / h + 1);
+    const int visible = std::min(count, form->TimerListBox().ClientHeight() / h + 1);
     std::printf("RESULT listpaint %d %d %.3f %.3f %.3f %.3f\n", count, visible, r, t, both, m);
     std::fflush(stdout);
     form->Hide();
