@@ -16,12 +16,6 @@ std::wstring OkCountdownCaption(const TKxLang& lang, const std::wstring& okCapti
     return secondsLeft > 0 ? lang.WithParentheses(okCaption, std::to_wstring(secondsLeft)) : okCaption;
 }
 
-bool ContainsKeyIgnoringCase(const std::vector<std::wstring>& list, const std::wstring& key) {
-    for (const auto& item : list)
-        if (SameText(item, key)) return true;
-    return false;
-}
-
 ExceptionReport ReportForException(const std::wstring& message, bool debugMode) {
     ExceptionReport report;
     // The platform's description of an exception is cut at 1024 characters.

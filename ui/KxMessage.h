@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 class TKxLang;
 
@@ -20,7 +19,6 @@ void InstallApplicationExceptionHandler();
 // Portable pieces, tested natively.
 std::wstring CutToFourLines(const std::wstring& text); // cut before the fourth CR
 std::wstring OkCountdownCaption(const TKxLang& lang, const std::wstring& okCaption, int secondsLeft);
-bool ContainsKeyIgnoringCase(const std::vector<std::wstring>& list, const std::wstring& key);
 
 struct ExceptionReport {
     std::optional<std::wstring> logLine;   // for the debug log

@@ -2,8 +2,7 @@
 
 #include "framework/Application_win.h"
 #include "framework/Look_win.h"
-#include "settings/AppIni.h"
-#include "settings/SettingsRead.h"
+#include "settings/MessageExceptions.h"
 #include "support/AppError.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
@@ -139,10 +138,9 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
                                     unsigned beepType, const wchar_t* iconId, fw::Form* owner) {
     OkSecondsLeft = Hooks().seconds;
     tmrOk.SetInterval(Hooks().tickMs);
-    // A damaged list suppresses nothing, and is not written over below.
-    std::optional<std::vector<std::wstring>> exceptions = ReadListSetting(L"ExceptMessage");
+    MessageExceptions exceptions;
     const std::wstring boxKey = key.empty() ? text : key;
-    if (exceptions && ContainsKeyIgnoringCase(*exceptions, boxKey)) return true;
+    if (exceptions.Contains(boxKey)) return true;
 
     imgInfo.SetIcon(LoadIconW(nullptr, iconId));
     MessageBeep(beepType);
@@ -179,14 +177,7 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
 
     // "Don't show again" means "always answer as now", and a box answers OK when it is not shown:
     // so only an OK is remembered, never a Cancel.
-    if (chkNeverAsk.Checked() && ok && exceptions) {
-        try {
-            exceptions->push_back(boxKey);
-            if (Settings) Settings->WriteList(L"ExceptMessage", *exceptions);
-        } catch (...) {
-            // Remembering the choice is a convenience; the answer stands either way.
-        }
-    }
+    if (chkNeverAsk.Checked() && ok) exceptions.Remember(boxKey);
     return ok;
 }
 

@@ -18,13 +18,6 @@ TEST(KxMessage, OkCaptionCountsDownToThePlainCaption) {
     EXPECT_EQ(OkCountdownCaption(TKxLang(), L"OK", 0), L"OK");
 }
 
-TEST(KxMessage, SuppressionKeysIgnoreLetterCase) {
-    std::vector<std::wstring> list{L"Delete rows", L"File x is not found!"};
-    EXPECT_TRUE(ContainsKeyIgnoringCase(list, L"DELETE ROWS"));
-    EXPECT_TRUE(ContainsKeyIgnoringCase(list, L"file X is not found!"));
-    EXPECT_FALSE(ContainsKeyIgnoringCase(list, L"Delete row"));
-}
-
 TEST(KxMessage, OnlyMessagesBeginningWithABlankAreShown) {
     struct Case {
         const wchar_t* message;
