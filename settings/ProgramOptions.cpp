@@ -2,6 +2,10 @@
 
 #include "settings/SettingsRead.h"
 
+namespace {
+constexpr const wchar_t* kMainPlacementPrefix = L"TMainForm";
+}
+
 void ProgramOptions::Load() {
     snoozeTime_ = ReadIntegerSetting(L"SnoozeTime", kDefaultSnoozeTime, store_);
     playSoundDuration_ = ReadIntegerSetting(L"PlaySoundDuration", kDefaultPlaySoundDuration, store_);
@@ -84,10 +88,10 @@ void ProgramOptions::SetMainWindowVisible(bool visible) {
 }
 
 void ProgramOptions::RestoreMainPlacement(FormPlacement& window) {
-    if (store_) store_->RestoreFormPlacement(window, false, L"TMainForm");
+    if (store_) store_->RestoreFormPlacement(window, false, kMainPlacementPrefix);
     mainPlacementRestored_ = true;
 }
 
 void ProgramOptions::SaveMainPlacement(FormPlacement& window) {
-    if (store_ && mainPlacementRestored_) store_->SaveFormPlacement(window, false, L"TMainForm");
+    if (store_ && mainPlacementRestored_) store_->SaveFormPlacement(window, false, kMainPlacementPrefix);
 }

@@ -1,6 +1,6 @@
 // TAlarmForm: the timer edit dialog. It loads its controls from the record when it is shown and
-// stores them into it on OK; it previews sounds, keeps the user's last sound and volume as the
-// defaults of new timers, and opens the timer as an online timer. TAlarmEditor holds the one
+// stores them into it on OK; it previews sounds, hands the user's last sound and volume to the
+// program's options as the defaults of new timers, and opens the timer as an online timer. TAlarmEditor holds the one
 // instance behind TimerEditor and makes it anew when the look changes.
 #pragma once
 
