@@ -103,12 +103,6 @@ void Control::SetFont(const FontSpec& font) {
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(currentFont_), TRUE);
 }
 
-void Control::UseParentFont() {
-    ownFont_.reset();
-    ParentFontChanged(form_ ? form_->FontHandle() : nullptr);
-    ownFontHandle_.Reset();
-}
-
 FontSpec Control::FontDescription() const {
     if (ownFont_) return *ownFont_;
     return form_ ? form_->GetFont() : FontSpec{};
@@ -176,37 +170,6 @@ void Label::SetColor(Color color) {
     color_ = color;
     transparent_ = false;
     Invalidate();
-}
-
-void Label::SetTransparent(bool transparent) {
-    transparent_ = transparent;
-    Invalidate();
-}
-
-void Label::SetAlignment(TextAlign align) {
-    align_ = align;
-    Invalidate();
-}
-
-void Label::SetLayout(TextLayout layout) {
-    layout_ = layout;
-    Invalidate();
-}
-
-void Label::SetEllipsis(Ellipsis ellipsis) {
-    ellipsis_ = ellipsis;
-    Invalidate();
-}
-
-void Label::SetWordWrap(bool wrap) {
-    wordWrap_ = wrap;
-    AdjustSize();
-    Invalidate();
-}
-
-void Label::SetAutoSize(bool autoSize) {
-    autoSize_ = autoSize;
-    AdjustSize();
 }
 
 UINT Label::DrawFlags() const {
@@ -521,10 +484,6 @@ Edit::Edit(Window& parent, const EditParams& p) : Control(parent) {
     if (!p.enabled) SetEnabled(false);
 }
 
-void Edit::SetReadOnly(bool readOnly) {
-    SendMessageW(Handle(), EM_SETREADONLY, readOnly, 0);
-}
-
 void Edit::SelectAll() {
     SendMessageW(Handle(), EM_SETSEL, 0, -1);
 }
@@ -776,14 +735,6 @@ int ListBox::AddItem(const std::wstring& item) {
     return static_cast<int>(SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
 }
 
-void ListBox::InsertItem(int index, const std::wstring& item) {
-    if (noData_) {
-        SetCount(Count() + 1);
-        return;
-    }
-    SendMessageW(Handle(), LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.c_str()));
-}
-
 void ListBox::SetItem(int index, const std::wstring& item) {
     if (index < 0 || index >= Count()) return;
     if (!noData_) {
@@ -797,11 +748,6 @@ void ListBox::SetItem(int index, const std::wstring& item) {
         SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     }
     RedrawItem(index);
-}
-
-void ListBox::DeleteItem(int index) {
-    if (index < 0 || index >= Count()) return;
-    SendMessageW(Handle(), LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
 std::wstring ListBox::Item(int index) const {
@@ -984,14 +930,6 @@ void Image::SetIcon(Icon&& icon) {
     Fit();
 }
 
-void Image::SetPicture(const ImageList* images, int index) {
-    ownedIcon_.Reset();
-    icon_ = nullptr;
-    images_ = images;
-    index_ = index;
-    Fit();
-}
-
 void Image::SetBitmap(const DibBitmap& bitmap) {
     SetIcon(bitmap.ToIcon());
 }
@@ -1016,11 +954,6 @@ Size Image::PictureSize() const {
     BITMAP bm{};
     GetObjectW(color ? color.Get() : mask.Get(), sizeof(bm), &bm);
     return Size{bm.bmWidth, color ? bm.bmHeight : bm.bmHeight / 2};
-}
-
-void Image::SetStretch(bool stretch) {
-    stretch_ = stretch;
-    Invalidate();
 }
 
 void Image::Fit() {

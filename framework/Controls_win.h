@@ -32,7 +32,6 @@ public:
 
     // A font of the control's own; otherwise it follows the form's font.
     void SetFont(const FontSpec& font);
-    void UseParentFont();
     bool UsesParentFont() const { return !ownFont_; }
     FontSpec FontDescription() const;
     HFONT FontHandle() const;
@@ -94,12 +93,6 @@ public:
     Color FontColor() const { return fontColor_; }
     void SetFontColor(Color color);
     void SetColor(Color color);
-    void SetTransparent(bool transparent);
-    void SetAlignment(TextAlign align);
-    void SetLayout(TextLayout layout);
-    void SetEllipsis(Ellipsis ellipsis);
-    void SetWordWrap(bool wrap);
-    void SetAutoSize(bool autoSize);
     void AdjustSize();
     UINT DrawFlags() const; // the DrawText flags its text is painted with
 
@@ -253,7 +246,6 @@ struct EditParams {
 class Edit : public Control {
 public:
     Edit(Window& parent, const EditParams& params);
-    void SetReadOnly(bool readOnly);
     void SelectAll();
     std::function<void()> OnChange; // every change of the text, also by SetText
 
@@ -381,9 +373,7 @@ public:
     int Count() const;
     void SetCount(int count); // for a list without data
     int AddItem(const std::wstring& item);
-    void InsertItem(int index, const std::wstring& item);
     void SetItem(int index, const std::wstring& item);
-    void DeleteItem(int index);
     std::wstring Item(int index) const;
     std::vector<std::wstring> Items() const;
     void SetItems(const std::vector<std::wstring>& items);
@@ -429,12 +419,10 @@ public:
     Image(Window& parent, const ImageParams& params);
     void SetIcon(HICON icon); // not owned (a system or shared icon)
     void SetIcon(Icon&& icon);
-    void SetPicture(const ImageList* images, int index);
     void SetBitmap(const DibBitmap& bitmap); // copied
     void Clear();
     bool Empty() const;
     Size PictureSize() const;
-    void SetStretch(bool stretch);
 
 private:
     void Paint(HDC dc) override;

@@ -26,8 +26,6 @@ public:
     DateTimeParts Value() const; // what the text says; today at 00:00:00 when it is no valid date
     void SetValue(const DateTimeParts& value);
     void CommitText(); // the text becomes what Value reads
-    void SetNow() { SetValue(Now()); }
-    void SetToday() { SetValue(Today()); }
     static DateTimeParts Now();
     static DateTimeParts Today();
 

@@ -123,11 +123,6 @@ void Form::SetClientSize(int width, int height) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::SetMinSize(int width, int height) {
-    minWidth_ = width;
-    minHeight_ = height;
-}
-
 void Form::ApplyPosition() {
     Rect r = BoundsRect();
     Size size{r.Width(), r.Height()};
@@ -316,11 +311,6 @@ bool Form::AppWindow() const {
 
 void Form::SetAppWindow(bool on) {
     appWindow_ = on;
-    SetBorderStyle(border_);
-}
-
-void Form::SetToolWindow(bool on) {
-    toolWindow_ = on;
     SetBorderStyle(border_);
 }
 

@@ -73,7 +73,6 @@ public:
     void SetClientSize(int width, int height);
     void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
     void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
-    void SetMinSize(int width, int height);
 
     void SetVisible(bool visible) override;
     void BringToFront();
@@ -89,7 +88,6 @@ public:
     void SetStayOnTop(bool on);
     bool AppWindow() const;
     void SetAppWindow(bool on);
-    void SetToolWindow(bool on);
     void SetAlphaBlend(bool on, int alpha = 255);
     FormPosition Position() const { return position_; }
     void SetPosition(FormPosition position) { position_ = position; }
@@ -114,7 +112,6 @@ public:
     void SetMenu(MainMenu* menu);
     MainMenu* Menu() const { return menu_; }
     bool UsesDialogKeys() const { return dialogKeys_; }
-    void SetDialogKeys(bool on) { dialogKeys_ = on; }
 
     std::function<void()> OnCreate, OnShow, OnHide, OnResize, OnMove, OnActivate, OnDeactivate;
     std::function<void(bool& canClose)> OnCloseQuery;

@@ -204,11 +204,6 @@ void Canvas::LineTo(int x, int y) {
     ::LineTo(dc_, x, y);
 }
 
-void Canvas::TextOut(int x, int y, const std::wstring& text) {
-    ApplyText();
-    ::TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
 int Canvas::DrawText(const std::wstring& text, Rect& r, UINT flags) {
     ApplyText();
     RECT rc = ToRECT(r);
@@ -230,11 +225,6 @@ Size Canvas::TextExtent(const std::wstring& text) {
 
 void Canvas::Draw(const ImageList& images, int index, int x, int y, bool enabled) {
     images.Draw(dc_, index, x, y, enabled);
-}
-
-void Canvas::CopyFrom(HDC source, const Rect& target, Point sourceOrigin) {
-    BitBlt(dc_, target.left, target.top, target.Width(), target.Height(), source, sourceOrigin.x, sourceOrigin.y,
-           SRCCOPY);
 }
 
 OffscreenBitmap::OffscreenBitmap() : dc_(nullptr) {}

@@ -76,14 +76,12 @@ public:
     void Rectangle(const Rect& r);              // pen outline, brush inside
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
-    void TextOut(int x, int y, const std::wstring& text);
     // DrawTextExW with DT_ flags; r receives the calculated rectangle with DT_CALCRECT. Returns the height.
     int DrawText(const std::wstring& text, Rect& r, UINT flags);
     Size TextExtent(const std::wstring& text);
     int TextWidth(const std::wstring& text) { return TextExtent(text).width; }
     int TextHeight(const std::wstring& text) { return TextExtent(text).height; }
     void Draw(const ImageList& images, int index, int x, int y, bool enabled = true);
-    void CopyFrom(HDC source, const Rect& target, Point sourceOrigin);
 
 private:
     void ApplyFont();

@@ -37,10 +37,6 @@ int ImageList::AddBitmap(const DibBitmap& picture) {
     return AddIcon(icon.Get());
 }
 
-bool ImageList::ReplaceIcon(int index, HICON icon) {
-    return list_ && icon && index >= 0 && ImageList_ReplaceIcon(list_, index, icon) == index;
-}
-
 void ImageList::Clear() {
     if (list_) ImageList_RemoveAll(list_);
 }

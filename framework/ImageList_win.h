@@ -24,7 +24,6 @@ public:
     int Count() const;
     int AddIcon(HICON icon); // the list copies the icon; returns its index or -1
     int AddBitmap(const DibBitmap& picture);
-    bool ReplaceIcon(int index, HICON icon);
     void Clear();
     void Draw(HDC dc, int index, int x, int y, bool enabled = true) const;
 

@@ -40,8 +40,6 @@ public:
     COLORREF Text() const { return Resolve(info_->colors.text); }
     // A solid brush of the resolved colour, kept for the look's life (so painting makes none).
     HBRUSH BrushOf(COLORREF rgb) const;
-    // Drops the kept brushes (the system colours changed).
-    void ClearBrushes() const { brushes_.clear(); }
 
 private:
     const LookInfo* info_;

@@ -103,15 +103,6 @@ MenuItem& MenuItem::Insert(int index, std::unique_ptr<MenuItem> item) {
     return ref;
 }
 
-void MenuItem::Remove(MenuItem& item) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &item; });
-    if (it == children_.end()) return;
-    std::unique_ptr<MenuItem> doomed = std::move(*it);
-    children_.erase(it);
-    Rebuild(); // no entry refers to it (or its submenu) any more before it goes
-    if (Count() == 0 && parent_) parent_->Rebuild();
-}
-
 void MenuItem::Clear() {
     if (sub_)
         while (GetMenuItemCount(sub_) > 0) RemoveMenu(sub_, 0, MF_BYPOSITION);

@@ -71,7 +71,6 @@ public:
     MenuItem& Add(Action& action);
     MenuItem& AddSeparator();
     MenuItem& Insert(int index, std::unique_ptr<MenuItem> item);
-    void Remove(MenuItem& item);
     void Clear();
     int Count() const { return static_cast<int>(children_.size()); }
     MenuItem& Item(int index) const { return *children_[static_cast<size_t>(index)]; }

@@ -39,13 +39,7 @@ void ToolButton::SetVisible(bool on) {
 }
 
 bool ToolButton::Down() const {
-    return down_ || (action_ && action_->Checked());
-}
-
-void ToolButton::SetDown(bool on) {
-    if (on == down_) return;
-    down_ = on;
-    Apply();
+    return action_ && action_->Checked();
 }
 
 Rect ToolButton::BoundsRect() const {
@@ -162,11 +156,6 @@ void ToolBar::SetImages(const ImageList* images) {
     for (auto& b : buttons_) b->Apply();
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
     Invalidate();
-}
-
-void ToolBar::SetButtonWidth(int pixels) {
-    buttonWidth_ = pixels;
-    for (auto& b : buttons_) b->Apply();
 }
 
 int ToolBar::PreferredHeight() const {

@@ -39,8 +39,7 @@ public:
     void SetShowText(bool on);
     bool Visible() const; // its own setting and its action's
     void SetVisible(bool on);
-    bool Down() const; // shown pressed: the action's check mark, or set here
-    void SetDown(bool on);
+    bool Down() const; // shown pressed: the action's check mark
     Rect BoundsRect() const; // in the tool bar; empty while hidden
     int Left() const { return BoundsRect().left; }
     int Right() const { return BoundsRect().right; }
@@ -58,7 +57,7 @@ private:
     Action* action_;
     int id_;
     std::wstring name_, text_;
-    bool showText_, visible_ = true, down_ = false;
+    bool showText_, visible_ = true;
 };
 
 class ToolBar : public Control {
@@ -71,7 +70,6 @@ public:
     ToolButton* Find(const std::wstring& name) const;
     const ImageList* Images() const { return images_; }
     void SetImages(const ImageList* images);
-    void SetButtonWidth(int pixels);
     // A margin of the bar's own colour around the buttons, inside the bar's bounds.
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int pixels);

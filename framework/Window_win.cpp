@@ -491,19 +491,9 @@ void Window::SetLeft(int left) {
     SetBounds(left, r.top, r.Width(), r.Height());
 }
 
-void Window::SetTop(int top) {
-    Rect r = BoundsRect();
-    SetBounds(r.left, top, r.Width(), r.Height());
-}
-
 void Window::SetWidth(int width) {
     Rect r = BoundsRect();
     SetBounds(r.left, r.top, width, r.Height());
-}
-
-void Window::SetHeight(int height) {
-    Rect r = BoundsRect();
-    SetBounds(r.left, r.top, r.Width(), height);
 }
 
 Rect Window::ClientRect() const {

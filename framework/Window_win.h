@@ -49,9 +49,7 @@ public:
     int Height() const { return BoundsRect().Height(); }
     virtual void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left);
-    void SetTop(int top);
     void SetWidth(int width);
-    void SetHeight(int height);
     Rect ClientRect() const;
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
