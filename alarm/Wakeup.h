@@ -57,7 +57,6 @@ public:
     // One step: the power-on command, the nudge while its flag is set, and the count-down.
     void Step();
 
-
 private:
     IntervalTimer& timer_;
     std::function<void()> powerOn_, nudgeMouse_;

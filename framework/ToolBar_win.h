@@ -39,7 +39,7 @@ public:
     void SetShowText(bool on);
     bool Visible() const; // its own setting and its action's
     void SetVisible(bool on);
-    bool Down() const; // shown pressed: the action's check mark
+    bool Down() const;       // shown pressed: the action's check mark
     Rect BoundsRect() const; // in the tool bar; empty while hidden
     int Left() const { return BoundsRect().left; }
     int Right() const { return BoundsRect().right; }

@@ -157,7 +157,7 @@ public:
     void ShowAutostart(bool on) { actAutostart.SetChecked(on); }
 
     // The window's parts as a user reaches them, for the tests and the benchmark.
-    fw::Action& ActionFor(MainCommand command); // a command of the table that has an action
+    fw::Action& ActionFor(MainCommand command);     // a command of the table that has an action
     fw::MenuItem* MenuItemFor(MainCommand command); // a menu's own item, else null
     fw::ToolBar& ToolBar() { return tbrMain; }
     fw::ListBox& TimerListBox() { return lbAlarmView; }

@@ -21,9 +21,9 @@ TEST(ProgramOptions, MissingAndDamagedValuesReadAsTheirDefaults) {
         {"damaged",
          [](MemorySettingsBackend& b) {
              // Texts where numbers and switches belong.
-             for (const wchar_t* name : {L"SnoozeTime", L"PlaySoundDuration", L"ArrangeBy", L"IsSingleLine",
-                                         L"StayOnTop", L"Language", L"LightTheme", L"DefaultVolumeOn",
-                                         L"DefaultVolumeLevel", L"TMainFormVisible"})
+             for (const wchar_t* name :
+                  {L"SnoozeTime", L"PlaySoundDuration", L"ArrangeBy", L"IsSingleLine", L"StayOnTop", L"Language",
+                   L"LightTheme", L"DefaultVolumeOn", L"DefaultVolumeLevel", L"TMainFormVisible"})
                  b.WriteString(name, L"x");
              b.WriteInteger(L"DefaultSoundName", 3);
          }},

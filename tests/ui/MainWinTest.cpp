@@ -73,15 +73,20 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     Lang.Refresh();
     auto form = fw::CreateForm<TMainForm>(program);
     struct Case {
-        fw::Action& action;
+        MainCommand command;
         const wchar_t* german;
     } cases[] = {
-        {form->ActionFor(MainCommand::Add), L"Hinzuf\u00fcgen"},     {form->ActionFor(MainCommand::Edit), L"Bearbeiten"},     {form->ActionFor(MainCommand::Delete), L"L\u00f6schen"},
-        {form->ActionFor(MainCommand::Clone), L"Kopie"},             {form->ActionFor(MainCommand::Enable), L"Aktiviert"},    {form->ActionFor(MainCommand::Reset), L"Zur\u00fccksetzen"},
-        {form->ActionFor(MainCommand::CancelSnooze), L"Schlummern aus"}, {form->ActionFor(MainCommand::Exit), L"Beenden"},
-        {form->ActionFor(MainCommand::Autostart), L"Mit Windows starten"},
+        {MainCommand::Add, L"Hinzuf\u00fcgen"},
+        {MainCommand::Edit, L"Bearbeiten"},
+        {MainCommand::Delete, L"L\u00f6schen"},
+        {MainCommand::Clone, L"Kopie"},
+        {MainCommand::Enable, L"Aktiviert"},
+        {MainCommand::Reset, L"Zur\u00fccksetzen"},
+        {MainCommand::CancelSnooze, L"Schlummern aus"},
+        {MainCommand::Exit, L"Beenden"},
+        {MainCommand::Autostart, L"Mit Windows starten"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.action.Caption(), c.german);
+    for (const auto& c : cases) EXPECT_EQ(form->ActionFor(c.command).Caption(), c.german);
     // The menus' own items and the submenus made at the translation.
     EXPECT_EQ(form->MenuItemFor(MainCommand::FileMenu)->Caption(), L"Datei");
     EXPECT_EQ(form->MenuItemFor(MainCommand::OptionsMenu)->Caption(), L"Optionen");
@@ -94,7 +99,8 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     EXPECT_EQ(hour->Caption(), L"1 Stunde");
     // The tray menu shows the actions' captions.
     std::vector<std::wstring> tray;
-    for (int i = 0; i < form->TrayMenu().Items().Count(); ++i) tray.push_back(form->TrayMenu().Items().Item(i).Caption());
+    for (int i = 0; i < form->TrayMenu().Items().Count(); ++i)
+        tray.push_back(form->TrayMenu().Items().Item(i).Caption());
     ASSERT_EQ(tray.size(), 10u);
     EXPECT_EQ(tray[2], L"Mit Windows starten");
     EXPECT_EQ(tray[4], L"Hinzuf\u00fcgen");
@@ -108,7 +114,8 @@ TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
     const int size = MainPictureSize(ScaleFactor());
     ASSERT_NE(form->ToolBar().Images(), nullptr);
     EXPECT_EQ(form->ToolBar().Images()->Size(), size);
-    for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->MainMenuBar(), &form->ListMenu(), &form->TrayMenu()}) {
+    for (fw::Menu* menu :
+         std::initializer_list<fw::Menu*>{&form->MainMenuBar(), &form->ListMenu(), &form->TrayMenu()}) {
         ASSERT_NE(menu->Images(), nullptr);
         EXPECT_EQ(menu->Images()->Size(), size);
     }
@@ -213,25 +220,36 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
     ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
     auto form = fw::CreateForm<TMainForm>(program);
     struct ActionCase {
-        fw::Action& action;
+        MainCommand command;
         int number;
     } actions[] = {
-        {form->ActionFor(MainCommand::Add), 1},     {form->ActionFor(MainCommand::Edit), 2},          {form->ActionFor(MainCommand::Delete), 3},         {form->ActionFor(MainCommand::Clone), 6},
-        {form->ActionFor(MainCommand::Enable), 10}, {form->ActionFor(MainCommand::Reset), 67},        {form->ActionFor(MainCommand::CancelSnooze), 130}, {form->ActionFor(MainCommand::ChangeTheme), 125},
-        {form->ActionFor(MainCommand::Donate), 116}, {form->ActionFor(MainCommand::Exit), 9},         {form->ActionFor(MainCommand::OpenWebsite), 176},  {form->ActionFor(MainCommand::Rate), 186},
+        {MainCommand::Add, 1},
+        {MainCommand::Edit, 2},
+        {MainCommand::Delete, 3},
+        {MainCommand::Clone, 6},
+        {MainCommand::Enable, 10},
+        {MainCommand::Reset, 67},
+        {MainCommand::CancelSnooze, 130},
+        {MainCommand::ChangeTheme, 125},
+        {MainCommand::Donate, 116},
+        {MainCommand::Exit, 9},
+        {MainCommand::OpenWebsite, 176},
+        {MainCommand::Rate, 186},
     };
     struct ItemCase {
-        fw::MenuItem* item;
+        MainCommand command;
         int number;
     } items[] = {
-        {form->MenuItemFor(MainCommand::FileMenu), 13},      {form->MenuItemFor(MainCommand::Load), 103},    {form->MenuItemFor(MainCommand::Save), 101},       {form->MenuItemFor(MainCommand::TimerMenu), 58},
-        {form->MenuItemFor(MainCommand::OptionsMenu), 104},  {form->MenuItemFor(MainCommand::SnoozeMenu), 34},   {form->MenuItemFor(MainCommand::PlaySoundMenu), 133},  {form->MenuItemFor(MainCommand::SingleLine), 122},
-        {form->MenuItemFor(MainCommand::ArrangeMenu), 180}, {form->MenuItemFor(MainCommand::StayOnTop), 59}, {form->MenuItemFor(MainCommand::LanguageMenu), 105}, {form->MenuItemFor(MainCommand::HelpMenu), 12},
+        {MainCommand::FileMenu, 13},       {MainCommand::Load, 103},         {MainCommand::Save, 101},
+        {MainCommand::TimerMenu, 58},      {MainCommand::OptionsMenu, 104},  {MainCommand::SnoozeMenu, 34},
+        {MainCommand::PlaySoundMenu, 133}, {MainCommand::SingleLine, 122},   {MainCommand::ArrangeMenu, 180},
+        {MainCommand::StayOnTop, 59},      {MainCommand::LanguageMenu, 105}, {MainCommand::HelpMenu, 12},
     };
     std::vector<std::wstring> english;
-    for (const ActionCase& c : actions) english.push_back(c.action.Caption());
-    for (const ItemCase& c : items) english.push_back(c.item->Caption());
-    const std::wstring englishHome = form->ActionFor(MainCommand::HomePage).Caption(), englishHelp = form->ActionFor(MainCommand::Help).Caption();
+    for (const ActionCase& c : actions) english.push_back(form->ActionFor(c.command).Caption());
+    for (const ItemCase& c : items) english.push_back(form->MenuItemFor(c.command)->Caption());
+    const std::wstring englishHome = form->ActionFor(MainCommand::HomePage).Caption(),
+                       englishHelp = form->ActionFor(MainCommand::Help).Caption();
     EXPECT_EQ(form->MainMenuBar().Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
 
     CurrentLangId = 7;
@@ -242,22 +260,25 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
     size_t k = 0;
     for (const ActionCase& c : actions) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(c.action.Caption(), Lang.GetText(c.number));
-        EXPECT_NE(c.action.Caption(), english[k++]);
-        EXPECT_EQ(c.action.Hint(), c.action.Caption());
+        const fw::Action& action = form->ActionFor(c.command);
+        EXPECT_EQ(action.Caption(), Lang.GetText(c.number));
+        EXPECT_NE(action.Caption(), english[k++]);
+        EXPECT_EQ(action.Hint(), action.Caption());
     }
     for (const ItemCase& c : items) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(c.item->Caption(), Lang.GetText(c.number));
+        const fw::MenuItem* item = form->MenuItemFor(c.command);
+        EXPECT_EQ(item->Caption(), Lang.GetText(c.number));
         if (c.number != 58) { // "Timer" is German too
-            EXPECT_NE(c.item->Caption(), english[k]);
+            EXPECT_NE(item->Caption(), english[k]);
         }
         ++k;
     }
     EXPECT_NE(form->ActionFor(MainCommand::HomePage).Caption(), englishHome);
     EXPECT_NE(form->ActionFor(MainCommand::HomePage).Caption().find(L"Quorvant"), std::wstring::npos);
     EXPECT_NE(form->ActionFor(MainCommand::Nightjar).Caption().find(L"Nightjar"), std::wstring::npos);
-    EXPECT_EQ(form->ActionFor(MainCommand::Help).Caption().rfind(Lang.GetText(12) + L": Quorvant ", 0), 0u) << "was " << englishHelp.size();
+    EXPECT_EQ(form->ActionFor(MainCommand::Help).Caption().rfind(Lang.GetText(12) + L": Quorvant ", 0), 0u)
+        << "was " << englishHelp.size();
     EXPECT_EQ(form->ActionFor(MainCommand::Help).Hint(), Lang.GetText(12));
     EXPECT_EQ(form->ActionFor(MainCommand::Autostart).Caption(), L"Mit Windows starten");
     // The submenus made at the first translation are captioned again, and the tool bar follows.
