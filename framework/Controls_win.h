@@ -29,6 +29,9 @@ public:
     Window& Parent() const { return *parent_; }
     int Id() const { return id_; }
     int Scale(int n) const; // n at 96 dpi in the form's pixels
+    // The form's dpi changed (its font already follows): the designed bounds at the new dpi and
+    // the own font made for it; controls with more sizes of their own add them.
+    virtual void DpiChanged();
 
     // A font of the control's own; otherwise it follows the form's font.
     void SetFont(const FontSpec& font);
@@ -58,6 +61,7 @@ private:
     Window* parent_;
     Form* form_;
     int id_;
+    Bounds designed_{};
     std::optional<FontSpec> ownFont_;
     Font ownFontHandle_;
 };
@@ -404,6 +408,7 @@ public:
     void SetColor(Color color);
     std::function<void(int index, const DrawItemState& state, const Rect& rect, HDC dc)> OnDrawItem;
     // OnClick: the selection changed (keyboard or mouse). OnDblClick: double click.
+    void DpiChanged() override; // the designed item height too
 
 protected:
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -413,6 +418,7 @@ protected:
 
 private:
     bool noData_;
+    int designedItemHeight_;
     Color color_;
     Brush brush_;
 };

@@ -4,6 +4,9 @@
 //
 // A form is made with CreateForm<T>(...), which runs AfterConstruction (and so OnCreate) once the
 // whole object exists. Sizes given in FormOptions are at 96 dpi; everything after is in pixels.
+// A form has the dpi of its monitor (Dpi()) and follows WM_DPICHANGED: it takes the suggested
+// rectangle, makes its fonts and each control's for the new dpi, puts the controls at their
+// designed bounds for it, runs OnDpiChanged (the form's own layout and pictures) and repaints once.
 #pragma once
 
 #include "framework/Action.h"
@@ -69,6 +72,9 @@ public:
     const std::wstring& ClassName() const { return className_; }
     int Scale(int n) const; // n at 96 dpi in this form's pixels
     bool Scaled() const { return scaled_; }
+    int Dpi() const { return dpi_; }
+    // What WM_DPICHANGED does; suggested (the window's new bounds) may be null.
+    void ChangeDpi(int dpi, const RECT* suggested);
 
     using Window::SetBounds;
     void SetClientSize(int width, int height);
@@ -120,11 +126,14 @@ public:
     void SetDialogKeys(bool on) { dialogKeys_ = on; }
 
     std::function<void()> OnCreate, OnShow, OnHide, OnResize, OnMove, OnActivate, OnDeactivate;
+    // After a dpi change, once the fonts, the controls' designed bounds and the window's size follow it.
+    std::function<void()> OnDpiChanged;
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void(CloseAction& action)> OnClose;
     std::function<void(Canvas& canvas)> OnPaint;
 
-    // FormPlacement
+    // FormPlacement (bounds in pixels; restored onto a monitor of another dpi, the form takes that
+    // dpi first, so the bounds come back as they were saved there)
     std::wstring PlacementClassName() const override { return className_; }
     bool IsMaximized() const override;
     PlacementRect CurrentBounds() const override;
@@ -149,6 +158,7 @@ protected:
 private:
     void ApplyPosition();
     void Paint(HDC dc) override;
+    void Destroyed() override;
     void ClickButton(Button* button);
     void ApplyFontToChildren();
     DWORD StyleFor(BorderStyle border) const;
@@ -163,6 +173,7 @@ private:
     Form* ownerForm_;
     CloseAction closeAction_;
     Color color_;
+    int dpi_;
     Brush brush_;
     FontSpec font_;
     Font hfont_;

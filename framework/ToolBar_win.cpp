@@ -122,7 +122,8 @@ int ToolButton::CaptionFitWidth() {
 }
 
 ToolBar::ToolBar(Window& parent, const ToolBarParams& p)
-    : Control(parent), images_(p.images), buttonWidth_(p.buttonWidth > 0 ? Scale(p.buttonWidth) : 0) {
+    : Control(parent), images_(p.images), designedButtonWidth_(p.buttonWidth),
+      buttonWidth_(p.buttonWidth > 0 ? Scale(p.buttonWidth) : 0) {
     CreateControl(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN, 0,
                   L"", p.bounds, p.visible);
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -162,6 +163,11 @@ void ToolBar::SetImages(const ImageList* images) {
     for (auto& b : buttons_) b->Apply();
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
     Invalidate();
+}
+
+void ToolBar::DpiChanged() {
+    Control::DpiChanged();
+    SetButtonWidth(designedButtonWidth_ > 0 ? Scale(designedButtonWidth_) : 0);
 }
 
 void ToolBar::SetButtonWidth(int pixels) {

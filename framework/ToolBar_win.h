@@ -86,6 +86,7 @@ public:
     std::function<bool(NMTBCUSTOMDRAW& draw, LRESULT& result)> OnCustomDraw;
 
     int IndexOf(int id) const; // position in the bar
+    void DpiChanged() override; // the designed button width too
 
 protected:
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -96,6 +97,7 @@ private:
     friend class ToolButton;
     std::vector<std::unique_ptr<ToolButton>> buttons_;
     const ImageList* images_;
+    int designedButtonWidth_;
     int buttonWidth_;
     int borderWidth_ = 0;
     std::optional<Color> color_;

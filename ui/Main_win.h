@@ -245,6 +245,8 @@ private:
     void WireTray();
     void ShowTrayMenu(fw::Point screen);
     void LayoutControls();
+    void FormDpiChanged();
+    void UsePopupPictures(fw::PopupMenu& menu);
     void TranslateSubmenus();
     void SaveToFile();
     void LoadFromFile();
@@ -308,6 +310,7 @@ private:
     fw::Font timeFont_, textFont_;
     std::wstring itemFontName_;
     int itemFontTimeSize_ = 0;
+    int itemFontDpi_ = 0;
     // A text button that shows or hides moves the buttons after it: the thresholds follow.
     struct ToolBarFollower : fw::ActionObserver {
         TMainForm* form = nullptr;
