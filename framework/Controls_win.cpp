@@ -246,6 +246,11 @@ UINT Label::DrawFlags() const {
     return flags;
 }
 
+void Label::DpiChanged() {
+    Control::DpiChanged();
+    AdjustSize();
+}
+
 void Label::AdjustSize() {
     if (!autoSize_ || !Handle()) return;
     std::wstring text = Text();
@@ -1045,6 +1050,11 @@ Size Image::PictureSize() const {
 void Image::SetStretch(bool stretch) {
     stretch_ = stretch;
     Invalidate();
+}
+
+void Image::DpiChanged() {
+    Control::DpiChanged();
+    Fit();
 }
 
 void Image::Fit() {

@@ -106,6 +106,7 @@ public:
     void SetAutoSize(bool autoSize);
     void AdjustSize();
     UINT DrawFlags() const; // the DrawText flags its text is painted with
+    void DpiChanged() override; // an auto-sized label fits its text again
 
 protected:
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -444,6 +445,7 @@ public:
     bool Empty() const;
     Size PictureSize() const;
     void SetStretch(bool stretch);
+    void DpiChanged() override; // an auto-sized image takes its picture's size again
 
 private:
     void Paint(HDC dc) override;

@@ -124,6 +124,7 @@ void Form::ChangeDpi(int dpi, const RECT* suggested) {
     // repaint below shows the new layout.
     Font previous = std::move(hfont_);
     hfont_ = CreateFontFromSpec(font_, scaled_, dpi_);
+    ApplyFontToChildren();
     EnumChildWindows(
         Handle(),
         [](HWND child, LPARAM) -> BOOL {
@@ -131,7 +132,6 @@ void Form::ChangeDpi(int dpi, const RECT* suggested) {
             return TRUE;
         },
         0);
-    ApplyFontToChildren();
     if (menu_) menu_->SetDpi(dpi_);
     if (suggested)
         SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

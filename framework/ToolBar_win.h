@@ -56,6 +56,7 @@ private:
     ToolBar& bar_;
     std::wstring measuredText_;
     int measuredImageSize_ = -1, measuredWidth_ = 0;
+    HFONT measuredFont_ = nullptr; // a dpi change brings another
     Action* action_;
     int id_;
     std::wstring name_, text_;

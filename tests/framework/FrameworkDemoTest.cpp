@@ -402,3 +402,27 @@ TEST_F(Demo, ScreenshotForReview) {
     form->pmList.Popup(at, form->Handle());
     EXPECT_TRUE(saved);
 }
+
+// Made at the system's dpi and then moved to monitors of 144, 192 and 96 dpi, the form lays out
+// exactly as the same form made on each: the frame, the client area, and every control's bounds,
+// font, item height and pictures (the designed bounds are scaled from 96 dpi each time, never from
+// the last dpi, so nothing drifts).
+TEST_F(Demo, ADpiChangeLaysTheFormOutAsTheFormMadeAtThatDpi) {
+    const POINT corner{form->Left(), form->Top()};
+    for (int dpi : {144, 192, 96}) {
+        std::unique_ptr<DemoForm> made;
+        {
+            ScopedMonitorDpi monitors(dpi);
+            made = CreateForm<DemoForm>();
+        }
+        made->Show(); // as the form under test: a tool bar sizes its buttons once shown
+        PumpPosted();
+        SendDpiChange(form->Handle(), dpi, corner, SIZE{made->Width(), made->Height()});
+        EXPECT_EQ(form->Dpi(), dpi);
+        EXPECT_EQ(LayoutOf(form->Handle()), LayoutOf(made->Handle())) << "at " << dpi << " dpi";
+        EXPECT_EQ(form->Left(), corner.x); // the suggested place taken
+        EXPECT_EQ(form->Top(), corner.y);
+        EXPECT_EQ(form->mmMain.Dpi(), dpi);
+    }
+}
+
