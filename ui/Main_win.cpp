@@ -241,7 +241,7 @@ IAccessible* TMainForm::CreateListAccessible() {
 void TMainForm::FormDpiChanged() {
     // What the theme sizes by the window's scale, then the list and the tool bar's thresholds.
     SetMainPictures(MainPictureSize(ScaleFactorAt(Dpi())));
-    SetToolBarBorderWidth(Scale(1));
+    if (tbrMain.BorderWidth() > 0) SetToolBarBorderWidth(Scale(1)); // the look's border, 1 at 96 dpi
     if (toolBarReady_) LayoutToolBar();
     else LayoutTimerList();
     RefreshTrayIcon();

@@ -184,6 +184,8 @@ public:
     fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr;
     // The width from which the sibling product's button shows its text.
     int T3 = 500;
+    // The list's columns and item height at the window's dpi.
+    const quorvant::TimerListLayout& ListLayout() const { return layout_; }
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;

@@ -370,7 +370,14 @@ std::vector<std::string> LayoutOf(HWND window) {
             } else if (name == "ToolbarWindow32") {
                 const LRESULT buttons = SendMessageW(child, TB_GETBUTTONSIZE, 0, 0);
                 extra = " pictures " + pictureSize(reinterpret_cast<HIMAGELIST>(SendMessageW(child, TB_GETIMAGELIST, 0, 0))) +
-                        " buttons " + std::to_string(LOWORD(buttons)) + "x" + std::to_string(HIWORD(buttons));
+                        " button height " + std::to_string(HIWORD(buttons));
+                // Each button's width: whether it shows its caption, and how wide it is.
+                const auto count = static_cast<int>(SendMessageW(child, TB_BUTTONCOUNT, 0, 0));
+                for (int i = 0; i < count; ++i) {
+                    RECT b{};
+                    SendMessageW(child, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+                    extra += (i ? "," : " widths ") + std::to_string(b.right - b.left);
+                }
             } else if (name == "Button") {
                 BUTTON_IMAGELIST bil{};
                 if (SendMessageW(child, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil)) && bil.himl)

@@ -85,8 +85,9 @@ RECT ChildRect(HWND child, HWND form);
 // The layout numbers of a window, one line each, to compare two windows with: its dpi (the one the
 // program asks, WindowDpi), the sizes of its frame and client area, then for every child window in
 // creation order its class, rectangle in the window's client coordinates, visibility, font height
-// and what its kind has of its own: the item height of a list box, the picture size and button
-// size of a tool bar, the picture size of a push button.
+// and what its kind has of its own: the item height of a list box, the picture size, button height
+// (what the bar's height follows) and each button's width of a tool bar, the picture size of a push
+// button.
 std::vector<std::string> LayoutOf(HWND window);
 // Every monitor reports this dpi while the object lives, so windows made meanwhile are made at it
 // (Wine gives every monitor the X server's dpi and never sends WM_DPICHANGED).

@@ -7,6 +7,7 @@
 #include "support/KxLanguages.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/framework/WinTestUtil.h"
 
@@ -104,6 +105,32 @@ TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
     for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->mmMain, &form->pmMain, &form->pmTray}) {
         ASSERT_NE(menu->Images(), nullptr);
         EXPECT_EQ(menu->Images()->Size(), size);
+    }
+}
+
+// Made at the system's dpi and moved to monitors of 144, 192 and 96 dpi, the window lays out as the
+// window made on each: the tool bar (pictures, buttons, which show their captions), the list (its
+// item height and columns), the frame, the menus' pictures and the tray icon's size.
+TEST_F(MainWindow, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->LayoutToolBar(); // the captions' thresholds, as the theme's start-up sets them
+    for (int dpi : {144, 192, 96}) {
+        std::unique_ptr<TMainForm> made;
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            made = fw::CreateForm<TMainForm>(program);
+            made->LayoutToolBar();
+        }
+        fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, {made->Width(), made->Height()});
+        EXPECT_EQ(fwtest::LayoutOf(form->Handle()), fwtest::LayoutOf(made->Handle())) << dpi << " dpi";
+        EXPECT_EQ(form->ListLayout(), made->ListLayout()) << dpi << " dpi";
+        EXPECT_EQ(form->ListLayout().dpi, dpi);
+        EXPECT_EQ(form->T3, made->T3) << dpi << " dpi";
+        for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->mmMain, &form->pmMain, &form->pmTray}) {
+            ASSERT_NE(menu->Images(), nullptr);
+            EXPECT_EQ(menu->Images()->Size(), MainPictureSize(ScaleFactorAt(dpi))) << dpi << " dpi";
+        }
+        EXPECT_EQ(form->mmMain.Dpi(), dpi);
     }
 }
 

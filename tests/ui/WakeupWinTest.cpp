@@ -133,6 +133,54 @@ TEST_F(WakeupForm, ShowsTheAlarmInFrontInTheStepsOrderAndOkEndsIt) {
     EXPECT_TRUE(TakeLog().empty());
 }
 
+// Showing an alarm at the system's dpi and moved to monitors of 144, 192 and 96 dpi, the window
+// lays out as the window showing it on each: its height for the alarm, the labels and the button
+// row with their fonts.
+TEST_F(WakeupForm, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
+    const std::wstring line = FormatTimerLine(AlarmTimer(L"Tea is ready"));
+    form->ShowAlarm(line);
+    for (int dpi : {144, 192, 96}) {
+        std::unique_ptr<TWakeupForm> made;
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            made = fw::CreateForm<TWakeupForm>();
+        }
+        made->Hooks = form->Hooks;
+        made->ShowAlarm(line);
+        fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, {made->Width(), made->Height()});
+        EXPECT_EQ(fwtest::LayoutOf(form->Handle()), fwtest::LayoutOf(made->Handle())) << dpi << " dpi";
+        made->KxAlert.CloseAll(false);
+    }
+}
+
+// The pop-up alert moved to a monitor of another dpi takes the main list's picture of that scale,
+// its fonts and the size it has when shown there.
+TEST_F(WakeupForm, APopUpAlertFollowsADpiChangeWithItsPictureAndSize) {
+    TTimerRecord timer = AlarmTimer(L"Pop up");
+    timer.ShowMessage = false;
+    form->ShowAlarm(FormatTimerLine(timer));
+    ASSERT_EQ(form->KxAlert.Alerts().size(), 1u);
+    fw::AlertWindow& alert = *form->KxAlert.Alerts()[0];
+    for (auto [dpi, pictureSize] : {std::pair{144, 24}, {192, 32}, {96, 16}}) {
+        SIZE size{};
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            auto made = fw::CreateForm<TWakeupForm>();
+            made->Hooks = form->Hooks;
+            made->ShowAlarm(FormatTimerLine(timer));
+            ASSERT_EQ(made->KxAlert.Alerts().size(), 1u);
+            size = SIZE{made->KxAlert.Alerts()[0]->Width(), made->KxAlert.Alerts()[0]->Height()};
+            made->KxAlert.CloseAll(false);
+        }
+        fwtest::SendDpiChange(alert.Handle(), dpi, {alert.Left(), alert.Top()}, size);
+        EXPECT_EQ(alert.Dpi(), dpi);
+        ASSERT_NE(alert.Images(), nullptr);
+        EXPECT_EQ(alert.Images()->Size(), pictureSize) << dpi << " dpi";
+        EXPECT_EQ(alert.Width(), size.cx) << dpi << " dpi";
+        EXPECT_EQ(alert.Height(), size.cy) << dpi << " dpi";
+    }
+}
+
 TEST_F(WakeupForm, ButtonRowWithAndWithoutSnoozeAndWhatEscDoes) {
     for (bool snooze : {true, false}) {
         SCOPED_TRACE(snooze ? "Snooze" : "no Snooze");
