@@ -426,3 +426,22 @@ TEST_F(Demo, ADpiChangeLaysTheFormOutAsTheFormMadeAtThatDpi) {
     }
 }
 
+// A placement saved on a monitor of another dpi comes back there as saved: the form takes that
+// monitor's dpi before it moves, so the stored pixels are its bounds and it lays out as the form
+// made there.
+TEST_F(Demo, APlacementOnAMonitorOfAnotherDpiKeepsItsPixelsAndTakesThatDpi) {
+    const PlacementRect saved{40, 30, 900, 700};
+    std::unique_ptr<DemoForm> made;
+    {
+        ScopedMonitorDpi monitors(144);
+        made = CreateForm<DemoForm>();
+        made->SetBounds(saved);
+        form->SetBounds(saved);
+    }
+    made->Show();
+    PumpPosted();
+    EXPECT_EQ(form->Dpi(), 144);
+    EXPECT_EQ(form->BoundsRect(), (Rect{saved.left, saved.top, saved.left + saved.width, saved.top + saved.height}));
+    EXPECT_EQ(LayoutOf(form->Handle()), LayoutOf(made->Handle()));
+}
+

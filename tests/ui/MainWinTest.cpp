@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 namespace {
@@ -145,6 +146,55 @@ TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
     form->actAutostart.Execute();
     EXPECT_EQ(program.toggles, 1);
     EXPECT_TRUE(form->actAutostart.Checked());
+}
+
+namespace {
+// The rectangles of the items of the open menu, read while it shows; then the menu closes.
+struct OpenMenu {
+    HWND owner;
+    HMENU menu;
+    std::vector<RECT> items;
+};
+OpenMenu* openMenu = nullptr;
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    for (int i = 0, n = GetMenuItemCount(openMenu->menu); i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemRect(openMenu->owner, openMenu->menu, static_cast<UINT>(i), &r)) openMenu->items.push_back(r);
+    }
+    EndMenu();
+}
+} // namespace
+
+// The program's manifest makes it aware of each monitor's dpi (per-monitor v2, which Wine reports
+// as per-monitor), not of the system's alone.
+TEST(ProgramManifest, TheProgramIsAwareOfEachMonitorsDpi) {
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+// The context menu opened on a monitor of another dpi than the window's is measured there and
+// shows the pictures of that scale; the window's menu bar keeps the window's dpi.
+TEST_F(MainWindow, AMenuOpenedOnAMonitorOfAnotherDpiTakesThatDpiAndItsPictures) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    std::map<int, int> tallest;
+    for (int dpi : {144, 96}) {
+        fwtest::ScopedMonitorDpi monitors(dpi);
+        OpenMenu open{form->Handle(), form->pmMain.Handle(), {}};
+        openMenu = &open;
+        SetTimer(nullptr, 0, 150, ReadOpenMenu);
+        form->pmMain.Popup({100, 100}, form->Handle());
+        openMenu = nullptr;
+        EXPECT_EQ(form->pmMain.Dpi(), dpi);
+        ASSERT_NE(form->pmMain.Images(), nullptr);
+        const int pictures = form->pmMain.Images()->Size();
+        EXPECT_EQ(pictures, MainPictureSize(ScaleFactorAt(dpi)));
+        ASSERT_FALSE(open.items.empty());
+        for (const RECT& r : open.items) tallest[dpi] = std::max<int>(tallest[dpi], r.bottom - r.top);
+        EXPECT_GE(tallest[dpi], pictures + ScaleValueAt(4, dpi)) << dpi << " dpi";
+    }
+    EXPECT_GT(tallest[144], tallest[96]);
+    EXPECT_EQ(form->mmMain.Dpi(), ScreenDpi());
 }
 
 TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) {
