@@ -339,6 +339,11 @@ void Button::Click() {
     if (OnClick) OnClick();
 }
 
+void Button::DpiChanged() {
+    Control::DpiChanged();
+    if (images_) SetImages(images_, imageIndex_);
+}
+
 bool Button::IsDefault() const {
     return OwnerForm() && OwnerForm()->DefaultButton() == this;
 }

@@ -148,6 +148,7 @@ public:
     void SetImages(const ImageList* images, int index);
     void SetImageIndex(int index) { SetImages(images_, index); }
     int ImageIndex() const { return imageIndex_; }
+    void DpiChanged() override; // the picture's margin too
 
 protected:
     bool ReflectCommand(HWND, WORD, WORD code, LRESULT& result) override;

@@ -445,3 +445,35 @@ TEST_F(Demo, APlacementOnAMonitorOfAnotherDpiKeepsItsPixelsAndTakesThatDpi) {
     EXPECT_EQ(LayoutOf(form->Handle()), LayoutOf(made->Handle()));
 }
 
+// On screen too: moved to a monitor of 144 dpi, the form shows what the form made there shows,
+// pixel for pixel (no control keeps a font, a size or a picture painted for the old dpi). Both
+// pictures stay in the build folder: demo-dpi-changed-144.bmp and demo-dpi-made-144.bmp.
+TEST_F(Demo, ADpiChangeShowsWhatTheFormMadeAtThatDpiShows) {
+    std::unique_ptr<DemoForm> made;
+    {
+        ScopedMonitorDpi monitors(144);
+        made = CreateForm<DemoForm>();
+    }
+    const POINT corner{0, 0};
+    SetWindowPos(made->Handle(), nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendDpiChange(form->Handle(), 144, corner, SIZE{made->Width(), made->Height()});
+    // One at a time on the same place, each with the focus on the same control (no caret).
+    auto capture = [](DemoForm& shown, DemoForm& hidden, const wchar_t* name) {
+        hidden.Hide();
+        shown.Show();
+        shown.chkOption.SetFocus();
+        EXPECT_TRUE(PumpUntilSteady(shown.Handle()));
+        ScreenPixels shot = CaptureClient(shown.Handle());
+        shot.SaveBmp(BuildFolder() + L"\\demo-dpi-" + name + L"-144.bmp");
+        return shot;
+    };
+    const ScreenPixels changed = capture(*form, *made, L"changed");
+    const ScreenPixels expected = capture(*made, *form, L"made");
+    ASSERT_EQ(changed.Width(), expected.Width());
+    ASSERT_EQ(changed.Height(), expected.Height());
+    int differing = 0;
+    for (int y = 0; y < changed.Height(); ++y)
+        for (int x = 0; x < changed.Width(); ++x) differing += changed.At(x, y) != expected.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
