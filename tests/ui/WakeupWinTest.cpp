@@ -496,7 +496,12 @@ protected:
     std::unique_ptr<TWakeupForm> form;
 };
 
+// At 120, 144 and 192 dpi too, in rigs of those dpis (ui_wakeup_*dpi); the pictures stay in the
+// build folder as wakeup-<look>-<dpi>.bmp.
 TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
+    }
     std::optional<fwtest::HighContrastScheme> scheme;
     if (GetParam().highContrast) scheme.emplace();
     Themes().Startup(StoreOptions());
@@ -511,7 +516,8 @@ TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
     HWND h = form->Handle();
     fwtest::ScreenPixels client = fwtest::CaptureClient(h);
     ASSERT_GT(client.Width(), 0);
-    client.SaveBmp(BuildFolder() + L"\\wakeup-" + std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) + L".bmp");
+    client.SaveBmp(BuildFolder() + L"\\wakeup-" + std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) +
+                   L"-" + std::to_wstring(GetDpiForSystem()) + L".bmp");
 
     RECT overdue = fwtest::ChildRect(form->lblOverdue.Handle(), h);
     EXPECT_EQ(client.Dominant(RECT{0, 0, client.Width(), overdue.top}), ground);
@@ -523,6 +529,17 @@ TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
         RECT r = fwtest::ChildRect(label->Handle(), h);
         EXPECT_EQ(client.Dominant(r), ground);
         EXPECT_GE(fwtest::Contrast(client.Ink(r, ground), ground), 4.5) << Narrow(label->Caption());
+    }
+    for (fw::Label* label : {&form->lblOverdue, &form->lblTime, &form->lblInfo}) {
+        RECT r = fwtest::ChildRect(label->Handle(), h);
+        // Inside its label: no ink on the label's outermost pixels, where a clipped text would run.
+        const int w = r.right - r.left, hgt = r.bottom - r.top;
+        EXPECT_EQ(client.Count(RECT{r.left, r.top, r.right, r.top + 1}, ground) +
+                      client.Count(RECT{r.left, r.bottom - 1, r.right, r.bottom}, ground) +
+                      client.Count(RECT{r.left, r.top, r.left + 1, r.bottom}, ground) +
+                      client.Count(RECT{r.right - 1, r.top, r.right, r.bottom}, ground),
+                  2 * w + 2 * hgt)
+            << Narrow(label->Caption());
     }
     for (fw::Button* button : {&form->btnSnooze, &form->btnOK}) {
         RECT r = fwtest::ChildRect(button->Handle(), h);
