@@ -452,8 +452,8 @@ bool DrawMenuItem(DRAWITEMSTRUCT& dis) {
         }
         return true;
     }
-    MenuItemDraw d{dis.hDC,  FromRECT(dis.rcItem), *item, item->DisplayCaption(), ShortcutText(item->Shortcut()),
-                   images, menu->Dpi()};
+    MenuItemDraw d{dis.hDC, FromRECT(dis.rcItem), *item, item->DisplayCaption(), ShortcutText(item->Shortcut()),
+                   images,  menu->Dpi()};
     d.menuBar = IsBarItem(*item);
     d.selected = (dis.itemState & ODS_SELECTED) != 0;
     d.hot = (dis.itemState & ODS_HOTLIGHT) != 0;

@@ -237,7 +237,8 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     }
 
     SelectGuard font(dc, MenuFont(d.isDefault, d.dpi));
-    RECT text{rc.left + column + ScaleValueAt(6, d.dpi), rc.top, rc.right - std::max(stripWidth, ScaleValueAt(16, d.dpi)), rc.bottom};
+    RECT text{rc.left + column + ScaleValueAt(6, d.dpi), rc.top,
+              rc.right - std::max(stripWidth, ScaleValueAt(16, d.dpi)), rc.bottom};
     UINT flags = DT_SINGLELINE | DT_VCENTER | (d.noAccel ? DT_HIDEPREFIX : 0);
     Color ink = m.popupText;
     drawText(d.caption, text, flags | DT_LEFT, ink);

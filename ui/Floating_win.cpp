@@ -518,8 +518,8 @@ void TFloatingForm::SizeFloatingButtons() {
     RECT primary{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0);
     const int dpi = Dpi();
-    ButtonInput in{Width(),        Height(), ScaleValueAt(12, dpi), ScaleValueAt(48, dpi), ScaleFactorAt(dpi),
-                   primary.bottom - primary.top};
+    const int scaled12 = ScaleValueAt(12, dpi), scaled48 = ScaleValueAt(48, dpi);
+    ButtonInput in{Width(), Height(), scaled12, scaled48, ScaleFactorAt(dpi), primary.bottom - primary.top};
     const fw::ImageList& images = host_.PlayPictures(ChoosePictureList(in));
     ButtonPlaces p = PlaceButtons(Width(), Height(), images.Size(), btnStart.Left(), btnFullscreen.Top());
     SetBoundsIfChanged(btnStart, p.start);

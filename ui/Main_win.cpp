@@ -242,8 +242,10 @@ void TMainForm::FormDpiChanged() {
     // What the theme sizes by the window's scale, then the list and the tool bar's thresholds.
     SetMainPictures(MainPictureSize(ScaleFactorAt(Dpi())));
     if (tbrMain.BorderWidth() > 0) SetToolBarBorderWidth(Scale(1)); // the look's border, 1 at 96 dpi
-    if (toolBarReady_) LayoutToolBar();
-    else LayoutTimerList();
+    if (toolBarReady_)
+        LayoutToolBar();
+    else
+        LayoutTimerList();
     RefreshTrayIcon();
 }
 

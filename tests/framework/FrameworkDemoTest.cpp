@@ -476,4 +476,3 @@ TEST_F(Demo, ADpiChangeShowsWhatTheFormMadeAtThatDpiShows) {
         for (int x = 0; x < changed.Width(); ++x) differing += changed.At(x, y) != expected.At(x, y);
     EXPECT_EQ(differing, 0);
 }
-

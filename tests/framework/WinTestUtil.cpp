@@ -369,7 +369,8 @@ std::vector<std::string> LayoutOf(HWND window) {
                 extra = " item " + std::to_string(SendMessageW(child, LB_GETITEMHEIGHT, 0, 0));
             } else if (name == "ToolbarWindow32") {
                 const LRESULT buttons = SendMessageW(child, TB_GETBUTTONSIZE, 0, 0);
-                extra = " pictures " + pictureSize(reinterpret_cast<HIMAGELIST>(SendMessageW(child, TB_GETIMAGELIST, 0, 0))) +
+                extra = " pictures " +
+                        pictureSize(reinterpret_cast<HIMAGELIST>(SendMessageW(child, TB_GETIMAGELIST, 0, 0))) +
                         " button height " + std::to_string(HIWORD(buttons));
                 // Each button's width: whether it shows its caption, and how wide it is.
                 const auto count = static_cast<int>(SendMessageW(child, TB_BUTTONCOUNT, 0, 0));
@@ -385,7 +386,8 @@ std::vector<std::string> LayoutOf(HWND window) {
             }
             char line[320];
             std::snprintf(line, sizeof(line), "%s [%ld,%ld,%ld,%ld]%s font %d%s", name.c_str(), r.left, r.top, r.right,
-                          r.bottom, (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) ? "" : " hidden", fontHeight, extra.c_str());
+                          r.bottom, (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) ? "" : " hidden", fontHeight,
+                          extra.c_str());
             walk.lines->push_back(line);
             return TRUE;
         },

@@ -516,8 +516,9 @@ TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
     HWND h = form->Handle();
     fwtest::ScreenPixels client = fwtest::CaptureClient(h);
     ASSERT_GT(client.Width(), 0);
-    client.SaveBmp(BuildFolder() + L"\\wakeup-" + std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) +
-                   L"-" + std::to_wstring(GetDpiForSystem()) + L".bmp");
+    client.SaveBmp(BuildFolder() + L"\\wakeup-" +
+                   std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) + L"-" +
+                   std::to_wstring(GetDpiForSystem()) + L".bmp");
 
     RECT overdue = fwtest::ChildRect(form->lblOverdue.Handle(), h);
     EXPECT_EQ(client.Dominant(RECT{0, 0, client.Width(), overdue.top}), ground);
