@@ -49,7 +49,7 @@ struct FormOptions {
     int minWidth = 0, minHeight = 0; // of the whole window
     bool dialogKeys = true;          // Tab moves the focus, Enter = default button, Esc = cancel button
     bool doubleBuffered = false;     // OnPaint draws off screen first
-    bool scaled = true;              // sizes and the font height follow the screen's dpi
+    bool scaled = true;              // sizes and the font height follow the form's dpi
     bool activateOnShow = true;
     int alpha = 255; // below 255: a layered window with that opacity
     bool layered = false;
