@@ -167,10 +167,21 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 } // namespace
 
-// The program's manifest makes it aware of each monitor's dpi (per-monitor v2, which Wine reports
-// as per-monitor), not of the system's alone.
-TEST(ProgramManifest, TheProgramIsAwareOfEachMonitorsDpi) {
-    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+// The program's manifest (this test embeds it) asks for each monitor's dpi: per-monitor v2, with
+// per-monitor awareness where Windows 10 before 1703 does not know v2 and, before Windows 10, the
+// older setting's per-monitor (8.1) or system awareness. Read as text: Wine reports per-monitor
+// awareness whatever a manifest says.
+TEST(ProgramManifest, DeclaresPerMonitorV2WithTheOlderFallbacks) {
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_NE(resource, nullptr);
+    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
+    const std::string manifest(data, SizeofResource(nullptr, resource));
+    EXPECT_NE(manifest.find(R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">)"
+                            R"(PerMonitorV2, PerMonitor</dpiAwareness>)"),
+              std::string::npos);
+    EXPECT_NE(
+        manifest.find(R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)"),
+        std::string::npos);
 }
 
 // The context menu opened on a monitor of another dpi than the window's is measured there and
