@@ -148,6 +148,55 @@ TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
     EXPECT_TRUE(form->actAutostart.Checked());
 }
 
+// On screen too: moved to a monitor of 120 dpi (the largest the rig's screen holds the window at),
+// the window with a list of timers shows what the window made there shows, pixel for pixel: no
+// item painted at the old size, no picture of the old scale. Both pictures stay in the build
+// folder: main-dpi-changed-120.bmp and main-dpi-made-120.bmp.
+TEST_F(MainWindow, ADpiChangeShowsWhatTheWindowMadeAtThatDpiShows) {
+    TTimerRecord tea;
+    tea.Label = L"Tea";
+    tea.Enabled = true;
+    tea.CountdownSeconds = 600;
+    tea.RemainingSeconds = 300;
+    tea.AlarmTime = DateTime().AddSeconds(300);
+    program.list.Add(FormatTimerLine(tea));
+    tea.Label = L"Two\r\nlines";
+    tea.Enabled = false;
+    program.list.Add(FormatTimerLine(tea));
+    auto form = fw::CreateForm<TMainForm>(program);
+    std::unique_ptr<TMainForm> made;
+    {
+        fwtest::ScopedMonitorDpi monitors(120);
+        made = fw::CreateForm<TMainForm>(program);
+    }
+    for (TMainForm* f : {form.get(), made.get()}) {
+        f->AttachList();
+        f->lbAlarmView.SetCount(program.list.Count());
+        f->LayoutToolBar();
+        SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    fwtest::SendDpiChange(form->Handle(), 120, {0, 0}, {made->Width(), made->Height()});
+    // The cursor away from the window: no item is hot.
+    ASSERT_TRUE(fwtest::SettleCursor(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2));
+    auto capture = [](TMainForm& shown, TMainForm& hidden, const wchar_t* name) {
+        hidden.Hide();
+        shown.Show();
+        EXPECT_TRUE(fwtest::PumpUntilSteady(shown.Handle()));
+        fwtest::ScreenPixels shot = fwtest::CaptureClient(shown.Handle());
+        shot.SaveBmp(BuildFolder() + L"\\main-dpi-" + name + L"-120.bmp");
+        return shot;
+    };
+    const fwtest::ScreenPixels changed = capture(*form, *made, L"changed");
+    const fwtest::ScreenPixels expected = capture(*made, *form, L"made");
+    ASSERT_EQ(changed.Width(), expected.Width());
+    ASSERT_EQ(changed.Height(), expected.Height());
+    int differing = 0;
+    for (int y = 0; y < changed.Height(); ++y)
+        for (int x = 0; x < changed.Width(); ++x) differing += changed.At(x, y) != expected.At(x, y);
+    EXPECT_EQ(differing, 0);
+    made->Hide();
+}
+
 namespace {
 // The rectangles of the items of the open menu, read while it shows; then the menu closes.
 struct OpenMenu {
