@@ -3,6 +3,7 @@
 #include "framework/Application_win.h"
 #include "framework/ImageList_win.h"
 #include "framework/Layout.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <windowsx.h>
@@ -15,15 +16,20 @@ namespace {
 constexpr UINT_PTR kFadeTimer = 1, kDisplayTimer = 2;
 constexpr UINT kFadeStepMs = 15;
 
-int Gap() {
-    return ScaleValue(8);
+int Gap(int dpi) {
+    return ScaleValueAt(8, dpi);
 }
-int Pad() {
-    return ScaleValue(8);
+
+Rect PrimaryWorkArea() {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+    return FromRECT(mi.rcWork);
 }
 } // namespace
 
-AlertWindow::AlertWindow(AlertManager& manager, const std::wstring& caption, const std::wstring& text, int imageIndex)
+AlertWindow::AlertWindow(AlertManager& manager, const std::wstring& caption, const std::wstring& text, int imageIndex,
+                         int dpi)
     : manager_(manager), caption_(caption), text_(text), imageIndex_(imageIndex) {
     selfPainted_ = true;
     CreateOwn(L"QuorvantAlertWindow", CS_DROPSHADOW, WS_POPUP | WS_BORDER,
@@ -31,6 +37,24 @@ AlertWindow::AlertWindow(AlertManager& manager, const std::wstring& caption, con
               caption + L"\r\n" + text, 0, 0, 10, 10, // what a screen reader reads: both texts
               App().Handle(), nullptr);
     SetLayeredWindowAttributes(Handle(), 0, 0, LWA_ALPHA);
+    ApplyDpi(dpi);
+}
+
+int AlertWindow::Pad() const {
+    return ScaleValueAt(8, dpi_);
+}
+
+void AlertWindow::Destroyed() {
+    ForgetWindowDpi(Handle());
+}
+
+void AlertWindow::ApplyDpi(int dpi) {
+    dpi_ = dpi;
+    SetWindowDpi(Handle(), dpi);
+    const AlertOptions& o = manager_.options_;
+    captionFont_ = CreateFontFromSpec(o.captionFont, true, dpi);
+    textFont_ = CreateFontFromSpec(o.textFont, true, dpi);
+    images_ = manager_.imagesAt_ ? manager_.imagesAt_(dpi) : manager_.images_;
     Layout();
 }
 
@@ -41,48 +65,45 @@ AlertWindow::~AlertWindow() {
 void AlertWindow::Layout() {
     const AlertOptions& o = manager_.options_;
     WindowDC dc(Handle());
-    int imageSize = manager_.images_ && imageIndex_ >= 0 ? manager_.images_->Size() : 0;
-    int closeSize = GetSystemMetrics(SM_CYSMSIZE);
+    int imageSize = images_ && imageIndex_ >= 0 ? images_->Size() : 0;
+    int closeSize = MulDiv(GetSystemMetrics(SM_CYSMSIZE), dpi_, ScreenDpi());
     // The width: the options', or what the texts need within sensible bounds.
     int width;
     RECT cap{0, 0, 0, 0}, body{0, 0, 0, 0};
     {
-        SelectGuard g(dc.Get(), manager_.captionFont_.Get());
+        SelectGuard g(dc.Get(), captionFont_.Get());
         DrawTextW(dc.Get(), caption_.c_str(), static_cast<int>(caption_.size()), &cap,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     }
     {
-        SelectGuard g(dc.Get(), manager_.textFont_.Get());
+        SelectGuard g(dc.Get(), textFont_.Get());
         DrawTextW(dc.Get(), text_.c_str(), static_cast<int>(text_.size()), &body, DT_CALCRECT | DT_NOPREFIX);
     }
     if (o.width > 0) {
-        width = ScaleValue(o.width);
+        width = ScaleValueAt(o.width, dpi_);
     } else {
         int needed = std::max<int>(cap.right + closeSize + 3 * Pad(), body.right + imageSize + 3 * Pad());
-        width = std::clamp(needed, ScaleValue(240), ScaleValue(400));
+        width = std::clamp(needed, ScaleValueAt(240, dpi_), ScaleValueAt(400, dpi_));
     }
     int textWidth = width - imageSize - (imageSize ? 3 : 2) * Pad();
     RECT wrapped{0, 0, textWidth, 0};
     {
-        SelectGuard g(dc.Get(), manager_.textFont_.Get());
+        SelectGuard g(dc.Get(), textFont_.Get());
         DrawTextW(dc.Get(), text_.c_str(), static_cast<int>(text_.size()), &wrapped,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     }
     captionHeight_ = std::max<int>(cap.bottom - cap.top, closeSize) + Pad();
     int bodyHeight = std::max<int>(wrapped.bottom - wrapped.top, imageSize);
-    int height = std::max(captionHeight_ + bodyHeight + Pad(), ScaleValue(o.minHeight));
+    int height = std::max(captionHeight_ + bodyHeight + Pad(), ScaleValueAt(o.minHeight, dpi_));
     // Cap the height to half the work area; longer texts end with an ellipsis.
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-    height = std::min<int>(height, (mi.rcWork.bottom - mi.rcWork.top) / 2);
+    height = std::min<int>(height, PrimaryWorkArea().Height() / 2);
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
     size_ = Size{r.right - r.left, r.bottom - r.top};
 }
 
 Rect AlertWindow::CloseButtonRect() const {
-    int s = GetSystemMetrics(SM_CYSMSIZE);
+    int s = MulDiv(GetSystemMetrics(SM_CYSMSIZE), dpi_, ScreenDpi());
     Rect client = ClientRect();
     return Rect{client.right - s - Pad() / 2, Pad() / 2, client.right - Pad() / 2, Pad() / 2 + s};
 }
@@ -100,7 +121,7 @@ void AlertWindow::Paint(HDC target) {
     FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
     RECT capText{Pad(), 0, CloseButtonRect().left - Pad() / 2, captionHeight_};
     {
-        SelectGuard g(dc, manager_.captionFont_.Get());
+        SelectGuard g(dc, captionFont_.Get());
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &capText,
                   DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
@@ -115,13 +136,13 @@ void AlertWindow::Paint(HDC target) {
     // Picture and text.
     int x = Pad();
     int top = captionHeight_ + Pad() / 2;
-    if (manager_.images_ && imageIndex_ >= 0) {
-        manager_.images_->Draw(dc, imageIndex_, x, top);
-        x += manager_.images_->Size() + Pad();
+    if (images_ && imageIndex_ >= 0) {
+        images_->Draw(dc, imageIndex_, x, top);
+        x += images_->Size() + Pad();
     }
     RECT text{x, top, client.right - Pad(), client.bottom - Pad() / 2};
     {
-        SelectGuard g(dc, manager_.textFont_.Get());
+        SelectGuard g(dc, textFont_.Get());
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &text,
                   DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS);
@@ -143,6 +164,16 @@ bool AlertWindow::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_MOUSEACTIVATE:
         result = MA_NOACTIVATE;
+        return true;
+    case WM_DPICHANGED:
+        // The place suggested, the size the alert's own layout gives at the new dpi.
+        if (HIWORD(wp) != dpi_) {
+            ApplyDpi(HIWORD(wp));
+            const RECT* r = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(Handle(), nullptr, r ? r->left : Left(), r ? r->top : Top(), size_.width, size_.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            Invalidate();
+        }
         return true;
     case WM_TIMER:
         if (wp == kFadeTimer) {
@@ -194,18 +225,15 @@ AlertManager::~AlertManager() {
 
 int AlertManager::StackHeight() const {
     int h = 0;
-    for (AlertWindow* a : alerts_) h += a->size_.height + Gap();
+    for (AlertWindow* a : alerts_) h += a->size_.height + Gap(a->dpi_);
     return h;
 }
 
 AlertWindow& AlertManager::Show(const std::wstring& caption, const std::wstring& text, int imageIndex) {
-    if (!captionFont_) captionFont_ = CreateFontFromSpec(options_.captionFont);
-    if (!textFont_) textFont_ = CreateFontFromSpec(options_.textFont);
-    auto* alert = new AlertWindow(*this, caption, text, imageIndex);
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-    Rect r = AlertBounds(FromRECT(mi.rcWork), alert->size_, StackHeight(), Gap());
+    // In the primary monitor's corner, at its dpi.
+    const int dpi = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    auto* alert = new AlertWindow(*this, caption, text, imageIndex, dpi);
+    Rect r = AlertBounds(PrimaryWorkArea(), alert->size_, StackHeight(), Gap(dpi));
     alerts_.push_back(alert);
     SetWindowPos(alert->Handle(), HWND_TOPMOST, r.left, r.top, r.Width(), r.Height(), SWP_NOACTIVATE);
     alert->shownAt_ = GetTickCount();

@@ -1,6 +1,7 @@
 // Pop-up alerts: small topmost windows in the bottom-right corner of the work area, newest above
 // the older ones, with a caption, a text, a picture, a close button in the caption, a show
-// animation (fade in) and a display time after which they close.
+// animation (fade in) and a display time after which they close. Each has the dpi of the monitor
+// it shows on and follows WM_DPICHANGED: fonts, picture, size and place.
 #pragma once
 
 #include "framework/Gdi_win.h"
@@ -29,12 +30,14 @@ struct AlertOptions {
 
 class AlertWindow : public Window {
 public:
-    AlertWindow(AlertManager& manager, const std::wstring& caption, const std::wstring& text, int imageIndex);
+    AlertWindow(AlertManager& manager, const std::wstring& caption, const std::wstring& text, int imageIndex, int dpi);
     ~AlertWindow() override;
     const std::wstring& Caption() const { return caption_; }
     const std::wstring& Body() const { return text_; }
     int ImageIndex() const { return imageIndex_; }
     int Alpha() const { return alpha_; }
+    int Dpi() const { return dpi_; }
+    const ImageList* Images() const { return images_; }
     Rect CloseButtonRect() const; // client coordinates
     // Closes it; with fireEvents the manager's OnClose runs.
     void Close(bool fireEvents);
@@ -45,11 +48,17 @@ protected:
 
 private:
     friend class AlertManager;
+    void ApplyDpi(int dpi); // fonts and picture for dpi, then the size
     void Layout();
     void Paint(HDC dc) override;
+    void Destroyed() override;
+    int Pad() const;
     AlertManager& manager_;
     std::wstring caption_, text_;
     int imageIndex_;
+    int dpi_ = 0;
+    const ImageList* images_ = nullptr;
+    Font captionFont_, textFont_;
     int alpha_ = 0;
     DWORD shownAt_ = 0;
     bool closeHot_ = false, closing_ = false;
@@ -67,6 +76,8 @@ public:
     AlertOptions& Options() { return options_; }
     const ImageList* Images() const { return images_; }
     void SetImages(const ImageList* images) { images_ = images; }
+    // The pictures for an alert at a dpi, in place of Images(); asked again when its dpi changes.
+    void SetImagesAt(std::function<const ImageList*(int dpi)> images) { imagesAt_ = std::move(images); }
 
     AlertWindow& Show(const std::wstring& caption, const std::wstring& text, int imageIndex = -1);
     // Closes every alert; without fireEvents OnClose does not run.
@@ -83,8 +94,8 @@ private:
 
     AlertOptions options_;
     const ImageList* images_ = nullptr;
+    std::function<const ImageList*(int dpi)> imagesAt_;
     std::vector<AlertWindow*> alerts_;
-    Font captionFont_, textFont_;
 };
 
 } // namespace fw

@@ -53,11 +53,24 @@ Control::Control(Window& parent) : parent_(&parent), form_(parent.OwnerForm()) {
 }
 
 int Control::Scale(int n) const {
-    return form_ ? form_->Scale(n) : ScaleValue(n);
+    return form_ ? form_->Scale(n) : ScaleValue(n, Handle());
+}
+
+void Control::DpiChanged() {
+    if (ownFont_) {
+        // The new font first: a control must never hold a deleted one.
+        Font next = CreateFontFromSpec(*ownFont_, !form_ || form_->Scaled(), WindowDpi(Handle()));
+        currentFont_ = next.Get();
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(currentFont_), FALSE);
+        ownFontHandle_ = std::move(next);
+    }
+    if (!form_ || form_->Scaled())
+        SetBounds(Scale(designed_.left), Scale(designed_.top), Scale(designed_.width), Scale(designed_.height));
 }
 
 void Control::CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
                             const Bounds& b, bool visible) {
+    designed_ = b;
     // WS_GROUP on every control ends a radio button group (radio buttons clear it themselves).
     CreateStandard(className, style | WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | (visible ? WS_VISIBLE : 0),
                    exStyle | WS_EX_NOPARENTNOTIFY, text, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),
@@ -68,6 +81,7 @@ void Control::CreateControl(const wchar_t* className, DWORD style, DWORD exStyle
 
 void Control::CreateOwnControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
                                const Bounds& b, bool visible, UINT classStyle) {
+    designed_ = b;
     currentFont_ = FontHandle();
     selfPainted_ = true; // every control of our own classes paints all of itself
     CreateOwn(className, classStyle, style | WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | (visible ? WS_VISIBLE : 0),
@@ -98,7 +112,7 @@ HBRUSH Control::ChildBackgroundBrush(HDC dc) {
 
 void Control::SetFont(const FontSpec& font) {
     ownFont_ = font;
-    ownFontHandle_ = CreateFontFromSpec(font, !form_ || form_->Scaled());
+    ownFontHandle_ = CreateFontFromSpec(font, !form_ || form_->Scaled(), WindowDpi(Handle()));
     currentFont_ = ownFontHandle_.Get();
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(currentFont_), TRUE);
 }
@@ -195,6 +209,11 @@ UINT Label::DrawFlags() const {
     return flags;
 }
 
+void Label::DpiChanged() {
+    Control::DpiChanged();
+    AdjustSize();
+}
+
 void Label::AdjustSize() {
     if (!autoSize_ || !Handle()) return;
     std::wstring text = Text();
@@ -281,6 +300,11 @@ void Button::Click() {
     if (modalResult_ != ModalResult::None)
         if (Form* f = OwnerForm()) f->SetModalResult(modalResult_);
     if (OnClick) OnClick();
+}
+
+void Button::DpiChanged() {
+    Control::DpiChanged();
+    if (images_) SetImages(images_, imageIndex_);
 }
 
 bool Button::IsDefault() const {
@@ -710,13 +734,19 @@ bool TrackBar::ReflectScroll(HWND, WORD) {
 
 // ---- ListBox ----
 
-ListBox::ListBox(Window& parent, const ListBoxParams& p) : Control(parent), noData_(p.noData), color_(p.color) {
+ListBox::ListBox(Window& parent, const ListBoxParams& p)
+    : Control(parent), noData_(p.noData), designedItemHeight_(p.itemHeight), color_(p.color) {
     brush_.Reset(CreateSolidBrush(ToColorRef(color_)));
     DWORD style = LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
                   (p.noData ? LBS_NODATA : LBS_HASSTRINGS);
     CreateControl(WC_LISTBOXW, style, p.border ? WS_EX_CLIENTEDGE : 0, L"", p.bounds, p.visible);
     SetItemHeight(Scale(p.itemHeight));
     if (!p.enabled) SetEnabled(false);
+}
+
+void ListBox::DpiChanged() {
+    Control::DpiChanged();
+    SetItemHeight(Scale(designedItemHeight_));
 }
 
 int ListBox::Count() const {
@@ -954,6 +984,11 @@ Size Image::PictureSize() const {
     BITMAP bm{};
     GetObjectW(color ? color.Get() : mask.Get(), sizeof(bm), &bm);
     return Size{bm.bmWidth, color ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+void Image::DpiChanged() {
+    Control::DpiChanged();
+    Fit();
 }
 
 void Image::Fit() {

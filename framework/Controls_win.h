@@ -29,6 +29,9 @@ public:
     Window& Parent() const { return *parent_; }
     int Id() const { return id_; }
     int Scale(int n) const; // n at 96 dpi in the form's pixels
+    // The form's dpi changed (its font already follows): the designed bounds at the new dpi and
+    // the own font made for it; controls with more sizes of their own add them.
+    virtual void DpiChanged();
 
     // A font of the control's own; otherwise it follows the form's font.
     void SetFont(const FontSpec& font);
@@ -57,6 +60,7 @@ private:
     Window* parent_;
     Form* form_;
     int id_;
+    Bounds designed_{};
     std::optional<FontSpec> ownFont_;
     Font ownFontHandle_;
 };
@@ -95,6 +99,7 @@ public:
     void SetColor(Color color);
     void AdjustSize();
     UINT DrawFlags() const; // the DrawText flags its text is painted with
+    void DpiChanged() override; // an auto-sized label fits its text again
 
 protected:
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -135,6 +140,7 @@ public:
     void SetImages(const ImageList* images, int index);
     void SetImageIndex(int index) { SetImages(images_, index); }
     int ImageIndex() const { return imageIndex_; }
+    void DpiChanged() override; // the picture's margin too
 
 protected:
     bool ReflectCommand(HWND, WORD, WORD code, LRESULT& result) override;
@@ -391,6 +397,7 @@ public:
     void SetColor(Color color);
     std::function<void(int index, const DrawItemState& state, const Rect& rect, HDC dc)> OnDrawItem;
     // OnClick: the selection changed (keyboard or mouse). OnDblClick: double click.
+    void DpiChanged() override; // the designed item height too
 
 protected:
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -400,6 +407,7 @@ protected:
 
 private:
     bool noData_;
+    int designedItemHeight_;
     Color color_;
     Brush brush_;
 };
@@ -423,6 +431,7 @@ public:
     void Clear();
     bool Empty() const;
     Size PictureSize() const;
+    void DpiChanged() override; // an auto-sized image takes its picture's size again
 
 private:
     void Paint(HDC dc) override;

@@ -4,6 +4,7 @@
 #include "framework/Controls_win.h"
 #include "framework/Layout.h"
 #include "framework/Menu_win.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <algorithm>
@@ -32,6 +33,27 @@ POINT WorkspaceOffset(HWND hwnd, const RECT& r) {
     return POINT{mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top};
 }
 
+// The dpi of the monitor a new form appears on: its owner's, the main form's or the primary
+// monitor's where it is centred over them, else the one at its designed corner.
+int DpiForNewForm(const FormOptions& o) {
+    switch (o.position) {
+    case FormPosition::MainFormCenter:
+        if (Form* main = App().MainForm(); main && main->Handle()) return main->Dpi();
+        break;
+    case FormPosition::OwnerCenter:
+        if (o.owner && o.owner->Handle()) return o.owner->Dpi();
+        if (Form* main = App().MainForm(); main && main->Handle()) return main->Dpi();
+        break;
+    case FormPosition::ScreenCenter:
+        return MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    case FormPosition::Designed:
+        break;
+    }
+    if (o.owner && o.owner->Handle() && !o.unowned) return o.owner->Dpi();
+    RECT corner{o.left, o.top, o.left + 1, o.top + 1};
+    return DpiForRect(corner);
+}
+
 constexpr DWORD kKeptStyles = WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE | WS_CLIPCHILDREN;
 constexpr DWORD kKeptExStyles = WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_APPWINDOW;
 } // namespace
@@ -41,11 +63,11 @@ Form::Form(const FormOptions& o)
       minimizeBox_(o.minimizeBox), maximizeBox_(o.maximizeBox), appWindow_(o.appWindow), toolWindow_(o.toolWindow),
       dialogKeys_(o.dialogKeys), doubleBuffered_(o.doubleBuffered), scaled_(o.scaled),
       activateOnShow_(o.activateOnShow), ownerForm_(o.owner), closeAction_(o.closeAction), color_(o.color),
-      font_(o.font), minWidth_(o.minWidth), minHeight_(o.minHeight) {
+      dpi_(DpiForNewForm(o)), font_(o.font), minWidth_(o.minWidth), minHeight_(o.minHeight) {
     selfPainted_ = true;     // the colour, then OnPaint
     overridesReady_ = false; // until AfterConstruction: the derived form's members do not exist yet
     brush_.Reset(CreateSolidBrush(ToColorRef(color_)));
-    hfont_ = CreateFontFromSpec(font_, scaled_);
+    hfont_ = CreateFontFromSpec(font_, scaled_, dpi_);
     DWORD style = StyleFor(border_) | WS_CLIPCHILDREN;
     DWORD ex =
         ExStyleFor(border_) | (o.stayOnTop ? WS_EX_TOPMOST : 0) | (o.layered || o.alpha < 255 ? WS_EX_LAYERED : 0);
@@ -54,6 +76,7 @@ Form::Form(const FormOptions& o)
     HWND owner = o.unowned ? nullptr : o.owner ? o.owner->Handle() : App().Handle();
     CreateOwn(className_.c_str(), CS_DBLCLKS, style, ex, o.caption, o.left, o.top, r.right - r.left, r.bottom - r.top,
               owner, nullptr);
+    SetWindowDpi(Handle(), dpi_);
     if (ex & WS_EX_LAYERED)
         SetLayeredWindowAttributes(Handle(), 0, static_cast<BYTE>(std::clamp(o.alpha, 0, 255)), LWA_ALPHA);
     App().AddForm(this);
@@ -83,7 +106,40 @@ void Form::Release() {
 }
 
 int Form::Scale(int n) const {
-    return scaled_ ? ScaleValue(n) : n;
+    return scaled_ ? ScaleValueAt(n, dpi_) : n;
+}
+
+void Form::Destroyed() {
+    ForgetWindowDpi(Handle());
+}
+
+void Form::ChangeDpi(int dpi, const RECT* suggested) {
+    if (dpi <= 0 || !Handle()) return;
+    // The window system sends the message again while it moves a window this form already moved
+    // to the new dpi (a restored placement): the bounds it suggests then are scaled once too often.
+    if (dpi == dpi_) return;
+    dpi_ = dpi;
+    SetWindowDpi(Handle(), dpi_);
+    // Nothing paints until the end: moved and re-fonted children only invalidate, so the one
+    // repaint below shows the new layout.
+    Font previous = std::move(hfont_);
+    hfont_ = CreateFontFromSpec(font_, scaled_, dpi_);
+    ApplyFontToChildren();
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM) -> BOOL {
+            if (auto* c = dynamic_cast<Control*>(Window::FromHandle(child))) c->DpiChanged();
+            return TRUE;
+        },
+        0);
+    if (menu_) menu_->SetDpi(dpi_);
+    if (suggested)
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    LiveCheck alive(this);
+    if (OnDpiChanged) OnDpiChanged();
+    if (alive.Deleted()) return;
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 DWORD Form::StyleFor(BorderStyle border) const {
@@ -362,7 +418,7 @@ void Form::SetDefaultButton(Button* button) {
 
 void Form::SetFont(const FontSpec& font) {
     font_ = font;
-    hfont_ = CreateFontFromSpec(font_, scaled_);
+    hfont_ = CreateFontFromSpec(font_, scaled_, dpi_);
     ApplyFontToChildren();
 }
 
@@ -433,7 +489,7 @@ void Form::PaintBackground(HDC dc, const Rect& area) {
     RECT rc = ToRECT(area);
     FillRect(dc, &rc, brush_.Get());
     if (OnPaint) {
-        Canvas c(dc);
+        Canvas c(dc, dpi_);
         c.SetFont(font_);
         c.SetBrushColor(color_);
         OnPaint(c);
@@ -459,6 +515,9 @@ bool Form::Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_MOVE:
         if (OnMove) OnMove();
         break;
+    case WM_DPICHANGED:
+        ChangeDpi(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+        return true;
     case WM_GETMINMAXINFO: {
         auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
         if (minWidth_ > 0) mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, Scale(minWidth_));
@@ -536,6 +595,10 @@ PlacementRect Form::NormalBounds() const {
 }
 
 void Form::SetBounds(const PlacementRect& b) {
+    // Bounds saved on a monitor of another dpi than the form's now: the form takes that dpi before
+    // it moves there, so the size is the one saved, laid out for that monitor.
+    RECT target{b.left, b.top, b.left + b.width, b.top + b.height};
+    ChangeDpi(DpiForRect(target), nullptr);
     if (!IsZoomed(Handle())) {
         SetWindowPos(Handle(), nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
         positioned_ = true;

@@ -4,6 +4,9 @@
 //
 // A form is made with CreateForm<T>(...), which runs AfterConstruction (and so OnCreate) once the
 // whole object exists. Sizes given in FormOptions are at 96 dpi; everything after is in pixels.
+// A form has the dpi of its monitor (Dpi()) and follows WM_DPICHANGED: it takes the suggested
+// rectangle, makes its fonts and each control's for the new dpi, puts the controls at their
+// designed bounds for it, runs OnDpiChanged (the form's own layout and pictures) and repaints once.
 #pragma once
 
 #include "framework/Action.h"
@@ -46,7 +49,7 @@ struct FormOptions {
     int minWidth = 0, minHeight = 0; // of the whole window
     bool dialogKeys = true;          // Tab moves the focus, Enter = default button, Esc = cancel button
     bool doubleBuffered = false;     // OnPaint draws off screen first
-    bool scaled = true;              // sizes and the font height follow the screen's dpi
+    bool scaled = true;              // sizes and the font height follow the form's dpi
     bool activateOnShow = true;
     int alpha = 255; // below 255: a layered window with that opacity
     bool layered = false;
@@ -68,6 +71,9 @@ public:
     void SetCaption(const std::wstring& caption) { SetText(caption); }
     int Scale(int n) const; // n at 96 dpi in this form's pixels
     bool Scaled() const { return scaled_; }
+    int Dpi() const { return dpi_; }
+    // What WM_DPICHANGED does; suggested (the window's new bounds) may be null.
+    void ChangeDpi(int dpi, const RECT* suggested);
 
     using Window::SetBounds;
     void SetClientSize(int width, int height);
@@ -114,11 +120,14 @@ public:
     bool UsesDialogKeys() const { return dialogKeys_; }
 
     std::function<void()> OnCreate, OnShow, OnHide, OnResize, OnMove, OnActivate, OnDeactivate;
+    // After a dpi change, once the fonts, the controls' designed bounds and the window's size follow it.
+    std::function<void()> OnDpiChanged;
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void(CloseAction& action)> OnClose;
     std::function<void(Canvas& canvas)> OnPaint;
 
-    // FormPlacement
+    // FormPlacement (bounds in pixels; restored onto a monitor of another dpi, the form takes that
+    // dpi first, so the bounds come back as they were saved there)
     std::wstring PlacementClassName() const override { return className_; }
     bool IsMaximized() const override;
     PlacementRect CurrentBounds() const override;
@@ -143,6 +152,7 @@ protected:
 private:
     void ApplyPosition();
     void Paint(HDC dc) override;
+    void Destroyed() override;
     void ClickButton(Button* button);
     void ApplyFontToChildren();
     DWORD StyleFor(BorderStyle border) const;
@@ -157,6 +167,7 @@ private:
     Form* ownerForm_;
     CloseAction closeAction_;
     Color color_;
+    int dpi_;
     Brush brush_;
     FontSpec font_;
     Font hfont_;

@@ -1,6 +1,7 @@
 #include "framework/Gdi_win.h"
 
 #include "framework/ImageList_win.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <algorithm>
@@ -18,14 +19,15 @@ Icon LoadIconResource(const wchar_t* name, int size) {
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
-int FontPixelHeight(const FontSpec& spec, bool scaled) {
-    if (spec.size != 0) return -MulDiv(spec.size, ScreenDpi(), 72);
-    return scaled ? ScaleValue(spec.height) : spec.height;
+int FontPixelHeight(const FontSpec& spec, bool scaled, int dpi) {
+    if (dpi <= 0) dpi = ScreenDpi();
+    if (spec.size != 0) return -MulDiv(spec.size, dpi, 72);
+    return scaled ? ScaleValueAt(spec.height, dpi) : spec.height;
 }
 
-Font CreateFontFromSpec(const FontSpec& spec, bool scaled) {
+Font CreateFontFromSpec(const FontSpec& spec, bool scaled, int dpi) {
     LOGFONTW lf{};
-    lf.lfHeight = FontPixelHeight(spec, scaled);
+    lf.lfHeight = FontPixelHeight(spec, scaled, dpi);
     lf.lfWeight = (spec.style & Bold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (spec.style & Italic) ? TRUE : FALSE;
     lf.lfUnderline = (spec.style & Underline) ? TRUE : FALSE;
@@ -80,7 +82,7 @@ void DrawGlyph(HDC dc, const Rect& box, Glyph glyph, Color color) {
     }
 }
 
-Canvas::Canvas(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+Canvas::Canvas(HDC dc, int dpi) : dc_(dc), saved_(SaveDC(dc)), dpi_(dpi) {}
 
 Canvas::~Canvas() {
     RestoreDC(dc_, saved_);
@@ -138,7 +140,7 @@ void Canvas::SetPenWidth(int width) {
 void Canvas::ApplyFont() {
     if (fontDirty_) {
         // Select the new font before the old one is freed: a DC must never hold a deleted font.
-        Font next = CreateFontFromSpec(font_);
+        Font next = CreateFontFromSpec(font_, true, dpi_);
         SelectObject(dc_, next.Get());
         hfont_ = std::move(next);
         fontDirty_ = false;

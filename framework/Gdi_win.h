@@ -32,10 +32,11 @@ using win::WindowDC;
 // An icon resource at the given pixel size (LoadImage; the group picks its best image).
 Icon LoadIconResource(const wchar_t* name, int size);
 
-// A font described at 96 dpi, made for the screen's dpi (scaled = false: height in pixels as given).
-Font CreateFontFromSpec(const FontSpec& spec, bool scaled = true);
+// A font described at 96 dpi, made for dpi (0: the system's; scaled = false: height in pixels as
+// given, points still follow dpi).
+Font CreateFontFromSpec(const FontSpec& spec, bool scaled = true, int dpi = 0);
 // The LOGFONT height CreateFontFromSpec uses.
-int FontPixelHeight(const FontSpec& spec, bool scaled = true);
+int FontPixelHeight(const FontSpec& spec, bool scaled = true, int dpi = 0);
 
 // Small symbols drawn with lines and polygons, centred in a box (no symbol font needed).
 enum class Glyph { Check, Bullet, Cross, DownArrow };
@@ -52,7 +53,8 @@ inline Rect FromRECT(const RECT& r) {
 // state is restored when the canvas ends. Text drawn with a clear brush has a transparent background.
 class Canvas {
 public:
-    explicit Canvas(HDC dc);
+    // Fonts are made for dpi (0: the system's): a window's canvas takes the window's.
+    explicit Canvas(HDC dc, int dpi = 0);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -89,6 +91,7 @@ private:
 
     HDC dc_;
     int saved_;
+    int dpi_;
     FontSpec font_;
     Font hfont_;
     bool fontDirty_ = true;

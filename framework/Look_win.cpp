@@ -319,7 +319,7 @@ void PaintPushButton(HWND h, HDC dc, const RECT& rc, const Look& look) {
     if (SendMessageW(h, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil)) && bil.himl) {
         int iw = 0, ih = 0;
         ImageList_GetIconSize(bil.himl, &iw, &ih);
-        int x = text.empty() ? (rc.right - iw) / 2 : rc.left + bil.margin.left + ScaleValue(3);
+        int x = text.empty() ? (rc.right - iw) / 2 : rc.left + bil.margin.left + ScaleValue(3, h);
         int y = (rc.bottom - ih) / 2 + (pushed ? 1 : 0);
         ImageList_DrawEx(bil.himl, 0, dc, x, y, iw, ih, CLR_NONE, CLR_NONE,
                          enabled ? ILD_TRANSPARENT : (ILD_TRANSPARENT | ILD_BLEND50));
@@ -337,7 +337,7 @@ void PaintCheck(HWND h, HDC dc, const RECT& rc, const Look& look, bool radio) {
     bool enabled = IsWindowEnabled(h) != FALSE;
     LRESULT check = SendMessageW(h, BM_GETCHECK, 0, 0);
     LRESULT state = SendMessageW(h, BM_GETSTATE, 0, 0);
-    int s = ScaleValue(13);
+    int s = ScaleValue(13, h);
     int top = (rc.bottom - rc.top - s) / 2;
     RECT box{rc.left, top, rc.left + s, top + s};
     bool hot = enabled && (IsHot(h) || (state & BST_PUSHED));
@@ -368,7 +368,7 @@ void PaintCheck(HWND h, HDC dc, const RECT& rc, const Look& look, bool radio) {
     }
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
-    RECT t{box.right + ScaleValue(4), rc.top, rc.right, rc.bottom};
+    RECT t{box.right + ScaleValue(4, h), rc.top, rc.right, rc.bottom};
     bool multi = (GetWindowLongPtrW(h, GWL_STYLE) & BS_MULTILINE) != 0;
     UINT flags = (multi ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER) | (HidesAccelerators(h) ? DT_HIDEPREFIX : 0);
     if (multi) {
@@ -398,7 +398,7 @@ void PaintGroupBox(HWND h, HDC dc, const RECT& rc, const Look& look) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     RECT frame{rc.left, rc.top + tm.tmHeight / 2, rc.right, rc.bottom};
-    RECT t{rc.left + ScaleValue(8), rc.top, rc.right - ScaleValue(8), rc.top + tm.tmHeight};
+    RECT t{rc.left + ScaleValue(8, h), rc.top, rc.right - ScaleValue(8, h), rc.top + tm.tmHeight};
     if (!text.empty()) {
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_CALCRECT);
         t.left -= 2;
@@ -437,7 +437,7 @@ void PaintComboBox(HWND h, HDC dc, const RECT& rc, const Look& look, bool list) 
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
     RECT tt = t;
-    tt.left += ScaleValue(2);
+    tt.left += ScaleValue(2, h);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tt,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

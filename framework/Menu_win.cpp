@@ -4,6 +4,7 @@
 #include "framework/ImageList_win.h"
 #include "framework/MenuText.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <algorithm>
@@ -345,7 +346,22 @@ void Menu::Rebuild() {
     }
 }
 
+int Menu::Dpi() const {
+    return dpi_ > 0 ? dpi_ : ScreenDpi();
+}
+
+void Menu::SetDpi(int dpi) {
+    if (dpi == Dpi()) return;
+    dpi_ = dpi;
+    Rebuild();
+}
+
 MainMenu::MainMenu() : Menu(CreateMenu()) {}
+
+void MainMenu::SetOwnerWindow(HWND owner) {
+    owner_ = owner;
+    if (owner) SetDpi(WindowDpi(owner));
+}
 
 void MainMenu::Rebuilt() {
     if (owner_) DrawMenuBar(owner_);
@@ -354,6 +370,7 @@ void MainMenu::Rebuilt() {
 PopupMenu::PopupMenu() : Menu(CreatePopupMenu()) {}
 
 void PopupMenu::Popup(Point screen, HWND owner) {
+    SetDpi(MonitorDpi(MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST)));
     if (OnPopup) OnPopup();
     HWND o = owner ? owner : App().Handle();
     // A menu of a window that is not in front (the tray's) closes on a click elsewhere only when
@@ -379,6 +396,12 @@ const ImageList* ImagesOfMenu(HMENU handle) {
     return menu ? menu->Images() : nullptr;
 }
 
+int DpiOfMenu(HMENU handle) {
+    auto it = ItemsBySubmenu().find(handle);
+    Menu* menu = it == ItemsBySubmenu().end() ? nullptr : it->second->OwnerMenu();
+    return menu ? menu->Dpi() : ScreenDpi();
+}
+
 // ---- messages ----
 
 bool DispatchMenuCommand(UINT id) {
@@ -400,7 +423,7 @@ bool MeasureMenuItem(MEASUREITEMSTRUCT& mis) {
         mis.itemHeight = static_cast<UINT>(s);
         return true;
     }
-    Size s = painter->Measure(*item, item->DisplayCaption(), IsBarItem(*item), images);
+    Size s = painter->Measure(*item, item->DisplayCaption(), IsBarItem(*item), images, menu->Dpi());
     mis.itemWidth = static_cast<UINT>(std::max(s.width, 0));
     mis.itemHeight = static_cast<UINT>(std::max(s.height, 1));
     return true;
@@ -421,7 +444,7 @@ bool DrawMenuItem(DRAWITEMSTRUCT& dis) {
         return true;
     }
     MenuItemDraw d{dis.hDC, FromRECT(dis.rcItem), *item, item->DisplayCaption(), ShortcutText(item->Shortcut()),
-                   images};
+                   images,  menu->Dpi()};
     d.menuBar = IsBarItem(*item);
     d.selected = (dis.itemState & ODS_SELECTED) != 0;
     d.hot = (dis.itemState & ODS_HOTLIGHT) != 0;
@@ -457,43 +480,53 @@ bool HandleMenuChar(WORD ch, WORD, HMENU menu, LRESULT& result) {
 
 // ---- SystemMenuPainter ----
 
-HFONT SystemMenuPainter::MenuFont(bool bold) {
-    if (!font_) {
+namespace {
+// A system metric (at the system's dpi) at dpi.
+int MetricAt(int index, int dpi) {
+    return MulDiv(GetSystemMetrics(index), dpi, ScreenDpi());
+}
+} // namespace
+
+HFONT SystemMenuPainter::MenuFont(bool bold, int dpi) {
+    if (!font_ || fontDpi_ != dpi) {
         NONCLIENTMETRICSW ncm{};
         ncm.cbSize = sizeof(ncm);
         SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+        ncm.lfMenuFont.lfHeight = MulDiv(ncm.lfMenuFont.lfHeight, dpi, ScreenDpi());
         font_.Reset(CreateFontIndirectW(&ncm.lfMenuFont));
         ncm.lfMenuFont.lfWeight = FW_BOLD;
         bold_.Reset(CreateFontIndirectW(&ncm.lfMenuFont));
+        fontDpi_ = dpi;
     }
     return bold ? bold_.Get() : font_.Get();
 }
 
-int SystemMenuPainter::PictureColumnWidth(const ImageList* images) const {
-    int s = std::max(images ? images->Size() : 0, GetSystemMetrics(SM_CXMENUCHECK));
-    return s + ScaleValue(8);
+int SystemMenuPainter::PictureColumnWidth(const ImageList* images, int dpi) const {
+    int s = std::max(images ? images->Size() : 0, MetricAt(SM_CXMENUCHECK, dpi));
+    return s + ScaleValueAt(8, dpi);
 }
 
 Size SystemMenuPainter::Measure(const MenuItem& item, const std::wstring& caption, bool menuBar,
-                                const ImageList* images) {
-    if (item.IsSeparator()) return Size{0, ScaleValue(9)};
+                                const ImageList* images, int dpi) {
+    auto scaled = [dpi](int n) { return ScaleValueAt(n, dpi); };
+    if (item.IsSeparator()) return Size{0, scaled(9)};
     WindowDC screen(nullptr);
-    SelectGuard guard(screen.Get(), MenuFont(item.IsDefault()));
+    SelectGuard guard(screen.Get(), MenuFont(item.IsDefault(), dpi));
     RECT r{0, 0, 0, 0};
     DrawTextW(screen.Get(), caption.c_str(), static_cast<int>(caption.size()), &r, DT_CALCRECT | DT_SINGLELINE);
     int textWidth = r.right - r.left, textHeight = r.bottom - r.top;
-    if (menuBar) return Size{textWidth + ScaleValue(12), GetSystemMetrics(SM_CYMENU)};
-    int width = PictureColumnWidth(images) + ScaleValue(6) + textWidth + ScaleValue(16);
+    if (menuBar) return Size{textWidth + scaled(12), MetricAt(SM_CYMENU, dpi)};
+    int width = PictureColumnWidth(images, dpi) + scaled(6) + textWidth + scaled(16);
     std::wstring shortcut = ShortcutText(item.Shortcut());
     if (!shortcut.empty()) {
         RECT s{0, 0, 0, 0};
         DrawTextW(screen.Get(), shortcut.c_str(), static_cast<int>(shortcut.size()), &s, DT_CALCRECT | DT_SINGLELINE);
-        width += ScaleValue(24) + (s.right - s.left);
+        width += scaled(24) + (s.right - s.left);
     }
     // Windows adds room for a check mark to every owner-drawn item; the picture column has it already.
     width -= GetSystemMetrics(SM_CXMENUCHECK) - 1;
-    int height = std::max(
-        {textHeight + ScaleValue(6), (images ? images->Size() : 0) + ScaleValue(4), GetSystemMetrics(SM_CYMENU)});
+    int height =
+        std::max({textHeight + scaled(6), (images ? images->Size() : 0) + scaled(4), MetricAt(SM_CYMENU, dpi)});
     return Size{width, height};
 }
 
@@ -506,7 +539,7 @@ void SystemMenuPainter::Draw(const MenuItemDraw& d) {
         bool lit = d.selected || d.hot;
         int back = lit ? (flat ? COLOR_MENUHILIGHT : COLOR_HIGHLIGHT) : (flat ? COLOR_MENUBAR : COLOR_MENU);
         FillRect(dc, &rc, GetSysColorBrush(back));
-        SelectGuard guard(dc, MenuFont(false));
+        SelectGuard guard(dc, MenuFont(false, d.dpi));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(d.disabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
         DrawTextW(dc, d.caption.c_str(), static_cast<int>(d.caption.size()), &rc,
@@ -515,9 +548,9 @@ void SystemMenuPainter::Draw(const MenuItemDraw& d) {
     }
     bool lit = d.selected && !d.item.IsSeparator();
     FillRect(dc, &rc, GetSysColorBrush(lit ? COLOR_HIGHLIGHT : COLOR_MENU));
-    int column = PictureColumnWidth(d.images);
+    int column = PictureColumnWidth(d.images, d.dpi);
     if (d.item.IsSeparator()) {
-        RECT line{rc.left + column, (rc.top + rc.bottom) / 2 - 1, rc.right - ScaleValue(2),
+        RECT line{rc.left + column, (rc.top + rc.bottom) / 2 - 1, rc.right - ScaleValueAt(2, d.dpi),
                   (rc.top + rc.bottom) / 2 + 1};
         DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
         return;
@@ -535,17 +568,17 @@ void SystemMenuPainter::Draw(const MenuItemDraw& d) {
         d.images->Draw(dc, imageIndex, x, y, !d.disabled);
     } else if (d.checked) {
         Rect box{rc.left, rc.top, rc.left + column, rc.bottom};
-        int s = d.images ? d.images->Size() : GetSystemMetrics(SM_CYMENUCHECK); // as large as the pictures
+        int s = d.images ? d.images->Size() : MetricAt(SM_CYMENUCHECK, d.dpi); // as large as the pictures
         box = Rect{box.left + (box.Width() - s) / 2, box.top + (box.Height() - s) / 2, 0, 0};
         box.right = box.left + s;
         box.bottom = box.top + s;
         Color ink = d.disabled ? colors::GrayText : lit ? colors::HighlightText : colors::MenuText;
         DrawGlyph(dc, box, d.radio ? Glyph::Bullet : Glyph::Check, ink);
     }
-    SelectGuard guard(dc, MenuFont(d.isDefault));
+    SelectGuard guard(dc, MenuFont(d.isDefault, d.dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(d.disabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-    RECT text{rc.left + column + ScaleValue(6), rc.top, rc.right - ScaleValue(16), rc.bottom};
+    RECT text{rc.left + column + ScaleValueAt(6, d.dpi), rc.top, rc.right - ScaleValueAt(16, d.dpi), rc.bottom};
     UINT flags = DT_SINGLELINE | DT_VCENTER | (d.noAccel ? DT_HIDEPREFIX : 0);
     DrawTextW(dc, d.caption.c_str(), static_cast<int>(d.caption.size()), &text, flags | DT_LEFT);
     if (!d.shortcut.empty())

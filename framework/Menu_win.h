@@ -30,6 +30,7 @@ struct MenuItemDraw {
     const std::wstring& caption; // with the accelerator mark the menu gave it
     std::wstring shortcut;       // its text, or empty
     const ImageList* images;
+    int dpi; // the menu's
     bool menuBar = false, selected = false, hot = false, disabled = false, checked = false, radio = false;
     bool isDefault = false, hasSubmenu = false, noAccel = false;
 };
@@ -37,8 +38,9 @@ struct MenuItemDraw {
 class MenuPainter {
 public:
     virtual ~MenuPainter() = default;
-    // The size of an item; caption as in MenuItemDraw.
-    virtual Size Measure(const MenuItem& item, const std::wstring& caption, bool menuBar, const ImageList* images) = 0;
+    // The size of an item at the menu's dpi; caption as in MenuItemDraw.
+    virtual Size Measure(const MenuItem& item, const std::wstring& caption, bool menuBar, const ImageList* images,
+                         int dpi) = 0;
     virtual void Draw(const MenuItemDraw& draw) = 0;
     // The colour behind the items, or nullopt for the system's.
     virtual std::optional<Color> MenuBackground(bool /*menuBar*/) const { return std::nullopt; }
@@ -47,15 +49,18 @@ public:
 // Draws items the way the system's own menus look, in the system colours.
 class SystemMenuPainter : public MenuPainter {
 public:
-    Size Measure(const MenuItem& item, const std::wstring& caption, bool menuBar, const ImageList* images) override;
+    Size Measure(const MenuItem& item, const std::wstring& caption, bool menuBar, const ImageList* images,
+                 int dpi) override;
     void Draw(const MenuItemDraw& draw) override;
 
 protected:
-    HFONT MenuFont(bool bold);
-    int PictureColumnWidth(const ImageList* images) const;
+    // The system's menu font made for dpi.
+    HFONT MenuFont(bool bold, int dpi);
+    int PictureColumnWidth(const ImageList* images, int dpi) const;
 
 private:
     Font font_, bold_;
+    int fontDpi_ = 0;
 };
 
 class MenuItem : public ActionObserver {
@@ -151,6 +156,10 @@ public:
     void SetImages(const ImageList* images);
     bool AutoHotkeys() const { return autoHotkeys_; }
     void SetAutoHotkeys(bool on);
+    // The dpi its items are measured and drawn at: a menu bar's window's, the monitor's a pop-up
+    // opens on. A change measures the items again.
+    int Dpi() const;
+    void SetDpi(int dpi);
     virtual bool IsMenuBar() const = 0;
     // Items with a shortcut of their own (not through an action).
     bool ExecuteShortcut(const Shortcut& shortcut) { return root_.ExecuteShortcut(shortcut); }
@@ -165,6 +174,7 @@ private:
     MenuPainter* painter_;
     const ImageList* images_ = nullptr;
     bool autoHotkeys_ = true;
+    int dpi_ = 0; // 0: the system's
     Brush background_, popupBackground_;
 };
 
@@ -172,7 +182,7 @@ class MainMenu : public Menu {
 public:
     MainMenu();
     bool IsMenuBar() const override { return true; }
-    void SetOwnerWindow(HWND owner) { owner_ = owner; }
+    void SetOwnerWindow(HWND owner);
     void Rebuilt() override;
 
 private:
@@ -184,7 +194,8 @@ public:
     PopupMenu();
     bool IsMenuBar() const override { return false; }
     // Shows the menu at a screen point and runs the chosen item. owner gets the drawing messages;
-    // the application window when null (as for the tray menu).
+    // the application window when null (as for the tray menu). The menu takes the dpi of the
+    // point's monitor before OnPopup, which may pick pictures for it.
     void Popup(Point screen, HWND owner = nullptr);
     std::function<void()> OnPopup;
 };
@@ -195,6 +206,8 @@ MenuPainter& DefaultMenuPainter();
 MenuPainter* PainterOfMenu(HMENU menu);
 // The pictures of the menu with that handle (at any level); null when it has none or is not ours.
 const ImageList* ImagesOfMenu(HMENU menu);
+// The dpi of the menu with that handle (at any level); the system's when it is not ours.
+int DpiOfMenu(HMENU menu);
 
 // The framework's window procedure calls these for menu messages.
 bool DispatchMenuCommand(UINT id);

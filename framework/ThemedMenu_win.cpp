@@ -3,6 +3,7 @@
 #include "framework/ImageList_win.h"
 #include "framework/Subclass_win.h"
 #include "support/AppError.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void PaintFrameOf(HWND popup, HDC given) {
     OffsetRect(&box, -wr.left, -wr.top);
     HDC dc = given ? given : GetWindowDC(popup);
     painter->DrawPopupFrame(dc, wr.right - wr.left, wr.bottom - wr.top, FromRECT(box),
-                            painter->PictureColumn(ImagesOfMenu(menu))); // as wide as the items'
+                            painter->PictureColumn(ImagesOfMenu(menu), DpiOfMenu(menu))); // as wide as the items'
     if (!given) ReleaseDC(popup, dc);
 }
 
@@ -112,8 +113,8 @@ std::optional<Color> ThemedMenuPainter::MenuBackground(bool menuBar) const {
 }
 
 Size ThemedMenuPainter::Measure(const MenuItem& item, const std::wstring& caption, bool menuBar,
-                                const ImageList* images) {
-    Size s = SystemMenuPainter::Measure(item, caption, menuBar, images);
+                                const ImageList* images, int dpi) {
+    Size s = SystemMenuPainter::Measure(item, caption, menuBar, images, dpi);
     // Room for the strip and the arrow of an item that opens a submenu.
     if (!menuBar && item.Count() > 0) s.width += SubmenuStripWidth(s.height) / 2;
     return s;
@@ -185,13 +186,13 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
         Fill(dc, rc, open ? m.barOpen : hot ? m.barHotFill : m.barItem);
         if (open) Frame(dc, rc, m.barOpenFrame);
         else if (hot) Frame(dc, rc, m.barHotFrame);
-        SelectGuard font(dc, MenuFont(false));
+        SelectGuard font(dc, MenuFont(false, d.dpi));
         drawText(d.caption, rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER | (d.noAccel ? DT_HIDEPREFIX : 0),
                  m.canvasText);
         return;
     }
 
-    int column = PictureColumnWidth(d.images);
+    int column = PictureColumnWidth(d.images, d.dpi);
     bool lit = d.selected && !d.item.IsSeparator() && !d.disabled;
     RECT pictures{rc.left, rc.top, rc.left + column, rc.bottom};
     RECT rest{rc.left + column, rc.top, rc.right, rc.bottom};
@@ -199,7 +200,7 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     Fill(dc, rest, m.popupItem);
     if (d.item.IsSeparator()) {
         int y = (rc.top + rc.bottom) / 2;
-        RECT line{rc.left + column + ScaleValue(6), y, rc.right, y + 1};
+        RECT line{rc.left + column + ScaleValueAt(6, d.dpi), y, rc.right, y + 1};
         Fill(dc, line, colors_.separator);
         ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
         return;
@@ -219,11 +220,11 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     // pictures, which follow the window's dpi.
     int imageIndex = d.item.ImageIndex();
     bool picture = d.images && imageIndex >= 0;
-    int s = d.images ? d.images->Size() : GetSystemMetrics(SM_CYMENUCHECK);
+    int s = d.images ? d.images->Size() : MulDiv(GetSystemMetrics(SM_CYMENUCHECK), d.dpi, ScreenDpi());
     int x = rc.left + (column - s) / 2, y = rc.top + (rc.bottom - rc.top - s) / 2;
     const Color checkedBack = lit ? colors_.checkedBackSelected : colors_.checkedBack;
     if (d.checked) {
-        const int margin = ScaleValue(2);
+        const int margin = ScaleValueAt(2, d.dpi);
         RECT back{x - margin, y - margin, x + s + margin, y + s + margin};
         Fill(dc, back, checkedBack);
         Frame(dc, back, colors_.selectionFrame);
@@ -235,8 +236,9 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
         DrawGlyph(dc, Rect{x, y, x + s, y + s}, d.radio ? Glyph::Bullet : Glyph::Check, ink);
     }
 
-    SelectGuard font(dc, MenuFont(d.isDefault));
-    RECT text{rc.left + column + ScaleValue(6), rc.top, rc.right - std::max(stripWidth, ScaleValue(16)), rc.bottom};
+    SelectGuard font(dc, MenuFont(d.isDefault, d.dpi));
+    RECT text{rc.left + column + ScaleValueAt(6, d.dpi), rc.top,
+              rc.right - std::max(stripWidth, ScaleValueAt(16, d.dpi)), rc.bottom};
     UINT flags = DT_SINGLELINE | DT_VCENTER | (d.noAccel ? DT_HIDEPREFIX : 0);
     Color ink = m.popupText;
     drawText(d.caption, text, flags | DT_LEFT, ink);

@@ -15,13 +15,14 @@ public:
     // What the flag paints now.
     MenuElementColors Elements() const;
 
-    Size Measure(const MenuItem& item, const std::wstring& caption, bool menuBar, const ImageList* images) override;
+    Size Measure(const MenuItem& item, const std::wstring& caption, bool menuBar, const ImageList* images,
+                 int dpi) override;
     void Draw(const MenuItemDraw& draw) override;
     std::optional<Color> MenuBackground(bool menuBar) const override;
     // The frame of a pop-up window of width x height showing items within itemsBox (window
     // coordinates); the picture column is on the left.
     void DrawPopupFrame(HDC dc, int width, int height, const Rect& itemsBox, int pictureColumn) const;
-    int PictureColumn(const ImageList* images) const { return PictureColumnWidth(images); }
+    int PictureColumn(const ImageList* images, int dpi) const { return PictureColumnWidth(images, dpi); }
 
 private:
     MenuPainterColors colors_;

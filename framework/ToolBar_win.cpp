@@ -95,7 +95,8 @@ int ToolButton::CaptionFitWidth() {
     HWND h = bar_.Handle();
     if (!h || !action_) return 0;
     const int imageSize = bar_.images_ ? bar_.images_->Size() : 0;
-    if (measuredImageSize_ == imageSize && measuredText_ == text_) return measuredWidth_;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+    if (measuredImageSize_ == imageSize && measuredText_ == text_ && measuredFont_ == font) return measuredWidth_;
     // The bar sizes a button to its caption itself: shown for a moment as such a button (before
     // anything paints), its width is read and the real state put back by the caller.
     TBBUTTONINFOW m{};
@@ -112,11 +113,13 @@ int ToolButton::CaptionFitWidth() {
     measuredWidth_ = BoundsRect().Width();
     measuredText_ = text_;
     measuredImageSize_ = imageSize;
+    measuredFont_ = font;
     return measuredWidth_;
 }
 
 ToolBar::ToolBar(Window& parent, const ToolBarParams& p)
-    : Control(parent), images_(p.images), buttonWidth_(p.buttonWidth > 0 ? Scale(p.buttonWidth) : 0) {
+    : Control(parent), images_(p.images), designedButtonWidth_(p.buttonWidth),
+      buttonWidth_(p.buttonWidth > 0 ? Scale(p.buttonWidth) : 0) {
     CreateControl(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN, 0,
                   L"", p.bounds, p.visible);
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -131,6 +134,9 @@ ToolBar::~ToolBar() {
 
 ToolButton& ToolBar::AddButton(Action& action, bool showText, const std::wstring& name) {
     buttons_.push_back(std::make_unique<ToolButton>(*this, &action, showText, name));
+    // Wine's bar measures its button size (TB_GETBUTTONSIZE, the bar's height) again only when its
+    // font is set: so it is measured with the buttons, as after a dpi change gives the bar a font.
+    SendMessageW(Handle(), WM_SETFONT, SendMessageW(Handle(), WM_GETFONT, 0, 0), FALSE);
     return *buttons_.back();
 }
 
@@ -156,6 +162,16 @@ void ToolBar::SetImages(const ImageList* images) {
     for (auto& b : buttons_) b->Apply();
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
     Invalidate();
+}
+
+void ToolBar::DpiChanged() {
+    Control::DpiChanged();
+    SetButtonWidth(designedButtonWidth_ > 0 ? Scale(designedButtonWidth_) : 0);
+}
+
+void ToolBar::SetButtonWidth(int pixels) {
+    buttonWidth_ = pixels;
+    for (auto& b : buttons_) b->Apply();
 }
 
 int ToolBar::PreferredHeight() const {

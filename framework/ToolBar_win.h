@@ -54,6 +54,7 @@ private:
     ToolBar& bar_;
     std::wstring measuredText_;
     int measuredImageSize_ = -1, measuredWidth_ = 0;
+    HFONT measuredFont_ = nullptr; // a dpi change brings another
     Action* action_;
     int id_;
     std::wstring name_, text_;
@@ -81,6 +82,7 @@ public:
     std::function<bool(NMTBCUSTOMDRAW& draw, LRESULT& result)> OnCustomDraw;
 
     int IndexOf(int id) const; // position in the bar
+    void DpiChanged() override; // the designed button width too
 
 protected:
     bool Behaviour(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -89,8 +91,10 @@ protected:
 
 private:
     friend class ToolButton;
+    void SetButtonWidth(int pixels); // pixels: the least width of a captioned button
     std::vector<std::unique_ptr<ToolButton>> buttons_;
     const ImageList* images_;
+    int designedButtonWidth_;
     int buttonWidth_;
     int borderWidth_ = 0;
     std::optional<Color> color_;

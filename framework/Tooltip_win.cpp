@@ -4,6 +4,8 @@
 #include "framework/Gdi_win.h"
 #include "framework/Layout.h"
 #include "framework/Look_win.h"
+#include "support/KxLibWindows.h"
+#include "support/KxLibWindows_win.h"
 
 namespace fw {
 
@@ -17,6 +19,7 @@ TOOLINFOW ToolInfo(HWND owner, const std::wstring* text) {
     ti.lpszText = text ? const_cast<wchar_t*>(text->c_str()) : nullptr;
     return ti;
 }
+constexpr int kMaxTipWidth = 600; // at 96 dpi
 } // namespace
 
 TrackingTooltip::~TrackingTooltip() {
@@ -31,6 +34,21 @@ void TrackingTooltip::Destroy() {
     }
     tip_ = nullptr;
     visible_ = false;
+    fontDpi_ = 0;
+}
+
+void TrackingTooltip::ApplyDpi(int dpi) {
+    if (dpi == fontDpi_) return;
+    // The system's tooltip font is made for the system's dpi.
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    ncm.lfStatusFont.lfHeight = MulDiv(ncm.lfStatusFont.lfHeight, dpi, ScreenDpi());
+    Font next(CreateFontIndirectW(&ncm.lfStatusFont));
+    SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), FALSE);
+    font_ = std::move(next);
+    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, ScaleValueAt(kMaxTipWidth, dpi));
+    fontDpi_ = dpi;
 }
 
 void TrackingTooltip::Show(const std::wstring& text, Point screen, HWND owner) {
@@ -49,11 +67,12 @@ void TrackingTooltip::Show(const std::wstring& text, Point screen, HWND owner) {
             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (!tip_) return;
         SetWindowPos(tip_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 600);
         TOOLINFOW ti = ToolInfo(owner_, &text);
         SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     }
     text_ = text;
+    HMONITOR monitor = MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST);
+    ApplyDpi(MonitorDpi(monitor));
     StyleTooltip(tip_, owner_);
     TOOLINFOW ti = ToolInfo(owner_, &text_);
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
@@ -63,14 +82,14 @@ void TrackingTooltip::Show(const std::wstring& text, Point screen, HWND owner) {
     {
         WindowDC dc(tip_);
         SelectGuard font(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(tip_, WM_GETFONT, 0, 0)));
-        RECT r{0, 0, 600, 0};
+        RECT r{0, 0, ScaleValueAt(kMaxTipWidth, fontDpi_), 0};
         DrawTextW(dc.Get(), text_.c_str(), static_cast<int>(text_.size()), &r,
                   DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
         size = Size{r.right - r.left, r.bottom - r.top};
     }
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST), &mi);
+    GetMonitorInfoW(monitor, &mi);
     Point p = TooltipPosition(screen, size,
                               Rect{mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom});
     SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(p.x, p.y));

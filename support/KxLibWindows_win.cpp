@@ -12,6 +12,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 using Microsoft::WRL::ComPtr;
 
@@ -145,8 +146,62 @@ int ScaleValue(int n) {
     return ScaleValueAt(n, ScreenDpi());
 }
 
-int WindowDpi(HWND) {
+namespace {
+std::unordered_map<HWND, int> windowDpis;
+int testingDpi = 0;
+
+// Through GetProcAddress: per-monitor dpi exists on Windows 8.1 (shcore) and 10 (user32) only.
+template <class F> F SystemFunction(const wchar_t* module, const char* name) {
+    HMODULE m = GetModuleHandleW(module);
+    if (!m) m = LoadLibraryW(module);
+    return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
+}
+} // namespace
+
+int WindowDpi(HWND window) {
+    if (HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr) {
+        auto found = windowDpis.find(root);
+        if (found != windowDpis.end()) return found->second;
+        if (testingDpi) return testingDpi;
+        using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+        static const auto forWindow = SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+        if (UINT dpi = forWindow ? forWindow(root) : 0) return static_cast<int>(dpi);
+    }
     return ScreenDpi();
+}
+
+double ScaleFactor(HWND window) {
+    return ScaleFactorAt(WindowDpi(window));
+}
+
+int ScaleValue(int n, HWND window) {
+    return ScaleValueAt(n, WindowDpi(window));
+}
+
+void SetWindowDpi(HWND window, int dpi) {
+    if (window && dpi > 0) windowDpis[window] = dpi;
+}
+
+void ForgetWindowDpi(HWND window) {
+    windowDpis.erase(window);
+}
+
+int MonitorDpi(HMONITOR monitor) {
+    if (testingDpi) return testingDpi;
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto forMonitor = SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+    UINT x = 0, y = 0;
+    if (monitor && forMonitor && SUCCEEDED(forMonitor(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && y > 0)
+        return static_cast<int>(y);
+    return ScreenDpi();
+}
+
+int DpiForRect(const RECT& bounds) {
+    return MonitorDpi(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST));
+}
+
+void SetMonitorDpiForTesting(int dpi) {
+    testingDpi = dpi;
 }
 
 // ---- Placement

@@ -7,14 +7,28 @@
 #include <string>
 #include <vector>
 
-// ---- Scaling (the process is system-DPI-aware, so one factor holds for the run)
+// ---- Scaling (the process is per-monitor aware: each window has the dpi of its monitor)
 
+// The system's dpi: the primary monitor's at log-on. For what belongs to no window.
 int ScreenDpi();
 double ScaleFactor();
 int ScaleValue(int n);
-// The pixels per inch a window is drawn at: what its pictures and glyphs are sized for. Today the
-// screen's (the process is system-DPI-aware); per-monitor awareness answers here alone.
+// The pixels per inch a window is drawn at, what its sizes, fonts, pictures and glyphs follow:
+// the one its top-level window was given (SetWindowDpi: when it was made and at each
+// WM_DPICHANGED), otherwise the system's answer for the window. The one place the program asks.
 int WindowDpi(HWND window);
+double ScaleFactor(HWND window);
+int ScaleValue(int n, HWND window);
+// Remembered for a top-level window until ForgetWindowDpi (the framework calls both): the system
+// is not asked again, since a test sends WM_DPICHANGED where the window system never does.
+void SetWindowDpi(HWND window, int dpi);
+void ForgetWindowDpi(HWND window);
+// The dpi of a monitor (GetDpiForMonitor where the system has it, else the system's), and of the
+// monitor a window of these bounds is about to appear on.
+int MonitorDpi(HMONITOR monitor);
+int DpiForRect(const RECT& bounds);
+// Every monitor reports this dpi (0: the real one again), so a test can make a window at another dpi.
+void SetMonitorDpiForTesting(int dpi);
 
 // ---- Placing forms in the work area of the monitor the window lies on
 

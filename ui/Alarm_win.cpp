@@ -7,6 +7,7 @@
 #include "support/AppPaths.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "ui/Pictures_win.h"
@@ -136,6 +137,12 @@ TAlarmForm::TAlarmForm(AlarmFormServices services)
     btnOpenWebsite.OnClick = [this] { btnOpenWebsiteClick(); };
     btnOk.OnClick = [this] { btnOkClick(); };
     OnShow = [this] { FormShow(); };
+    // The pictures, the captions' fit and the volume row at the new dpi, then the size to the buttons.
+    OnDpiChanged = [this] {
+        RefreshPictures();
+        PlaceVolumeControls();
+        FitToCancelButton();
+    };
     // Hiding by any button or by closing the window ends a preview.
     OnHide = [this] {
         if (services_.sound) services_.sound->StopAlarmSound();
@@ -212,15 +219,15 @@ void TAlarmForm::FitSoundRow() {
     // "Browse..." runs longer in some languages than its 75 pixels: the button grows to the left
     // (its right edge stays in line with the boxes above), the play button keeps its gap to it and
     // the sound box gives up the room.
-    const int right = ScaleValue(303) + ScaleValue(75), gap = ScaleValue(7);
-    const int browse = std::max(ScaleValue(75), btnSoundFile.MeasureText(btnSoundFile.Caption()).width + ScaleValue(12));
+    const int right = Scale(303) + Scale(75), gap = Scale(7);
+    const int browse = std::max(Scale(75), btnSoundFile.MeasureText(btnSoundFile.Caption()).width + Scale(12));
     btnSoundFile.SetBounds(right - browse, btnSoundFile.Top(), browse, btnSoundFile.Height());
     btnPlaySound.SetLeft(btnSoundFile.Left() - gap - btnPlaySound.Width());
     cbSound.SetWidth(btnPlaySound.Left() - gap - cbSound.Left());
 }
 
 void TAlarmForm::RefreshPictures() {
-    double factor = ScaleFactor();
+    double factor = ScaleFactorAt(Dpi());
     int size = factor <= 1.25 ? 16 : factor <= 1.5 ? 24 : 32;
     if (!pictures_ || pictures_->Size() != size) {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
@@ -348,7 +355,7 @@ void TAlarmForm::ApplyWakeOption() {
 }
 
 void TAlarmForm::PlaceVolumeControls() {
-    int width = chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + ScaleValue(20);
+    int width = chkVolumeOn.MeasureText(chkVolumeOn.Caption()).width + Scale(20);
     SetBoundsIfChanged(chkVolumeOn, chkVolumeOn.Left(), width);
     SetBoundsIfChanged(trbVolume, chkVolumeOn.Left() + width, trbVolume.Width());
     SetBoundsIfChanged(lblVolume, trbVolume.Left() + trbVolume.Width(), lblVolume.Width());
@@ -356,7 +363,7 @@ void TAlarmForm::PlaceVolumeControls() {
 
 void TAlarmForm::FitToCancelButton() {
     RECT area = WorkAreaOf(Handle());
-    int bottom = Height() < (area.bottom - area.top) - ScaleValue(50) ? 12 : 8;
+    int bottom = Height() < (area.bottom - area.top) - Scale(50) ? 12 : 8;
     FitClientToControl(btnCancel, bottom, 16);
 }
 

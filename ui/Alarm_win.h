@@ -46,7 +46,7 @@ public:
     void ApplyLanguage() override;
     // Play (false) or Stop (true) picture on the play button; the sound engine calls it.
     void SetPlayButtonPlaying(bool playing);
-    // ilMain at the size that fits the screen's scale factor (16, 24 or 32), then the texts.
+    // ilMain at the size that fits the window's scale factor (16, 24 or 32), then the texts.
     void RefreshPictures();
     void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
         services_.volume = volume;
@@ -125,7 +125,7 @@ public:
     bool Edit(TTimerRecord& record) override;
     // Makes a new instance; an open dialog is made anew once it closes.
     void Recreate();
-    // The pictures for the screen's scale factor (after a dpi or system setting change).
+    // The pictures for the window's scale factor (after a dpi or system setting change).
     void RefreshPictures();
     // The volume helper comes after the dialog at start-up.
     void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {

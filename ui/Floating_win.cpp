@@ -19,7 +19,8 @@ namespace {
 // Text sizes in one font name at any size, for FitLabelFont.
 class GdiMeasurer : public TextMeasurer {
 public:
-    explicit GdiMeasurer(std::wstring name) : name_(std::move(name)), dc_(CreateCompatibleDC(nullptr)) {}
+    // Text measured in the fonts the window's labels get at its dpi.
+    GdiMeasurer(std::wstring name, int dpi) : name_(std::move(name)), dpi_(dpi), dc_(CreateCompatibleDC(nullptr)) {}
     ~GdiMeasurer() override {
         if (old_) SelectObject(dc_, old_);
         DeleteDC(dc_);
@@ -35,7 +36,7 @@ private:
             fw::FontSpec spec;
             spec.name = name_;
             spec.size = size;
-            fw::Font font = fw::CreateFontFromSpec(spec, false);
+            fw::Font font = fw::CreateFontFromSpec(spec, false, dpi_);
             HGDIOBJ previous = SelectObject(dc_, font.Get());
             if (!old_) old_ = previous;
             font_ = std::move(font);
@@ -46,6 +47,7 @@ private:
         return s;
     }
     std::wstring name_;
+    int dpi_;
     HDC dc_;
     HGDIOBJ old_ = nullptr;
     fw::Font font_;
@@ -275,7 +277,7 @@ TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::
     }
     for (FloatingLabel* l : Separators()) SetLabelFontSize(*l, digitFont_, 8);
     for (FloatingLabel* l : {&lblCaption, &lblHead1, &lblHead2, &lblHead3, &lblHead4}) SetLabelFontSize(*l, uiFont_, 8);
-    const int grip = ScaleValue(16);
+    const int grip = ScaleValueAt(16, Dpi());
     imgGrip.SetBounds(ClientWidth() - grip - 1, ClientHeight() - grip - 1, grip, grip);
     imgGrip.SetMouseTransparent(true);
     btnStop.SetLeft(btnStart.Left());
@@ -315,6 +317,7 @@ void TFloatingForm::SetLabelFontSize(fw::Label& label, const std::wstring& fontN
 void TFloatingForm::Wire() {
     OnPaint = [this](fw::Canvas& c) { FormPaint(c); };
     OnResize = [this] { FormResize(); };
+    OnDpiChanged = [this] { FormDpiChanged(); };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] {
         if (fullScreen_ && SingleMonitor()) SetFullScreen(false);
@@ -407,7 +410,10 @@ void TFloatingForm::UpdateFromLine(const std::wstring& line, bool fullScreenNow,
         Box b = d.bounds;
         b.width = std::max(b.width, kMinWidth);
         b.height = std::max(b.height, kMinHeight);
-        SetBoundsIfChanged(*this, b);
+        // As a restored placement: on a monitor of another dpi the window takes that dpi first, so
+        // the stored pixels come back as they were saved there.
+        if (BoundsRect() != fw::Rect{b.left, b.top, b.left + b.width, b.top + b.height})
+            SetBounds(PlacementRect{b.left, b.top, b.width, b.height});
         SetAlwaysOnTop(d.alwaysOnTop);
     }
     SetCaptionIfChanged(lblCaption,
@@ -438,7 +444,7 @@ void TFloatingForm::ApplyColours(const FloatingColours& colours) {
         if (l->FontColor() != digits) l->SetFontColor(digits);
     btnFullscreen.SetImageIndex(light ? 7 : 10);
     btnExitFullscreen.SetImageIndex(light ? 8 : 11);
-    DrawGrip(imgGrip, imgGrip.Width() > 0 ? imgGrip.Width() : ScaleValue(16), colours.normalText);
+    DrawGrip(imgGrip, imgGrip.Width() > 0 ? imgGrip.Width() : ScaleValueAt(16, Dpi()), colours.normalText);
     RepaintAll();
 }
 
@@ -491,6 +497,17 @@ void TFloatingForm::FormResize() {
     RepaintAll();
 }
 
+void TFloatingForm::FormDpiChanged() {
+    // The window is not scaled by the framework: the grip, the buttons' pictures and the labels'
+    // fitted fonts follow the new dpi here.
+    const int grip = ScaleValueAt(16, Dpi());
+    imgGrip.SetBounds(ClientWidth() - grip - 1, ClientHeight() - grip - 1, grip, grip);
+    DrawGrip(imgGrip, grip, colours_.normalText);
+    SizeFloatingButtons();
+    LayoutFloatingWindow();
+    RepaintAll();
+}
+
 void TFloatingForm::FormShow() {
     if (!fullScreen_) KeepInWorkArea(Handle());
     SizeFloatingButtons();
@@ -500,7 +517,9 @@ void TFloatingForm::FormShow() {
 void TFloatingForm::SizeFloatingButtons() {
     RECT primary{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0);
-    ButtonInput in{Width(), Height(), ScaleValue(12), ScaleValue(48), ScaleFactor(), primary.bottom - primary.top};
+    const int dpi = Dpi();
+    const int scaled12 = ScaleValueAt(12, dpi), scaled48 = ScaleValueAt(48, dpi);
+    ButtonInput in{Width(), Height(), scaled12, scaled48, ScaleFactorAt(dpi), primary.bottom - primary.top};
     const fw::ImageList& images = host_.PlayPictures(ChoosePictureList(in));
     ButtonPlaces p = PlaceButtons(Width(), Height(), images.Size(), btnStart.Left(), btnFullscreen.Top());
     SetBoundsIfChanged(btnStart, p.start);
@@ -514,7 +533,7 @@ void TFloatingForm::SizeFloatingButtons() {
 
 void TFloatingForm::LayoutFloatingWindow() {
     ++layoutCount_;
-    GdiMeasurer ui(uiFont_), digits(digitFont_);
+    GdiMeasurer ui(uiFont_, Dpi()), digits(digitFont_, Dpi());
     LayoutInput in;
     in.width = Width();
     in.height = Height();

@@ -140,6 +140,7 @@ private:
     void WireMouse(fw::Window& part, bool isButton);
     void FormPaint(fw::Canvas& canvas);
     void FormResize();
+    void FormDpiChanged();
     void FormShow();
     void MouseEnter();
     void MouseLeave();

@@ -20,8 +20,8 @@ void TKxForm::AfterConstruction() {
 void TKxForm::ApplyLanguage() { SetFontCharset(CharsetForLanguage(CurrentLangId)); }
 
 void TKxForm::FitClientToControl(const fw::Window& control, int bottomMargin, int rightMargin) {
-    int height = control.Top() + control.Height() + ScaleValue(bottomMargin);
-    int width = control.Left() + control.Width() + ScaleValue(rightMargin);
+    int height = control.Top() + control.Height() + Scale(bottomMargin);
+    int width = control.Left() + control.Width() + Scale(rightMargin);
     if (height != ClientHeight()) SetClientHeight(height);
     if (width != ClientWidth()) SetClientWidth(width);
 }

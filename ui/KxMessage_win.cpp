@@ -63,6 +63,13 @@ TKxMessageForm::TKxMessageForm()
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnResize = [this] { FormResize(); };
+    // The controls are at their designed bounds for the new dpi: what showing the box moved
+    // moves again.
+    OnDpiChanged = [this] {
+        if (!asking_) btnOk.SetLeft(btnCancel.Left());
+        LoadInfoIcon();
+        FormResize();
+    };
     SetCloseAction(fw::CloseAction::Hide);
 }
 
@@ -84,6 +91,23 @@ void TKxMessageForm::FormCreate() {
 }
 
 void TKxMessageForm::FormResize() { FitClientToControl(btnCancel, 13, 21); }
+
+void TKxMessageForm::LoadInfoIcon() {
+    if (!iconId_) return;
+    // The system icon drawn for the box's dpi, not stretched from the system's size.
+    // LoadIconWithScaleDown is an export of version 6 of the common controls only.
+    using LoadScaledIcon = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    auto load = controls ? reinterpret_cast<LoadScaledIcon>(
+                               reinterpret_cast<void*>(GetProcAddress(controls, "LoadIconWithScaleDown")))
+                         : nullptr;
+    const int size = Scale(32);
+    HICON icon = nullptr;
+    if (load && SUCCEEDED(load(nullptr, iconId_, size, size, &icon)) && icon)
+        imgInfo.SetIcon(fw::Icon(icon));
+    else
+        imgInfo.SetIcon(LoadIconW(nullptr, iconId_));
+}
 
 void TKxMessageForm::FormShow() {
     // The band and the text in the skin's colours, or the system's when the skin is the native look.
@@ -142,7 +166,8 @@ bool TKxMessageForm::ShowMessageBox(const std::wstring& text, bool showCancel, c
     const std::wstring boxKey = key.empty() ? text : key;
     if (exceptions.Contains(boxKey)) return true;
 
-    imgInfo.SetIcon(LoadIconW(nullptr, iconId));
+    iconId_ = iconId;
+    LoadInfoIcon();
     MessageBeep(beepType);
 
     bool ownerWasOnTop = false;

@@ -47,9 +47,11 @@ private:
     void FormCreate();
     void FormShow();
     void FormResize();
+    void LoadInfoIcon();
     void tmrOkTimer();
 
     fw::Brush bandBrush_;
     bool asking_ = false;       // the box has Cancel: its countdown ends with Cancel
+    const wchar_t* iconId_ = nullptr; // the system icon shown, loaded at the box's dpi
     std::wstring cancelCaption_; // Cancel's caption without the countdown
 };

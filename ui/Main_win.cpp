@@ -40,8 +40,10 @@ fw::Shortcut Ctrl(unsigned key) {
     return s;
 }
 
+// The tray's icons: for the primary monitor's dpi, where the notification area is.
 int SmallIconSize() {
-    return GetSystemMetrics(SM_CXSMICON);
+    const int dpi = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    return MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, ScreenDpi());
 }
 
 // A check picture list as one premultiplied strip, drawn with one alpha blend per picture (the
@@ -132,6 +134,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     OnMove = [this] {
         if (Visible()) tmrSavePlacement.Restart();
     };
+    OnDpiChanged = [this] { FormDpiChanged(); };
     OnClose = [this](fw::CloseAction& action) {
         action = fw::CloseAction::Hide;
         host_.MainWindowShown(false);
@@ -234,13 +237,24 @@ IAccessible* TMainForm::CreateListAccessible() {
 
 // ---- The list view
 
+void TMainForm::FormDpiChanged() {
+    // What the theme sizes by the window's scale, then the list and the tool bar's thresholds.
+    SetMainPictures(MainPictureSize(ScaleFactorAt(Dpi())));
+    if (tbrMain.BorderWidth() > 0) SetToolBarBorderWidth(Scale(1)); // the look's border, 1 at 96 dpi
+    if (toolBarReady_)
+        LayoutToolBar();
+    else
+        LayoutTimerList();
+    RefreshTrayIcon();
+}
+
 void TMainForm::LayoutTimerList() {
     if (!Handle()) return;
-    const int dpi = ScreenDpi();
+    const int dpi = Dpi();
     quorvant::TimerListTextSizes sizes;
     {
         HDC dc = itemBitmap_.DC();
-        fw::Canvas canvas(dc);
+        fw::Canvas canvas(dc, dpi);
         canvas.SetFontName(Theme().FontName);
         canvas.SetFontStyle(fw::Bold);
         canvas.SetFontSize(quorvant::TimeColumnFontSize(SingleLine));
@@ -280,21 +294,24 @@ void TMainForm::ForgetPaintedItems() {
 void TMainForm::EnsureItemFonts() {
     const TKxTheme& theme = Theme();
     const int timeSize = quorvant::TimeColumnFontSize(SingleLine);
-    if (timeFont_ && textFont_ && itemFontName_ == theme.FontName && itemFontTimeSize_ == timeSize) return;
+    if (timeFont_ && textFont_ && itemFontName_ == theme.FontName && itemFontTimeSize_ == timeSize &&
+        itemFontDpi_ == Dpi())
+        return;
     fw::FontSpec spec;
     spec.name = theme.FontName;
     spec.style = fw::Bold;
     spec.size = timeSize;
-    fw::Font time = fw::CreateFontFromSpec(spec);
+    fw::Font time = fw::CreateFontFromSpec(spec, true, Dpi());
     spec.style = fw::Regular;
     spec.size = 10;
-    fw::Font text = fw::CreateFontFromSpec(spec);
+    fw::Font text = fw::CreateFontFromSpec(spec, true, Dpi());
     // The bitmap's DC must never hold a deleted font.
     SelectObject(itemBitmap_.DC(), GetStockObject(DEFAULT_GUI_FONT));
     timeFont_ = std::move(time);
     textFont_ = std::move(text);
     itemFontName_ = theme.FontName;
     itemFontTimeSize_ = timeSize;
+    itemFontDpi_ = Dpi();
 }
 
 const TMainForm::ItemTexts& TMainForm::TextsOf(int index, const std::wstring& line) {
@@ -985,11 +1002,11 @@ void TMainForm::LayoutToolBar() {
     const int border = tbrMain.BorderWidth();
     if (tbSeprNightjar->Visible()) {
         T3 = border + tbNightjar->Right() + 2 + border;
-        T2 = ScaleValue(29) + border + tbNightjar->Left();
+        T2 = Scale(29) + border + tbNightjar->Left();
     } else {
         T3 = T2 = border + tbSeprNightjar->Left();
     }
-    T1 = ScaleValue(29) + T2 - tbOpenWebsite->BoundsRect().Width();
+    T1 = Scale(29) + T2 - tbOpenWebsite->BoundsRect().Width();
     ApplyToolBarWidth(ClientWidth());
 }
 
@@ -1034,7 +1051,11 @@ void TMainForm::KeepOnTopInFront() {
 
 void TMainForm::WireTray() {
     // Another start (UNINSTALL, an installer) or the user may have changed the Run value meanwhile.
-    pmTray.OnPopup = [this] { actAutostart.SetChecked(host_.AutostartEnabled()); };
+    pmTray.OnPopup = [this] {
+        UsePopupPictures(pmTray);
+        actAutostart.SetChecked(host_.AutostartEnabled());
+    };
+    pmMain.OnPopup = [this] { UsePopupPictures(pmMain); };
     trayMain.OnClick = [this](fw::MouseButton button, fw::Point screen) {
         if (button == fw::MouseButton::Right)
             ShowTrayMenu(screen);
@@ -1238,6 +1259,12 @@ void TMainForm::SetMainPictures(int size) {
     LayoutControls();
 }
 
+void TMainForm::UsePopupPictures(fw::PopupMenu& menu) {
+    // The pictures of the monitor the menu opens on, which may be another than the window's.
+    const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", MainPictureSize(ScaleFactorAt(menu.Dpi())));
+    if (pictures && pictures != menu.Images()) menu.SetImages(pictures);
+}
+
 void TMainForm::ShowNightModeState(bool night) {
     actChangeTheme.SetChecked(night);
 }
@@ -1278,10 +1305,8 @@ void TMainForm::LayoutControls() {
     // The line under the tool bar, the frame around the list and the list inside it.
     shpLine.SetBounds(0, bar, w, 1);
     const int top = bar + 1;
-    shpFrame.SetBounds(ScaleValue(3), top + ScaleValue(4), std::max(0, w - ScaleValue(6)),
-                       std::max(0, h - top - ScaleValue(7)));
-    lbAlarmView.SetBounds(ScaleValue(4), top + ScaleValue(5), std::max(0, w - ScaleValue(8)),
-                          std::max(0, h - top - ScaleValue(9)));
+    shpFrame.SetBounds(Scale(3), top + Scale(4), std::max(0, w - Scale(6)), std::max(0, h - top - Scale(7)));
+    lbAlarmView.SetBounds(Scale(4), top + Scale(5), std::max(0, w - Scale(8)), std::max(0, h - top - Scale(9)));
 }
 
 void TMainForm::ShowMainWindow(bool bringToFront) {

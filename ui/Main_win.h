@@ -192,6 +192,8 @@ private:
     fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr;
     // The width from which the sibling product's button shows its text.
     int T3 = 500;
+    // The list's columns and item height at the window's dpi.
+    const quorvant::TimerListLayout& ListLayout() const { return layout_; }
 
     static fw::FormOptions Options();
     fw::MenuItem *miCancelSnoozeSep = nullptr, *pmitOpen = nullptr;
@@ -250,6 +252,8 @@ private:
     void ShowTrayMenu(fw::Point screen);
     // The pending save of the window's place is handed to the program now.
     void SavePlacement();
+    void FormDpiChanged();
+    void UsePopupPictures(fw::PopupMenu& menu);
     void TranslateSubmenus();
     void SaveToFile();
     void LoadFromFile();
@@ -313,6 +317,7 @@ private:
     fw::Font timeFont_, textFont_;
     std::wstring itemFontName_;
     int itemFontTimeSize_ = 0;
+    int itemFontDpi_ = 0;
     // A text button that shows or hides moves the buttons after it: the thresholds follow.
     struct ToolBarFollower : fw::ActionObserver {
         TMainForm* form = nullptr;

@@ -480,7 +480,8 @@ void QuorvantProgram::AfterDialog() {
 void QuorvantProgram::RebuildFloatingWindows() {
     if (!main_ || fw::App().Terminated()) return;
     const RECT work = WorkAreaOf(main_->Handle());
-    floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(), floating::DefaultBounds(work.right, ScreenDpi()));
+    floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(),
+                      floating::DefaultBounds(work.right, WindowDpi(main_->Handle())));
 }
 
 void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {

@@ -34,7 +34,7 @@ struct TimerListLayout {
 
 // Bold point size of the time column: 10 in single-line mode, 14 otherwise.
 int TimeColumnFontSize(bool singleLine);
-// 16, 24, 32 or 48 by the screen's scale factor and the mode.
+// 16, 24, 32 or 48 by the window's scale factor and the mode.
 int CheckPictureSize(double scaleFactor, bool singleLine);
 TimerListLayout LayoutTimerList(int dpi, bool singleLine, int listWidth, const TimerListTextSizes& text);
 

@@ -5,6 +5,7 @@
 #include "framework/Application_win.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "ui/Pictures_win.h"
 
@@ -103,17 +104,34 @@ TWakeupForm::TWakeupForm()
     KxAlert.Options().width = 0;
     KxAlert.OnClose = [this](fw::AlertWindow&) { DismissAlarm(); };
 
-    // The main picture list at the screen's size; the program's icon when the list is not in the
-    // resources.
-    int size = ScaleValue(16) >= 32 ? 32 : ScaleValue(16) >= 24 ? 24 : 16;
-    if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
+    // The main picture list; the program's icon when the list is not in the resources.
+    if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", 16);
         pictures && pictures->Count() > kAlertPicture) {
-        SetAlertPicture(pictures, kAlertPicture);
+        alertImages_ = pictures;
+        alertImageIndex_ = kAlertPicture;
     } else {
-        iconList_ = std::make_unique<fw::ImageList>(size);
-        fw::Icon icon = fw::LoadIconResource(L"MAINICON", size);
-        if (icon.Get() && iconList_->AddIcon(icon.Get()) >= 0) SetAlertPicture(iconList_.get(), 0);
+        alertImages_ = AlertPicturesAt(ScreenDpi());
+        alertImageIndex_ = alertImages_ ? 0 : -1;
     }
+    KxAlert.SetImages(alertImages_);
+    KxAlert.SetImagesAt([this](int dpi) { return AlertPicturesAt(dpi); });
+    OnDpiChanged = [this] { LayoutButtons(); };
+}
+
+const fw::ImageList* TWakeupForm::AlertPicturesAt(int dpi) {
+    const int scaled = ScaleValueAt(16, dpi);
+    const int size = scaled >= 32 ? 32 : scaled >= 24 ? 24 : 16;
+    if (alertImageIndex_ == kAlertPicture) {
+        const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
+        return pictures ? pictures : alertImages_;
+    }
+    std::unique_ptr<fw::ImageList>& icons = iconLists_[size];
+    if (!icons) {
+        fw::Icon icon = fw::LoadIconResource(L"MAINICON", size);
+        auto list = std::make_unique<fw::ImageList>(size);
+        if (icon.Get() && list->AddIcon(icon.Get()) >= 0) icons = std::move(list);
+    }
+    return icons.get();
 }
 
 TWakeupForm::~TWakeupForm() {
@@ -129,6 +147,7 @@ void TWakeupForm::SetAlertPicture(const fw::ImageList* images, int index) {
     alertImages_ = images;
     alertImageIndex_ = images ? index : -1;
     KxAlert.SetImages(images);
+    KxAlert.SetImagesAt({});
 }
 
 void TWakeupForm::ApplyLanguage() {
@@ -146,6 +165,14 @@ fw::FontSpec TWakeupForm::FontOfSize(int points) const {
 
 int TWakeupForm::SnoozeSeconds() {
     return Hooks.snoozeTime ? Hooks.snoozeTime() : 0;
+}
+
+void TWakeupForm::LayoutButtons() {
+    AlarmButtonLayout layout = LayoutAlarmButtons(snoozeOffered_, ClientWidth(), btnSnooze.Left(), btnSnooze.Width(),
+                                                  btnOK.Top(), btnOK.Height(), Scale(24));
+    btnSnooze.SetVisible(layout.snoozeVisible);
+    btnOK.SetBounds(layout.okLeft, btnOK.Top(), layout.okWidth, btnOK.Height());
+    SetClientHeight(layout.clientHeight);
 }
 
 void TWakeupForm::CloseAlertsSilently() {
@@ -184,11 +211,8 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     // alarm is known.
     CancelSnooze();
     bool centre = !Visible();
-    AlarmButtonLayout layout = LayoutAlarmButtons(timer.Snooze, ClientWidth(), btnSnooze.Left(), btnSnooze.Width(),
-                                                  btnOK.Top(), btnOK.Height(), ScaleValue(24));
-    btnSnooze.SetVisible(layout.snoozeVisible);
-    btnOK.SetBounds(layout.okLeft, btnOK.Top(), layout.okWidth, btnOK.Height());
-    SetClientHeight(layout.clientHeight);
+    snoozeOffered_ = timer.Snooze;
+    LayoutButtons();
     if (centre) CenterInWorkArea(Handle());
 
     // A floating window in full screen would cover the alarm: it leaves full screen first, before

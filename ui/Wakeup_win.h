@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,9 @@ public:
     void KeepInFront();
     void ApplyLanguage() override;
 
-    // The pictures of the pop-up alert (a picture list and its index). The window sets the main
-    // picture list at the screen's size when it is made, or the program's icon where that is missing.
+    // The pictures of the pop-up alert (a picture list and its index), at every dpi. Without it
+    // the alert takes the main picture list at its own dpi's size, or the program's icon where the
+    // list is missing.
     void SetAlertPicture(const fw::ImageList* images, int index);
 
     const std::wstring& AlarmSummary() const { return alarmSummary_; }
@@ -104,6 +106,8 @@ private:
     void CloseAlertsSilently();
     int SnoozeSeconds();
     fw::FontSpec FontOfSize(int points) const;
+    const fw::ImageList* AlertPicturesAt(int dpi);
+    void LayoutButtons();
 
     std::wstring alarmLine_;
     DateTime alarmMoment_;
@@ -112,7 +116,8 @@ private:
     bool dismissing_ = false;
     bool hiding_ = false; // inside the window's own hiding
     MonitorOnSequence monitorOn_;
-    std::unique_ptr<fw::ImageList> iconList_;
+    bool snoozeOffered_ = false; // the shown alarm's snooze, which the buttons' layout follows
+    std::map<int, std::unique_ptr<fw::ImageList>> iconLists_; // by size; alerts keep pointing at theirs
     const fw::ImageList* alertImages_ = nullptr;
     int alertImageIndex_ = -1;
 };

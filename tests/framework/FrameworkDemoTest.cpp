@@ -402,3 +402,77 @@ TEST_F(Demo, ScreenshotForReview) {
     form->pmList.Popup(at, form->Handle());
     EXPECT_TRUE(saved);
 }
+
+// Made at the system's dpi and then moved to monitors of 144, 192 and 96 dpi, the form lays out
+// exactly as the same form made on each: the frame, the client area, and every control's bounds,
+// font, item height and pictures (the designed bounds are scaled from 96 dpi each time, never from
+// the last dpi, so nothing drifts).
+TEST_F(Demo, ADpiChangeLaysTheFormOutAsTheFormMadeAtThatDpi) {
+    const POINT corner{form->Left(), form->Top()};
+    for (int dpi : {144, 192, 96}) {
+        std::unique_ptr<DemoForm> made;
+        {
+            ScopedMonitorDpi monitors(dpi);
+            made = CreateForm<DemoForm>();
+        }
+        made->Show(); // as the form under test: a tool bar sizes its buttons once shown
+        PumpPosted();
+        SendDpiChange(form->Handle(), dpi, corner, SIZE{made->Width(), made->Height()});
+        EXPECT_EQ(form->Dpi(), dpi);
+        EXPECT_EQ(LayoutOf(form->Handle()), LayoutOf(made->Handle())) << "at " << dpi << " dpi";
+        EXPECT_EQ(form->Left(), corner.x); // the suggested place taken
+        EXPECT_EQ(form->Top(), corner.y);
+        EXPECT_EQ(form->mmMain.Dpi(), dpi);
+    }
+}
+
+// A placement saved on a monitor of another dpi comes back there as saved: the form takes that
+// monitor's dpi before it moves, so the stored pixels are its bounds and it lays out as the form
+// made there.
+TEST_F(Demo, APlacementOnAMonitorOfAnotherDpiKeepsItsPixelsAndTakesThatDpi) {
+    const PlacementRect saved{40, 30, 900, 700};
+    std::unique_ptr<DemoForm> made;
+    {
+        ScopedMonitorDpi monitors(144);
+        made = CreateForm<DemoForm>();
+        made->SetBounds(saved);
+        form->SetBounds(saved);
+    }
+    made->Show();
+    PumpPosted();
+    EXPECT_EQ(form->Dpi(), 144);
+    EXPECT_EQ(form->BoundsRect(), (Rect{saved.left, saved.top, saved.left + saved.width, saved.top + saved.height}));
+    EXPECT_EQ(LayoutOf(form->Handle()), LayoutOf(made->Handle()));
+}
+
+// On screen too: moved to a monitor of 144 dpi, the form shows what the form made there shows,
+// pixel for pixel (no control keeps a font, a size or a picture painted for the old dpi). Both
+// pictures stay in the build folder: demo-dpi-changed-144.bmp and demo-dpi-made-144.bmp.
+TEST_F(Demo, ADpiChangeShowsWhatTheFormMadeAtThatDpiShows) {
+    std::unique_ptr<DemoForm> made;
+    {
+        ScopedMonitorDpi monitors(144);
+        made = CreateForm<DemoForm>();
+    }
+    const POINT corner{0, 0};
+    SetWindowPos(made->Handle(), nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendDpiChange(form->Handle(), 144, corner, SIZE{made->Width(), made->Height()});
+    // One at a time on the same place, each with the focus on the same control (no caret).
+    auto capture = [](DemoForm& shown, DemoForm& hidden, const wchar_t* name) {
+        hidden.Hide();
+        shown.Show();
+        shown.chkOption.SetFocus();
+        EXPECT_TRUE(PumpUntilSteady(shown.Handle()));
+        ScreenPixels shot = CaptureClient(shown.Handle());
+        shot.SaveBmp(BuildFolder() + L"\\demo-dpi-" + name + L"-144.bmp");
+        return shot;
+    };
+    const ScreenPixels changed = capture(*form, *made, L"changed");
+    const ScreenPixels expected = capture(*made, *form, L"made");
+    ASSERT_EQ(changed.Width(), expected.Width());
+    ASSERT_EQ(changed.Height(), expected.Height());
+    int differing = 0;
+    for (int y = 0; y < changed.Height(); ++y)
+        for (int x = 0; x < changed.Width(); ++x) differing += changed.At(x, y) != expected.At(x, y);
+    EXPECT_EQ(differing, 0);
+}

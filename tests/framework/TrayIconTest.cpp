@@ -4,6 +4,7 @@
 #include "framework/Messages_win.h"
 #include "framework/Tooltip_win.h"
 #include "framework/TrayIcon_win.h"
+#include "support/KxLibWindows_win.h"
 
 #include <gtest/gtest.h>
 
@@ -94,3 +95,27 @@ TEST(TrackingTooltip, ShowsAtAPoint_OnlyAgainForANewText_AndStaysOnTheMonitor) {
     EXPECT_TRUE(tip.Text().empty());
     EXPECT_FALSE(IsWindowVisible(tip.Handle()));
 }
+
+// A hint shown on a monitor of 144 or 192 dpi has its text in a font for that dpi: the tip grows
+// with it, and is as it was at the system's dpi again on such a monitor.
+TEST(TrackingTooltip, TakesTheDpiOfTheMonitorItShowsOn) {
+    EnsureApp();
+    TrackingTooltip tip;
+    auto heightAt = [&](int dpi, const wchar_t* text) {
+        ScopedMonitorDpi monitors(dpi);
+        tip.Show(text, Point{100, 100});
+        PumpUntil([&] { return IsWindowVisible(tip.Handle()) != FALSE; });
+        EXPECT_EQ(tip.Dpi(), dpi);
+        RECT r{};
+        GetWindowRect(tip.Handle(), &r);
+        return r.bottom - r.top;
+    };
+    const int system = heightAt(ScreenDpi(), L"Add a timer");
+    const int at144 = heightAt(144, L"Edit the timer");
+    const int at192 = heightAt(192, L"Delete the timer");
+    EXPECT_GT(std::max(at144, at192), system);
+    EXPECT_GT(at192, at144);
+    EXPECT_EQ(heightAt(ScreenDpi(), L"Add a timer"), system);
+    tip.Hide();
+}
+

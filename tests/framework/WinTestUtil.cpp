@@ -1,6 +1,9 @@
 #include "tests/framework/WinTestUtil.h"
 
 #include "support/AppError.h"
+#include "support/KxLibWindows_win.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -327,6 +330,82 @@ double Contrast(COLORREF a, COLORREF b) {
     double la = lum(a), lb = lum(b);
     if (la < lb) std::swap(la, lb);
     return (la + 0.05) / (lb + 0.05);
+}
+
+std::vector<std::string> LayoutOf(HWND window) {
+    std::vector<std::string> lines;
+    char line[320];
+    RECT w{}, c{};
+    GetWindowRect(window, &w);
+    GetClientRect(window, &c);
+    std::snprintf(line, sizeof(line), "dpi %d window %ldx%ld client %ldx%ld", WindowDpi(window), w.right - w.left,
+                  w.bottom - w.top, c.right, c.bottom);
+    lines.push_back(line);
+    struct Walk {
+        HWND window;
+        std::vector<std::string>* lines;
+    } walk{window, &lines};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            auto& walk = *reinterpret_cast<Walk*>(lp);
+            wchar_t cls[64] = {};
+            GetClassNameW(child, cls, 64);
+            std::string name;
+            for (const wchar_t* p = cls; *p; ++p) name += static_cast<char>(*p < 128 ? *p : '?');
+            const RECT r = ChildRect(child, walk.window);
+            int fontHeight = 0;
+            if (auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0))) {
+                LOGFONTW lf{};
+                if (GetObjectW(font, sizeof(lf), &lf)) fontHeight = static_cast<int>(lf.lfHeight);
+            }
+            std::string extra;
+            auto pictureSize = [](HIMAGELIST list) {
+                int x = 0, y = 0;
+                if (list) ImageList_GetIconSize(list, &x, &y);
+                return std::to_string(x) + "x" + std::to_string(y);
+            };
+            if (name == "ListBox") {
+                extra = " item " + std::to_string(SendMessageW(child, LB_GETITEMHEIGHT, 0, 0));
+            } else if (name == "ToolbarWindow32") {
+                const LRESULT buttons = SendMessageW(child, TB_GETBUTTONSIZE, 0, 0);
+                extra = " pictures " +
+                        pictureSize(reinterpret_cast<HIMAGELIST>(SendMessageW(child, TB_GETIMAGELIST, 0, 0))) +
+                        " button height " + std::to_string(HIWORD(buttons));
+                // Each button's width: whether it shows its caption, and how wide it is.
+                const auto count = static_cast<int>(SendMessageW(child, TB_BUTTONCOUNT, 0, 0));
+                for (int i = 0; i < count; ++i) {
+                    RECT b{};
+                    SendMessageW(child, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+                    extra += (i ? "," : " widths ") + std::to_string(b.right - b.left);
+                }
+            } else if (name == "Button") {
+                BUTTON_IMAGELIST bil{};
+                if (SendMessageW(child, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil)) && bil.himl)
+                    extra = " picture " + pictureSize(bil.himl);
+            }
+            char line[320];
+            std::snprintf(line, sizeof(line), "%s [%ld,%ld,%ld,%ld]%s font %d%s", name.c_str(), r.left, r.top, r.right,
+                          r.bottom, (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) ? "" : " hidden", fontHeight,
+                          extra.c_str());
+            walk.lines->push_back(line);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return lines;
+}
+
+ScopedMonitorDpi::ScopedMonitorDpi(int dpi) {
+    SetMonitorDpiForTesting(dpi);
+}
+
+ScopedMonitorDpi::~ScopedMonitorDpi() {
+    SetMonitorDpiForTesting(0);
+}
+
+void SendDpiChange(HWND window, int dpi, POINT topLeft, SIZE size) {
+    RECT suggested{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
 } // namespace fwtest

@@ -82,6 +82,26 @@ bool PumpUntilSteady(HWND hwnd, unsigned timeoutMs = 10000);
 // A child's rectangle in its form's client coordinates.
 RECT ChildRect(HWND child, HWND form);
 
+// The layout numbers of a window, one line each, to compare two windows with: its dpi (the one the
+// program asks, WindowDpi), the sizes of its frame and client area, then for every child window in
+// creation order its class, rectangle in the window's client coordinates, visibility, font height
+// and what its kind has of its own: the item height of a list box, the picture size, button height
+// (what the bar's height follows) and each button's width of a tool bar, the picture size of a push
+// button.
+std::vector<std::string> LayoutOf(HWND window);
+// Every monitor reports this dpi while the object lives, so windows made meanwhile are made at it
+// (Wine gives every monitor the X server's dpi and never sends WM_DPICHANGED).
+class ScopedMonitorDpi {
+public:
+    explicit ScopedMonitorDpi(int dpi);
+    ~ScopedMonitorDpi();
+    ScopedMonitorDpi(const ScopedMonitorDpi&) = delete;
+    ScopedMonitorDpi& operator=(const ScopedMonitorDpi&) = delete;
+};
+// Sends WM_DPICHANGED as the window system does, the window's new bounds being its top-left corner
+// and size.
+void SendDpiChange(HWND window, int dpi, POINT topLeft, SIZE size);
+
 // The rig's taskbar (Wine's, at the bottom of the virtual desktop; shown while some program has a
 // tray icon) and its visible buttons: the window each stands for (null for the start button) and
 // its rectangle in the taskbar's client coordinates.

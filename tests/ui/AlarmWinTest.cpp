@@ -143,6 +143,34 @@ TTimerRecord Countdown(int32_t seconds, const std::wstring& label = L"Tea") {
     return r;
 }
 
+// Open for a timer at the system's dpi and moved to monitors of 144, 192 and 96 dpi, the dialog lays
+// out as the dialog opened on each: its size, every control's bounds and font, the sound row fitted
+// to its captions, the volume row and the buttons' pictures.
+TEST_F(AlarmDialog, ADpiChangeLaysTheDialogOutAsTheDialogMadeAtThatDpi) {
+    TTimerRecord record = Countdown(90);
+    record.VolumeOn = true;
+    for (int dpi : {144, 192, 96}) {
+        std::vector<std::string> expected;
+        SIZE size{};
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            auto made = fw::CreateForm<TAlarmForm>(services);
+            fw::Timer::After(30, [&] {
+                expected = fwtest::LayoutOf(made->Handle());
+                size = SIZE{made->Width(), made->Height()};
+                made->btnCancel.Click();
+            });
+            made->Execute(record);
+        }
+        std::vector<std::string> changed;
+        Run(record, [&] {
+            fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, size);
+            changed = fwtest::LayoutOf(form->Handle());
+        });
+        EXPECT_EQ(changed, expected) << dpi << " dpi";
+    }
+}
+
 TEST_F(AlarmDialog, EnteredLengthsAreStoredAndComeBackSplit) {
     struct Case {
         const wchar_t *h, *m, *s;

@@ -271,8 +271,9 @@ void CheckPopup(HWND owner, fw::Menu& menu, fw::MenuItem& parent, const std::wst
     openMenu = nullptr;
     fwtest::PumpPosted();
     auto* painter = dynamic_cast<fw::ThemedMenuPainter*>(menu.Painter());
-    const int column = painter ? painter->PictureColumn(menu.Images())
-                               : std::max(menu.Images() ? menu.Images()->Size() : 0, GetSystemMetrics(SM_CXMENUCHECK)) + Px(8);
+    const int column =
+        painter ? painter->PictureColumn(menu.Images(), menu.Dpi())
+                : std::max(menu.Images() ? menu.Images()->Size() : 0, GetSystemMetrics(SM_CXMENUCHECK)) + Px(8);
     HFONT normal = MenuFont(false), bold = MenuFont(true);
     size_t position = 0;
     for (int i = 0; i < parent.Count(); ++i) {

@@ -6,6 +6,7 @@
 #include "core/TimerRecord.h"
 #include "framework/TrayIcon_win.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/framework/WinTestUtil.h"
 
@@ -567,6 +568,36 @@ int FontHeight(const fw::Label& label) {
     LOGFONTW lf{};
     GetObjectW(label.FontHandle(), sizeof(lf), &lf);
     return lf.lfHeight;
+}
+
+// A window made at the system's dpi and moved to monitors of 144, 192 and 96 dpi lays out as the
+// window made on each at the same place and size: the labels' bounds and fitted fonts, the grip,
+// and the buttons with the play pictures of that scale. Its stored descriptor keeps its pixels.
+TEST_F(Floating, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
+    InstallDigitFont();
+    const Box box{100, 100, 300, 120};
+    program.list.Add(Line(Placed(L"AAAAAAAA1", box)));
+    program.RebuildFloatingWindows();
+    TFloatingForm& w = Window(0);
+    w.ShowMoment(NowWithMilliseconds().AddSeconds(4 * 86400 + 5 * 3600 + 600));
+    for (int dpi : {144, 192, 96}) {
+        FakeProgram other;
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            other.list.Add(Line(Placed(L"AAAAAAAA1", box)));
+            other.RebuildFloatingWindows();
+        }
+        ASSERT_EQ(other.windows.Count(), 1u);
+        TFloatingForm& made = other.windows.At(0);
+        made.ShowMoment(NowWithMilliseconds().AddSeconds(4 * 86400 + 5 * 3600 + 600));
+        ASSERT_EQ(made.Dpi(), dpi);
+        fwtest::SendDpiChange(w.Handle(), dpi, {box.left, box.top}, {box.width, box.height});
+        EXPECT_EQ(fwtest::LayoutOf(w.Handle()), fwtest::LayoutOf(made.Handle())) << dpi << " dpi";
+        EXPECT_EQ(w.btnStart.Images()->Size(), made.btnStart.Images()->Size()) << dpi << " dpi";
+        EXPECT_EQ(w.imgGrip.Width(), ScaleValueAt(16, dpi));
+        w.SaveWindowState();
+        EXPECT_EQ(DescriptorOf(program.list, 0), Placed(L"AAAAAAAA1", box));
+    }
 }
 
 // A date 150 or 1000 years away shows three or four digits under YEAR: on screen every glyph lies

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -83,6 +84,40 @@ private:
     HWND ok_ = nullptr, cancel_ = nullptr;
     HHOOK hook_ = nullptr;
 };
+
+// Shown at the system's dpi and moved to monitors of 144, 192 and 96 dpi, an informing box and a
+// question lay out as the box shown on each: its size, the text, the buttons where showing put
+// them, the icon at its size.
+TEST_F(KxMessageBox, ADpiChangeLaysTheBoxOutAsTheBoxShownAtThatDpi) {
+    const int dpis[] = {144, 192, 96};
+    for (bool question : {false, true}) {
+        SCOPED_TRACE(question ? "question" : "informing box");
+        auto show = [question] {
+            auto box = fw::CreateForm<TKxMessageForm>();
+            box->ShowMessageBox(L"The settings file cannot be written.", question, L"", MB_ICONHAND, IDI_HAND, nullptr);
+        };
+        std::map<int, std::vector<std::string>> expected, changed;
+        std::map<int, SIZE> sizes;
+        for (int dpi : dpis) {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            WhenShown([&](TKxMessageForm& box) {
+                expected[dpi] = fwtest::LayoutOf(box.Handle());
+                sizes[dpi] = SIZE{box.Width(), box.Height()};
+                box.SetModalResult(fw::ModalResult::Ok);
+            });
+            show();
+        }
+        WhenShown([&](TKxMessageForm& box) {
+            for (int dpi : dpis) {
+                fwtest::SendDpiChange(box.Handle(), dpi, {box.Left(), box.Top()}, sizes[dpi]);
+                changed[dpi] = fwtest::LayoutOf(box.Handle());
+            }
+            box.SetModalResult(fw::ModalResult::Ok);
+        });
+        show();
+        for (int dpi : dpis) EXPECT_EQ(changed[dpi], expected[dpi]) << dpi << " dpi";
+    }
+}
 
 TEST_F(KxMessageBox, LeftAloneAnInformingBoxAnswersOkAndAQuestionCancel) {
     TKxMessageForm::Hooks().seconds = 3;

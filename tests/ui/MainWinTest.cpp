@@ -7,6 +7,7 @@
 #include "support/KxLanguages.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "tests/framework/WinTestUtil.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -121,6 +123,32 @@ TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
     }
 }
 
+// Made at the system's dpi and moved to monitors of 144, 192 and 96 dpi, the window lays out as the
+// window made on each: the tool bar (pictures, buttons, which show their captions), the list (its
+// item height and columns), the frame, the menus' pictures and the tray icon's size.
+TEST_F(MainWindow, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->LayoutToolBar(); // the captions' thresholds, as the theme's start-up sets them
+    for (int dpi : {144, 192, 96}) {
+        std::unique_ptr<TMainForm> made;
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            made = fw::CreateForm<TMainForm>(program);
+            made->LayoutToolBar();
+        }
+        fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, {made->Width(), made->Height()});
+        EXPECT_EQ(fwtest::LayoutOf(form->Handle()), fwtest::LayoutOf(made->Handle())) << dpi << " dpi";
+        EXPECT_EQ(form->ListLayout(), made->ListLayout()) << dpi << " dpi";
+        EXPECT_EQ(form->ListLayout().dpi, dpi);
+        EXPECT_EQ(form->T3, made->T3) << dpi << " dpi";
+        for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->mmMain, &form->pmMain, &form->pmTray}) {
+            ASSERT_NE(menu->Images(), nullptr);
+            EXPECT_EQ(menu->Images()->Size(), MainPictureSize(ScaleFactorAt(dpi))) << dpi << " dpi";
+        }
+        EXPECT_EQ(form->mmMain.Dpi(), dpi);
+    }
+}
+
 TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
     auto form = fw::CreateForm<TMainForm>(program);
     form->ActionFor(MainCommand::Autostart).SetChecked(true);
@@ -132,6 +160,115 @@ TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
     form->ActionFor(MainCommand::Autostart).Execute();
     EXPECT_EQ(program.toggles, 1);
     EXPECT_TRUE(form->ActionFor(MainCommand::Autostart).Checked());
+}
+
+// On screen too: moved to a monitor of 120 dpi (the largest the rig's screen holds the window at),
+// the window with a list of timers shows what the window made there shows, pixel for pixel: no
+// item painted at the old size, no picture of the old scale. Both pictures stay in the build
+// folder: main-dpi-changed-120.bmp and main-dpi-made-120.bmp.
+TEST_F(MainWindow, ADpiChangeShowsWhatTheWindowMadeAtThatDpiShows) {
+    TTimerRecord tea;
+    tea.Label = L"Tea";
+    tea.Enabled = true;
+    tea.CountdownSeconds = 600;
+    tea.RemainingSeconds = 300;
+    tea.AlarmTime = DateTime().AddSeconds(300);
+    program.list.Add(FormatTimerLine(tea));
+    tea.Label = L"Two\r\nlines";
+    tea.Enabled = false;
+    program.list.Add(FormatTimerLine(tea));
+    auto form = fw::CreateForm<TMainForm>(program);
+    std::unique_ptr<TMainForm> made;
+    {
+        fwtest::ScopedMonitorDpi monitors(120);
+        made = fw::CreateForm<TMainForm>(program);
+    }
+    for (TMainForm* f : {form.get(), made.get()}) {
+        f->AttachList();
+        f->lbAlarmView.SetCount(program.list.Count());
+        f->LayoutToolBar();
+        SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    fwtest::SendDpiChange(form->Handle(), 120, {0, 0}, {made->Width(), made->Height()});
+    // The cursor away from the window: no item is hot.
+    ASSERT_TRUE(fwtest::SettleCursor(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2));
+    auto capture = [](TMainForm& shown, TMainForm& hidden, const wchar_t* name) {
+        hidden.Hide();
+        shown.Show();
+        EXPECT_TRUE(fwtest::PumpUntilSteady(shown.Handle()));
+        fwtest::ScreenPixels shot = fwtest::CaptureClient(shown.Handle());
+        shot.SaveBmp(BuildFolder() + L"\\main-dpi-" + name + L"-120.bmp");
+        return shot;
+    };
+    const fwtest::ScreenPixels changed = capture(*form, *made, L"changed");
+    const fwtest::ScreenPixels expected = capture(*made, *form, L"made");
+    ASSERT_EQ(changed.Width(), expected.Width());
+    ASSERT_EQ(changed.Height(), expected.Height());
+    int differing = 0;
+    for (int y = 0; y < changed.Height(); ++y)
+        for (int x = 0; x < changed.Width(); ++x) differing += changed.At(x, y) != expected.At(x, y);
+    EXPECT_EQ(differing, 0);
+    made->Hide();
+}
+
+namespace {
+// The rectangles of the items of the open menu, read while it shows; then the menu closes.
+struct OpenMenu {
+    HWND owner;
+    HMENU menu;
+    std::vector<RECT> items;
+};
+OpenMenu* openMenu = nullptr;
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    for (int i = 0, n = GetMenuItemCount(openMenu->menu); i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemRect(openMenu->owner, openMenu->menu, static_cast<UINT>(i), &r)) openMenu->items.push_back(r);
+    }
+    EndMenu();
+}
+} // namespace
+
+// The program's manifest (this test embeds it) asks for each monitor's dpi: per-monitor v2, with
+// per-monitor awareness where Windows 10 before 1703 does not know v2 and, before Windows 10, the
+// older setting's per-monitor (8.1) or system awareness. Read as text: Wine reports per-monitor
+// awareness whatever a manifest says.
+TEST(ProgramManifest, DeclaresPerMonitorV2WithTheOlderFallbacks) {
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_NE(resource, nullptr);
+    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
+    const std::string manifest(data, SizeofResource(nullptr, resource));
+    EXPECT_NE(manifest.find(R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">)"
+                            R"(PerMonitorV2, PerMonitor</dpiAwareness>)"),
+              std::string::npos);
+    EXPECT_NE(
+        manifest.find(R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)"),
+        std::string::npos);
+}
+
+// The context menu opened on a monitor of another dpi than the window's is measured there and
+// shows the pictures of that scale; the window's menu bar keeps the window's dpi.
+TEST_F(MainWindow, AMenuOpenedOnAMonitorOfAnotherDpiTakesThatDpiAndItsPictures) {
+    auto form = fw::CreateForm<TMainForm>(program);
+    std::map<int, int> tallest;
+    for (int dpi : {144, 96}) {
+        fwtest::ScopedMonitorDpi monitors(dpi);
+        OpenMenu open{form->Handle(), form->pmMain.Handle(), {}};
+        openMenu = &open;
+        SetTimer(nullptr, 0, 150, ReadOpenMenu);
+        form->pmMain.Popup({100, 100}, form->Handle());
+        openMenu = nullptr;
+        EXPECT_EQ(form->pmMain.Dpi(), dpi);
+        ASSERT_NE(form->pmMain.Images(), nullptr);
+        const int pictures = form->pmMain.Images()->Size();
+        EXPECT_EQ(pictures, MainPictureSize(ScaleFactorAt(dpi)));
+        ASSERT_FALSE(open.items.empty());
+        for (const RECT& r : open.items) tallest[dpi] = std::max<int>(tallest[dpi], r.bottom - r.top);
+        EXPECT_GE(tallest[dpi], pictures + ScaleValueAt(4, dpi)) << dpi << " dpi";
+    }
+    EXPECT_GT(tallest[144], tallest[96]);
+    EXPECT_EQ(form->mmMain.Dpi(), ScreenDpi());
 }
 
 TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) {

@@ -133,6 +133,54 @@ TEST_F(WakeupForm, ShowsTheAlarmInFrontInTheStepsOrderAndOkEndsIt) {
     EXPECT_TRUE(TakeLog().empty());
 }
 
+// Showing an alarm at the system's dpi and moved to monitors of 144, 192 and 96 dpi, the window
+// lays out as the window showing it on each: its height for the alarm, the labels and the button
+// row with their fonts.
+TEST_F(WakeupForm, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
+    const std::wstring line = FormatTimerLine(AlarmTimer(L"Tea is ready"));
+    form->ShowAlarm(line);
+    for (int dpi : {144, 192, 96}) {
+        std::unique_ptr<TWakeupForm> made;
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            made = fw::CreateForm<TWakeupForm>();
+        }
+        made->Hooks = form->Hooks;
+        made->ShowAlarm(line);
+        fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, {made->Width(), made->Height()});
+        EXPECT_EQ(fwtest::LayoutOf(form->Handle()), fwtest::LayoutOf(made->Handle())) << dpi << " dpi";
+        made->KxAlert.CloseAll(false);
+    }
+}
+
+// The pop-up alert moved to a monitor of another dpi takes the main list's picture of that scale,
+// its fonts and the size it has when shown there.
+TEST_F(WakeupForm, APopUpAlertFollowsADpiChangeWithItsPictureAndSize) {
+    TTimerRecord timer = AlarmTimer(L"Pop up");
+    timer.ShowMessage = false;
+    form->ShowAlarm(FormatTimerLine(timer));
+    ASSERT_EQ(form->KxAlert.Alerts().size(), 1u);
+    fw::AlertWindow& alert = *form->KxAlert.Alerts()[0];
+    for (auto [dpi, pictureSize] : {std::pair{144, 24}, {192, 32}, {96, 16}}) {
+        SIZE size{};
+        {
+            fwtest::ScopedMonitorDpi monitors(dpi);
+            auto made = fw::CreateForm<TWakeupForm>();
+            made->Hooks = form->Hooks;
+            made->ShowAlarm(FormatTimerLine(timer));
+            ASSERT_EQ(made->KxAlert.Alerts().size(), 1u);
+            size = SIZE{made->KxAlert.Alerts()[0]->Width(), made->KxAlert.Alerts()[0]->Height()};
+            made->KxAlert.CloseAll(false);
+        }
+        fwtest::SendDpiChange(alert.Handle(), dpi, {alert.Left(), alert.Top()}, size);
+        EXPECT_EQ(alert.Dpi(), dpi);
+        ASSERT_NE(alert.Images(), nullptr);
+        EXPECT_EQ(alert.Images()->Size(), pictureSize) << dpi << " dpi";
+        EXPECT_EQ(alert.Width(), size.cx) << dpi << " dpi";
+        EXPECT_EQ(alert.Height(), size.cy) << dpi << " dpi";
+    }
+}
+
 TEST_F(WakeupForm, ButtonRowWithAndWithoutSnoozeAndWhatEscDoes) {
     for (bool snooze : {true, false}) {
         SCOPED_TRACE(snooze ? "Snooze" : "no Snooze");
@@ -448,7 +496,12 @@ protected:
     std::unique_ptr<TWakeupForm> form;
 };
 
+// At 120, 144 and 192 dpi too, in rigs of those dpis (ui_wakeup_*dpi); the pictures stay in the
+// build folder as wakeup-<look>-<dpi>.bmp.
 TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
+    }
     std::optional<fwtest::HighContrastScheme> scheme;
     if (GetParam().highContrast) scheme.emplace();
     Themes().Startup(StoreOptions());
@@ -463,7 +516,9 @@ TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
     HWND h = form->Handle();
     fwtest::ScreenPixels client = fwtest::CaptureClient(h);
     ASSERT_GT(client.Width(), 0);
-    client.SaveBmp(BuildFolder() + L"\\wakeup-" + std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) + L".bmp");
+    client.SaveBmp(BuildFolder() + L"\\wakeup-" +
+                   std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)) + L"-" +
+                   std::to_wstring(GetDpiForSystem()) + L".bmp");
 
     RECT overdue = fwtest::ChildRect(form->lblOverdue.Handle(), h);
     EXPECT_EQ(client.Dominant(RECT{0, 0, client.Width(), overdue.top}), ground);
@@ -475,6 +530,17 @@ TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
         RECT r = fwtest::ChildRect(label->Handle(), h);
         EXPECT_EQ(client.Dominant(r), ground);
         EXPECT_GE(fwtest::Contrast(client.Ink(r, ground), ground), 4.5) << Narrow(label->Caption());
+    }
+    for (fw::Label* label : {&form->lblOverdue, &form->lblTime, &form->lblInfo}) {
+        RECT r = fwtest::ChildRect(label->Handle(), h);
+        // Inside its label: no ink on the label's outermost pixels, where a clipped text would run.
+        const int w = r.right - r.left, hgt = r.bottom - r.top;
+        EXPECT_EQ(client.Count(RECT{r.left, r.top, r.right, r.top + 1}, ground) +
+                      client.Count(RECT{r.left, r.bottom - 1, r.right, r.bottom}, ground) +
+                      client.Count(RECT{r.left, r.top, r.left + 1, r.bottom}, ground) +
+                      client.Count(RECT{r.right - 1, r.top, r.right, r.bottom}, ground),
+                  2 * w + 2 * hgt)
+            << Narrow(label->Caption());
     }
     for (fw::Button* button : {&form->btnSnooze, &form->btnOK}) {
         RECT r = fwtest::ChildRect(button->Handle(), h);
