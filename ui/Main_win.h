@@ -166,6 +166,8 @@ public:
     fw::PopupMenu& TrayMenu() { return pmTray; }
     // The client width from which every tool bar button shows its text.
     int ToolBarFullTextWidth() const { return T3; }
+    // The list's columns and item height at the window's dpi.
+    const quorvant::TimerListLayout& ListLayout() const { return layout_; }
 
 protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -192,8 +194,6 @@ private:
     fw::ToolButton *tbAdd = nullptr, *tbEdit = nullptr;
     // The width from which the sibling product's button shows its text.
     int T3 = 500;
-    // The list's columns and item height at the window's dpi.
-    const quorvant::TimerListLayout& ListLayout() const { return layout_; }
 
     static fw::FormOptions Options();
     fw::MenuItem *miCancelSnoozeSep = nullptr, *pmitOpen = nullptr;

@@ -140,12 +140,12 @@ TEST_F(MainWindow, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
         EXPECT_EQ(fwtest::LayoutOf(form->Handle()), fwtest::LayoutOf(made->Handle())) << dpi << " dpi";
         EXPECT_EQ(form->ListLayout(), made->ListLayout()) << dpi << " dpi";
         EXPECT_EQ(form->ListLayout().dpi, dpi);
-        EXPECT_EQ(form->T3, made->T3) << dpi << " dpi";
-        for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->mmMain, &form->pmMain, &form->pmTray}) {
+        EXPECT_EQ(form->ToolBarFullTextWidth(), made->ToolBarFullTextWidth()) << dpi << " dpi";
+        for (fw::Menu* menu : std::initializer_list<fw::Menu*>{&form->MainMenuBar(), &form->ListMenu(), &form->TrayMenu()}) {
             ASSERT_NE(menu->Images(), nullptr);
             EXPECT_EQ(menu->Images()->Size(), MainPictureSize(ScaleFactorAt(dpi))) << dpi << " dpi";
         }
-        EXPECT_EQ(form->mmMain.Dpi(), dpi);
+        EXPECT_EQ(form->MainMenuBar().Dpi(), dpi);
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(MainWindow, ADpiChangeShowsWhatTheWindowMadeAtThatDpiShows) {
     }
     for (TMainForm* f : {form.get(), made.get()}) {
         f->AttachList();
-        f->lbAlarmView.SetCount(program.list.Count());
+        f->TimerListBox().SetCount(program.list.Count());
         f->LayoutToolBar();
         SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -254,21 +254,21 @@ TEST_F(MainWindow, AMenuOpenedOnAMonitorOfAnotherDpiTakesThatDpiAndItsPictures) 
     std::map<int, int> tallest;
     for (int dpi : {144, 96}) {
         fwtest::ScopedMonitorDpi monitors(dpi);
-        OpenMenu open{form->Handle(), form->pmMain.Handle(), {}};
+        OpenMenu open{form->Handle(), form->ListMenu().Handle(), {}};
         openMenu = &open;
         SetTimer(nullptr, 0, 150, ReadOpenMenu);
-        form->pmMain.Popup({100, 100}, form->Handle());
+        form->ListMenu().Popup({100, 100}, form->Handle());
         openMenu = nullptr;
-        EXPECT_EQ(form->pmMain.Dpi(), dpi);
-        ASSERT_NE(form->pmMain.Images(), nullptr);
-        const int pictures = form->pmMain.Images()->Size();
+        EXPECT_EQ(form->ListMenu().Dpi(), dpi);
+        ASSERT_NE(form->ListMenu().Images(), nullptr);
+        const int pictures = form->ListMenu().Images()->Size();
         EXPECT_EQ(pictures, MainPictureSize(ScaleFactorAt(dpi)));
         ASSERT_FALSE(open.items.empty());
         for (const RECT& r : open.items) tallest[dpi] = std::max<int>(tallest[dpi], r.bottom - r.top);
         EXPECT_GE(tallest[dpi], pictures + ScaleValueAt(4, dpi)) << dpi << " dpi";
     }
     EXPECT_GT(tallest[144], tallest[96]);
-    EXPECT_EQ(form->mmMain.Dpi(), ScreenDpi());
+    EXPECT_EQ(form->MainMenuBar().Dpi(), ScreenDpi());
 }
 
 TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) {
