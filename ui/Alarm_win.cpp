@@ -8,6 +8,7 @@
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
+#include "ui/Themes.h"
 #include "support/KxLib_win.h"
 #include "ui/Pictures_win.h"
 #include "ui/SoundList_win.h"
@@ -220,8 +221,7 @@ void TAlarmForm::FitSoundRow() {
 }
 
 void TAlarmForm::RefreshPictures() {
-    double factor = ScaleFactor();
-    int size = factor <= 1.25 ? 16 : factor <= 1.5 ? 24 : 32;
+    const int size = MainPictureSize(ScaleFactor());
     if (!pictures_ || pictures_->Size() != size) {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
         const ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);

@@ -1,6 +1,7 @@
 #include "ui/Themes.h"
 
 #include "settings/ProgramOptions.h"
+#include "ui/PictureStrip.h"
 
 namespace {
 
@@ -94,9 +95,7 @@ bool IsLightTheme() {
 }
 
 int MainPictureSize(double scaleFactor) {
-    if (scaleFactor > 1.5) return 32;
-    if (scaleFactor <= 1.0) return 16;
-    return 24;
+    return quorvant::PictureSizeFor(16, scaleFactor);
 }
 
 void ThemeController::Attach(ThemeHost* host, ThemeSystem* system) {

@@ -37,7 +37,8 @@ bool IsLightTheme();
 // The painter the three menus (and the floating windows' menus) take.
 enum class MenuPainterChoice { None, Main, Dark }; // None: plain system menus
 
-// The main picture list for a scale factor: 32 above 1.5, 16 at 1 or less, else 24.
+// The size of the main picture list for a scale factor: its 16 pixels at the nearest rendered
+// scale (PictureSizeFor).
 int MainPictureSize(double scaleFactor);
 
 // What the theme asks Windows.
@@ -80,8 +81,8 @@ public:
     // Hides actChangeTheme and tbSepr2, draws every floating window's menu without painter and
     // the tool bar without gradient.
     virtual void EnterHighContrastMode() {}
-    // The main picture list (16, 24 or 32) for the actions, tool bar, menus and the notification
-    // window's pop-up.
+    // The main picture list (MainPictureSize) for the actions, tool bar, menus and the
+    // notification window's pop-up.
     virtual void SetMainPictures(int /*size*/) {}
     virtual void RefreshTrayIcon() {}
     virtual void SetToolBarBorderWidth(int /*pixels*/) {}

@@ -34,7 +34,8 @@ struct TimerListLayout {
 
 // Bold point size of the time column: 10 in single-line mode, 14 otherwise.
 int TimeColumnFontSize(bool singleLine);
-// 16, 24, 32 or 48 by the screen's scale factor and the mode.
+// The ilChecks size for a scale factor: 24 pixels at 96 dpi, 16 in single-line mode, at the
+// nearest rendered scale (PictureSizeFor).
 int CheckPictureSize(double scaleFactor, bool singleLine);
 TimerListLayout LayoutTimerList(int dpi, bool singleLine, int listWidth, const TimerListTextSizes& text);
 

@@ -6,6 +6,7 @@
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
+#include "ui/Themes.h"
 #include "ui/Pictures_win.h"
 
 #include <climits>
@@ -103,9 +104,9 @@ TWakeupForm::TWakeupForm()
     KxAlert.Options().width = 0;
     KxAlert.OnClose = [this](fw::AlertWindow&) { DismissAlarm(); };
 
-    // The main picture list at the screen's size; the program's icon when the list is not in the
-    // resources.
-    int size = ScaleValue(16) >= 32 ? 32 : ScaleValue(16) >= 24 ? 24 : 16;
+    // The main picture list at the screen's size, as the main window takes it; the program's icon
+    // when the list is not in the resources.
+    const int size = MainPictureSize(ScaleFactor());
     if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
         pictures && pictures->Count() > kAlertPicture) {
         SetAlertPicture(pictures, kAlertPicture);

@@ -1,10 +1,14 @@
 // The picture lists embedded in the program's resources (this test links them the same way).
 #include "ui/Pictures_win.h"
 
+#include "framework/Gdi_win.h"
+#include "ui/PictureStrip.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -25,17 +29,26 @@ bool Painted(const fw::ImageList& list, int index) {
     return false;
 }
 
-TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
+// Every size the program can pick: ilMain and ilChecks at each rendered scale of their sizes at
+// 96 dpi, ilPlay at the four sizes the floating window picks by its buttons' room.
+TEST(Pictures, EveryListLoadsAtEverySizeThatIsPickedWithItsUsedPicturesDrawn) {
+    auto ladder = [](std::initializer_list<int> sizes96) {
+        std::set<int> sizes;
+        for (int size : sizes96)
+            for (int scale : quorvant::kPictureScales) sizes.insert(quorvant::PictureSizeFor(size, scale / 100.0));
+        return sizes;
+    };
     const struct {
         const wchar_t* name;
         int count;
-        std::initializer_list<int> sizes;
+        std::set<int> sizes;
         std::initializer_list<int> drawn; // the pictures the program uses; the others stay clear
     } lists[] = {
-        {L"ilMain", 33, {16, 24, 32}, {0, 1, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 26, 31, 32}},
-        {L"ilChecks", 7, {16, 24, 32, 48}, {0, 1, 2, 3, 4, 5, 6}},
+        {L"ilMain", 33, ladder({16}), {0, 1, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 26, 31, 32}},
+        {L"ilChecks", 7, ladder({16, 24}), {0, 1, 2, 3, 4, 5, 6}},
         {L"ilPlay", 12, {10, 16, 24, 32}, {0, 1, 2, 3, 7, 8, 10, 11}},
     };
+    EXPECT_EQ(lists[0].sizes, (std::set<int>{16, 20, 24, 28, 32, 40, 48}));
     for (const auto& l : lists) {
         for (int size : l.sizes) {
             auto list = quorvant::LoadPictureList(l.name, size);
@@ -54,7 +67,7 @@ TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
 }
 
 TEST(Pictures, UnknownListsAndSizesLoadNothing) {
-    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 48));
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 64));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilChecks", 10));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilNone", 16));
 }
@@ -87,19 +100,37 @@ TEST(Pictures, PicturesPaintInTheirColours) {
     EXPECT_LT(std::abs(int((off >> 8) & 0xFF) - int((off >> 16) & 0xFF)), 40);
 }
 
-TEST(Pictures, TrayIconsLoadAtTheSmallIconSize) {
+// The sizes of an icon's frames, as its group resource lists them (0 there is 256).
+std::set<int> IconFrameSizes(const wchar_t* name) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, name, RT_GROUP_ICON);
+    const auto* bytes = found ? static_cast<const uint8_t*>(LockResource(LoadResource(module, found))) : nullptr;
+    std::set<int> sizes;
+    if (!bytes) return sizes;
+    const int count = bytes[4] | bytes[5] << 8;
+    for (int i = 0; i < count; ++i) sizes.insert(bytes[6 + 14 * i] ? bytes[6 + 14 * i] : 256);
+    return sizes;
+}
+
+TEST(Pictures, IconsHaveAFrameForTheSmallIconAtEveryScaleAndLoadAtIt) {
+    const std::set<int> small{16, 20, 24, 28, 32, 40, 48};
+    std::set<int> program = small;
+    program.insert({64, 256}); // the large icon at 200 %; Windows scales 256 down for the rest
+    EXPECT_EQ(IconFrameSizes(L"MAINICON"), program);
+    EXPECT_EQ(IconFrameSizes(L"ZTRAYSTOP"), small);
     for (const wchar_t* name : {L"MAINICON", L"ZTRAYSTOP"}) {
-        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, 16, 16, 0));
-        ASSERT_TRUE(icon) << name;
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAP bm{};
-        GetObjectW(info.hbmColor, sizeof(bm), &bm);
-        EXPECT_EQ(bm.bmWidth, 16);
-        EXPECT_EQ(bm.bmBitsPixel, 32);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
+        for (int size : small) {
+            fw::Icon icon = fw::LoadIconResource(name, size);
+            ASSERT_TRUE(icon.Get()) << name << size;
+            ICONINFO info{};
+            ASSERT_TRUE(GetIconInfo(icon.Get(), &info));
+            BITMAP bm{};
+            GetObjectW(info.hbmColor, sizeof(bm), &bm);
+            EXPECT_EQ(bm.bmWidth, size) << name;
+            EXPECT_EQ(bm.bmBitsPixel, 32) << name;
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
     }
 }
 

@@ -151,7 +151,7 @@ TEST(ThemeColours, MainPictureListFollowsTheScaleFactor) {
     struct Case {
         double scale;
         int size;
-    } cases[] = {{0.5, 16}, {1.0, 16}, {1.01, 24}, {1.25, 24}, {1.5, 24}, {1.51, 32}, {2.0, 32}};
+    } cases[] = {{0.5, 16}, {1.0, 16}, {1.1, 16}, {1.25, 20}, {1.5, 24}, {1.75, 28}, {2.0, 32}, {3.0, 48}};
     for (const auto& c : cases) EXPECT_EQ(MainPictureSize(c.scale), c.size) << c.scale;
 }
 

@@ -25,9 +25,10 @@ TEST(LayoutTimerList, PicturesMarginsAndColumnsFollowDpiModeAndWidth) {
         int picture, margin, half, timeLeft;
     } cases[] = {
         {96, false, 401, 24, 20, 10, 88},  {96, false, 400, 24, 8, 4, 64},     {96, true, 800, 16, 6, 3, 44},
-        {119, false, 800, 24, 25, 12, 97}, {120, false, 800, 32, 25, 12, 113}, {144, false, 601, 32, 30, 15, 124},
-        {144, false, 600, 32, 12, 6, 88},  {144, true, 800, 24, 9, 4, 65},     {168, false, 900, 48, 35, 17, 165},
-        {168, true, 900, 32, 10, 5, 84},   {0, false, 500, 24, 20, 10, 88}, // unknown dpi: scale 1
+        {108, false, 800, 24, 22, 11, 92}, {119, false, 800, 30, 25, 12, 109}, {120, false, 800, 30, 25, 12, 109},
+        {144, false, 601, 36, 30, 15, 132}, {144, false, 600, 36, 12, 6, 96},  {144, true, 800, 24, 9, 4, 65},
+        {168, false, 900, 42, 35, 17, 153}, {168, true, 900, 28, 10, 5, 76},   {288, true, 900, 48, 18, 9, 132},
+        {0, false, 500, 24, 20, 10, 88}, // unknown dpi: scale 1
     };
     for (const auto& c : cases) {
         const TimerListLayout l = quorvant::LayoutTimerList(c.dpi, c.single, c.width, kText);
