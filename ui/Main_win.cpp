@@ -41,8 +41,9 @@ fw::Shortcut Ctrl(unsigned key) {
     return s;
 }
 
-int SmallIconSize() {
-    return GetSystemMetrics(SM_CXSMICON);
+// The tray icon at the small-icon size of the window's dpi; the icons have a frame for each scale.
+int SmallIconSize(HWND window) {
+    return fw::SmallIconSizeAt(WindowDpi(window));
 }
 
 // A check picture list as one premultiplied strip, drawn with one alpha blend per picture (the
@@ -108,8 +109,8 @@ TMainForm::TMainForm(MainWindowHost& host)
       shpFrame(*this, {.bounds = {3, 34, 628, 504}, .brushClear = true}), shpLine(*this, {.bounds = {0, 30, 634, 1}}),
       lbAlarmView(*this, {.bounds = {4, 35, 626, 502}, .itemHeight = 55, .noData = true, .border = false}),
       host_(host) {
-    mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
-    stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
+    mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize(Handle()));
+    stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize(Handle()));
     SingleLine = host_.Options().SingleLine();
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
@@ -1047,8 +1048,8 @@ void TMainForm::UpdateTray(bool noTimerEnabled, const std::wstring& hint) {
 }
 
 void TMainForm::RefreshTrayIcon() {
-    mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
-    stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
+    mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize(Handle()));
+    stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize(Handle()));
     host_.RefreshTimers();
 }
 
