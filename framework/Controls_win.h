@@ -143,6 +143,7 @@ public:
     void SetImages(const ImageList* images, int index);
     void SetImageIndex(int index) { SetImages(images_, index); }
     int ImageIndex() const { return imageIndex_; }
+    const ImageList* Images() const { return images_; }
 
 protected:
     bool ReflectCommand(HWND, WORD, WORD code, LRESULT& result) override;
