@@ -19,8 +19,9 @@ Icon LoadIconResource(const wchar_t* name, int size) {
     using Fn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
     static const Fn scaleDown = [] {
         HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-        return controls ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(controls, "LoadIconWithScaleDown")))
-                        : nullptr;
+        return controls
+                   ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(controls, "LoadIconWithScaleDown")))
+                   : nullptr;
     }();
     HICON icon = nullptr;
     if (scaleDown && SUCCEEDED(scaleDown(GetModuleHandleW(nullptr), name, size, size, &icon))) return Icon(icon);

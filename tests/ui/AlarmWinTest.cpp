@@ -146,10 +146,9 @@ TEST_F(AlarmDialog, PictureButtonsShowThePicturesOfTheWindowsScale) {
     if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
         ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
     }
-    const struct {
-        int dpi, size;
-    } cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
-    const auto* c = std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
     ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
     for (const fw::Button* b : {&form->btnPlaySound, &form->btnOpenWebsite}) {
         ASSERT_NE(b->Images(), nullptr);

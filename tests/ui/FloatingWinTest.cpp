@@ -309,10 +309,9 @@ TEST_F(Floating, ANewWindowTakesThePlayPicturesOfTheWindowsScale) {
     if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
         ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
     }
-    const struct {
-        int dpi, size;
-    } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
-    const auto* c = std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
     ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
     program.list.Add(Line(L"AAAAAAAA1"));
     program.RebuildFloatingWindows();

@@ -100,8 +100,8 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
 struct ScaleSizes {
     int dpi, main, checks, tray;
 };
-constexpr ScaleSizes kScaleSizes[] = {{96, 16, 24, 16},  {120, 20, 30, 20},  {144, 24, 36, 24},
-                                      {168, 28, 42, 28}, {192, 32, 48, 32}, {240, 40, 60, 40}, {288, 48, 72, 48}};
+constexpr ScaleSizes kScaleSizes[] = {{96, 16, 24, 16},  {120, 20, 30, 20}, {144, 24, 36, 24}, {168, 28, 42, 28},
+                                      {192, 32, 48, 32}, {240, 40, 60, 40}, {288, 48, 72, 48}};
 
 // The sizes for the screen's dpi, which is the one a rig of another dpi was asked for.
 const ScaleSizes* SizesOfTheScreen() {
@@ -117,7 +117,8 @@ const ScaleSizes* SizesOfTheScreen() {
 // Where in an area of the screenshot a picture of the list shows pixel for pixel: its opaque
 // pixels (those it paints alike on black and on white) all in their colour. Nothing when it is
 // nowhere: drawn at another size, stretched or cut.
-std::optional<POINT> FindPicture(const fwtest::ScreenPixels& shot, const RECT& area, const fw::ImageList& list, int index) {
+std::optional<POINT> FindPicture(const fwtest::ScreenPixels& shot, const RECT& area, const fw::ImageList& list,
+                                 int index) {
     const int size = list.Size();
     fw::DibBitmap black(size, size), white(size, size);
     RECT all{0, 0, size, size};

@@ -10,8 +10,11 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Header(int count, int size, int version = 2) {
-    return {'Q', 'V', 'P', 'S', static_cast<uint8_t>(version), 0, static_cast<uint8_t>(count), 0,
-            static_cast<uint8_t>(size), 0, 0, 0};
+    Bytes h{'Q', 'V', 'P', 'S', 0, 0, 0, 0, 0, 0, 0, 0};
+    h[4] = static_cast<uint8_t>(version);
+    h[6] = static_cast<uint8_t>(count);
+    h[8] = static_cast<uint8_t>(size);
+    return h;
 }
 
 Bytes Append(Bytes a, const Bytes& b) {
@@ -66,7 +69,8 @@ TEST(PictureStrip, DecodesEveryKindOfBlockPictureByPicture) {
         ASSERT_EQ(strip->pixels.size(), 18u) << c.what;
         for (size_t i = 0; i < 18; ++i) {
             const uint8_t* p = &pixels[i * 4];
-            EXPECT_EQ(strip->pixels[i], uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
+            EXPECT_EQ(strip->pixels[i],
+                      uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
                 << c.what << " pixel " << i;
         }
         EXPECT_EQ(strip->Picture(1)[0], 0x8000FF00u) << c.what; // half alpha, green
@@ -105,12 +109,13 @@ TEST(PictureStrip, RejectsDamagedData) {
 }
 
 TEST(PictureSize, TheRenderedSizeOfTheNearestScale) {
+    // At each scale its size; between two the nearer, the lower of two as near; outside them the
+    // nearest end.
     const struct {
         int dpi;
         int main, checks; // a list of 16 pixels at 96 dpi (ilMain, ilChecks in single-line mode), of 24
     } cases[] = {
         {96, 16, 24},  {120, 20, 30}, {144, 24, 36}, {168, 28, 42}, {192, 32, 48}, {240, 40, 60}, {288, 48, 72},
-        // between two scales the nearer, the lower of two as near; outside them the nearest end
         {0, 16, 24},   {72, 16, 24},  {107, 16, 24}, {108, 16, 24}, {109, 20, 30}, {132, 20, 30}, {133, 24, 36},
         {216, 32, 48}, {217, 40, 60}, {264, 40, 60}, {265, 48, 72}, {480, 48, 72},
     };

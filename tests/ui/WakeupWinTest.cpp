@@ -339,10 +339,9 @@ TEST_F(WakeupForm, ThePopUpShowsThePicturesOfTheScreensScale) {
     if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
         ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
     }
-    const struct {
-        int dpi, size;
-    } cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
-    const auto* c = std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
     ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
     ASSERT_NE(form->KxAlert.Images(), nullptr);
     EXPECT_EQ(form->KxAlert.Images()->Size(), c->size);
