@@ -9,9 +9,9 @@ SOURCE_FOLDER is resources/pictures: main/, checks/ and play/ hold one SVG per p
 tray icons. Every SVG is rendered by rsvg-convert (Debian's librsvg2-bin) at each size, so no size
 is a scaled copy of another.
 
-A list is rendered at every scale of SCALES of each of its 96-dpi sizes, so a window at any of
-those scales shows its pictures unstretched; ui/PictureStrip.cpp (PictureSizeFor) picks the size
-for a scale from the same ladder.
+ilMain and ilChecks are rendered at every scale of SCALES of each of their 96-dpi sizes, so a
+window at any of those scales shows them unstretched; ui/PictureStrip.cpp (PictureSizeFor) picks
+the size for a scale from the same ladder. ilPlay has the four sizes the floating window picks.
 
 Writes, per picture list and size, "<LIST><SIZE>.qvp": the pictures one after another in one
 strip, packed (see pack_strip; ui/PictureStrip.cpp reads it), "pictures.rc" that embeds them, and
