@@ -7,8 +7,8 @@
 #include "support/AppPaths.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
+#include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
-#include "ui/Themes.h"
 #include "support/KxLib_win.h"
 #include "ui/Pictures_win.h"
 #include "ui/SoundList_win.h"
@@ -221,7 +221,7 @@ void TAlarmForm::FitSoundRow() {
 }
 
 void TAlarmForm::RefreshPictures() {
-    const int size = MainPictureSize(ScaleFactor());
+    const int size = AlarmFormPictureSize(ScaleFactorAt(WindowDpi(Handle())));
     if (!pictures_ || pictures_->Size() != size) {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
         const ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);

@@ -44,7 +44,7 @@ public:
     void ApplyLanguage() override;
     // Play (false) or Stop (true) picture on the play button; the sound engine calls it.
     void SetPlayButtonPlaying(bool playing);
-    // ilMain at the size for the screen's scale factor (MainPictureSize), then the texts.
+    // ilMain at the size for the window's scale factor (AlarmFormPictureSize), then the texts.
     void RefreshPictures();
     void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
         services_.volume = volume;

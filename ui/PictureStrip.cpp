@@ -1,9 +1,6 @@
 #include "ui/PictureStrip.h"
 
-#include "support/KxLibWindows.h"
-
 #include <array>
-#include <cmath>
 
 namespace quorvant {
 
@@ -231,24 +228,6 @@ std::optional<PictureStrip> DecodePictureStrip(std::span<const uint8_t> data) {
                           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
     }
     return strip;
-}
-
-int PictureScaleFor(double scaleFactor) {
-    const double percent = scaleFactor * 100;
-    int best = kPictureScales[0];
-    for (int scale : kPictureScales)
-        if (std::abs(percent - scale) < std::abs(percent - best)) best = scale;
-    return best;
-}
-
-int PictureSizeFor(int size96, double scaleFactor) {
-    // The scales are whole dpi values (96 x percent / 100), so the size rounds as ScaleValue does,
-    // which is how the script rounds the rendered sizes.
-    return ScaleValueAt(size96, PictureScaleFor(scaleFactor) * 96 / 100);
-}
-
-int PictureSizeAt(int size96, int dpi) {
-    return PictureSizeFor(size96, ScaleFactorAt(dpi));
 }
 
 } // namespace quorvant

@@ -1,7 +1,6 @@
 #include "ui/Themes.h"
 
 #include "settings/ProgramOptions.h"
-#include "ui/PictureStrip.h"
 
 namespace {
 
@@ -95,7 +94,9 @@ bool IsLightTheme() {
 }
 
 int MainPictureSize(double scaleFactor) {
-    return quorvant::PictureSizeFor(16, scaleFactor);
+    if (scaleFactor > 1.5) return 32;
+    if (scaleFactor <= 1.0) return 16;
+    return 24;
 }
 
 void ThemeController::Attach(ThemeHost* host, ThemeSystem* system) {

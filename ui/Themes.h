@@ -37,8 +37,7 @@ bool IsLightTheme();
 // The painter the three menus (and the floating windows' menus) take.
 enum class MenuPainterChoice { None, Main, Dark }; // None: plain system menus
 
-// The size of the main picture list for a scale factor: its 16 pixels at the nearest rendered
-// scale (PictureSizeFor).
+// The main picture list for a scale factor: 32 above 1.5, 16 at 1 or less, else 24.
 int MainPictureSize(double scaleFactor);
 
 // What the theme asks Windows.

@@ -6,7 +6,6 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows.h"
 #include "ui/MainRows.h"
-#include "ui/PictureStrip.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,7 +17,9 @@ int TimeColumnFontSize(bool singleLine) {
 }
 
 int CheckPictureSize(double scaleFactor, bool singleLine) {
-    return PictureSizeFor(singleLine ? 16 : 24, scaleFactor);
+    if (scaleFactor >= 1.75) return singleLine ? 32 : 48;
+    if (scaleFactor < 1.25) return singleLine ? 16 : 24;
+    return singleLine ? 24 : 32;
 }
 
 TimerListLayout LayoutTimerList(int dpi, bool singleLine, int listWidth, const TimerListTextSizes& text) {

@@ -6,8 +6,8 @@
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows_win.h"
-#include "ui/Themes.h"
 #include "ui/Pictures_win.h"
+#include "ui/Themes.h"
 
 #include <climits>
 

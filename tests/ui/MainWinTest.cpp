@@ -95,13 +95,12 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     EXPECT_EQ(tray[9], L"Beenden");
 }
 
-// The sizes rendered for each scale: the main pictures (16 at 96 dpi), the list's toggles (24) and
-// the tray's small icon.
+// The sizes at each dpi the tests run at: the main pictures, the list's toggles (not single-line)
+// and the tray's small icon.
 struct ScaleSizes {
     int dpi, main, checks, tray;
 };
-constexpr ScaleSizes kScaleSizes[] = {{96, 16, 24, 16},  {120, 20, 30, 20}, {144, 24, 36, 24}, {168, 28, 42, 28},
-                                      {192, 32, 48, 32}, {240, 40, 60, 40}, {288, 48, 72, 48}};
+constexpr ScaleSizes kScaleSizes[] = {{96, 16, 24, 16}, {120, 24, 32, 20}, {144, 24, 32, 24}, {192, 32, 48, 32}};
 
 // The sizes for the screen's dpi, which is the one a rig of another dpi was asked for.
 const ScaleSizes* SizesOfTheScreen() {
@@ -145,9 +144,9 @@ std::optional<POINT> FindPicture(const fwtest::ScreenPixels& shot, const RECT& a
     return std::nullopt;
 }
 
-// The tool bar, the three menus, the list's toggles and the tray icon take the pictures rendered
-// for the window's scale, and the tool bar and the list draw them unstretched; at 120, 144 and
-// 192 dpi in rigs of their own (ui_pictures_*dpi). Screenshot pictures-<dpi>.bmp.
+// The tool bar, the three menus, the list's toggles and the tray icon take the pictures of the
+// window's scale, and the tool bar and the list draw them unstretched; at 120, 144 and 192 dpi in
+// rigs of their own (ui_menu_glyphs_*). Screenshots pictures-bar-<dpi>.bmp, pictures-list-<dpi>.bmp.
 TEST_F(MainWindow, TheToolBarMenusListAndTrayShowThePicturesOfTheWindowsScale) {
     const ScaleSizes* sizes = SizesOfTheScreen();
     ASSERT_NE(sizes, nullptr);

@@ -108,26 +108,4 @@ TEST(PictureStrip, RejectsDamagedData) {
     for (const auto& c : cases) EXPECT_FALSE(quorvant::DecodePictureStrip(c.data)) << c.what;
 }
 
-TEST(PictureSize, TheRenderedSizeOfTheNearestScale) {
-    // At each scale its size; between two the nearer, the lower of two as near; outside them the
-    // nearest end.
-    const struct {
-        int dpi;
-        int main, checks; // a list of 16 pixels at 96 dpi (ilMain, ilChecks in single-line mode), of 24
-    } cases[] = {
-        {96, 16, 24},  {120, 20, 30}, {144, 24, 36}, {168, 28, 42}, {192, 32, 48}, {240, 40, 60}, {288, 48, 72},
-        {0, 16, 24},   {72, 16, 24},  {107, 16, 24}, {108, 16, 24}, {109, 20, 30}, {132, 20, 30}, {133, 24, 36},
-        {216, 32, 48}, {217, 40, 60}, {264, 40, 60}, {265, 48, 72}, {480, 48, 72},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(quorvant::PictureSizeAt(16, c.dpi), c.main) << c.dpi;
-        EXPECT_EQ(quorvant::PictureSizeAt(24, c.dpi), c.checks) << c.dpi;
-    }
-    // Sizes that are not whole at a scale round as ScaleValue does (halves to even).
-    EXPECT_EQ(quorvant::PictureSizeAt(10, 120), 12);
-    EXPECT_EQ(quorvant::PictureSizeAt(10, 168), 18);
-    EXPECT_EQ(quorvant::PictureSizeFor(16, 1.5), 24);
-    EXPECT_EQ(quorvant::PictureScaleFor(2.25), 200);
-}
-
 } // namespace

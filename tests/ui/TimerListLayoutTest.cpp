@@ -2,6 +2,7 @@
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "support/KxLibWindows.h"
 #include "tests/core/CoreTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,27 @@ TimerListLayout Layout(int dpi = 96, bool singleLine = false, int width = 500) {
     return quorvant::LayoutTimerList(dpi, singleLine, width, kText);
 }
 
+// At the common dpi values (120 and 168 are the thresholds 1.25 and 1.75) and on the other side of
+// each threshold.
+TEST(LayoutTimerList, CheckPicturesFollowTheScaleFactorAndTheMode) {
+    const struct {
+        double scale;
+        int single, normal;
+    } cases[] = {{ScaleFactorAt(96), 16, 24},
+                 {ScaleFactorAt(120), 24, 32},
+                 {ScaleFactorAt(144), 24, 32},
+                 {ScaleFactorAt(168), 32, 48},
+                 {ScaleFactorAt(192), 32, 48},
+                 {ScaleFactorAt(240), 32, 48},
+                 {ScaleFactorAt(288), 32, 48},
+                 {1.24, 16, 24},
+                 {1.74, 24, 32}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(quorvant::CheckPictureSize(c.scale, true), c.single) << c.scale;
+        EXPECT_EQ(quorvant::CheckPictureSize(c.scale, false), c.normal) << c.scale;
+    }
+}
+
 TEST(LayoutTimerList, PicturesMarginsAndColumnsFollowDpiModeAndWidth) {
     const struct {
         int dpi;
@@ -24,11 +46,10 @@ TEST(LayoutTimerList, PicturesMarginsAndColumnsFollowDpiModeAndWidth) {
         int width;
         int picture, margin, half, timeLeft;
     } cases[] = {
-        {96, false, 401, 24, 20, 10, 88},   {96, false, 400, 24, 8, 4, 64},     {96, true, 800, 16, 6, 3, 44},
-        {108, false, 800, 24, 22, 11, 92},  {119, false, 800, 30, 25, 12, 109}, {120, false, 800, 30, 25, 12, 109},
-        {144, false, 601, 36, 30, 15, 132}, {144, false, 600, 36, 12, 6, 96},   {144, true, 800, 24, 9, 4, 65},
-        {168, false, 900, 42, 35, 17, 153}, {168, true, 900, 28, 10, 5, 76},    {288, true, 900, 48, 18, 9, 132},
-        {0, false, 500, 24, 20, 10, 88}, // unknown dpi: scale 1
+        {96, false, 401, 24, 20, 10, 88},  {96, false, 400, 24, 8, 4, 64},     {96, true, 800, 16, 6, 3, 44},
+        {119, false, 800, 24, 25, 12, 97}, {120, false, 800, 32, 25, 12, 113}, {144, false, 601, 32, 30, 15, 124},
+        {144, false, 600, 32, 12, 6, 88},  {144, true, 800, 24, 9, 4, 65},     {168, false, 900, 48, 35, 17, 165},
+        {168, true, 900, 32, 10, 5, 84},   {0, false, 500, 24, 20, 10, 88}, // unknown dpi: scale 1
     };
     for (const auto& c : cases) {
         const TimerListLayout l = quorvant::LayoutTimerList(c.dpi, c.single, c.width, kText);

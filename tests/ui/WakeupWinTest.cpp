@@ -333,13 +333,13 @@ TEST_F(WakeupForm, VolumeAfterARecentResumeWaitsForTheNudgeAndFailuresAreIgnored
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"remember", "wait 100", "front", "play Glow", "duration"}));
 }
 
-// The pop-up alert takes the main pictures rendered for the screen's scale, as the main window:
-// at 96 dpi, and at 120 in a rig of its own (ui_wakeup_pictures_120dpi).
+// The pop-up alert takes the main pictures of the screen's scale, as the main window does: at 96
+// dpi, and at 120 in a rig of its own (ui_wakeup_pictures_120dpi).
 TEST_F(WakeupForm, ThePopUpShowsThePicturesOfTheScreensScale) {
     if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
         ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
     }
-    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
     const auto* c =
         std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
     ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
