@@ -2,7 +2,6 @@
 #include "ui/Pictures_win.h"
 
 #include "framework/Gdi_win.h"
-#include "ui/PictureStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +28,19 @@ bool Painted(const fw::ImageList& list, int index) {
     return false;
 }
 
-// Every size the program can pick: ilMain and ilChecks at each rendered scale of their sizes at
-// 96 dpi, ilPlay at the four sizes the floating window picks by its buttons' room.
+// Every size a rule can pick: ilMain by the scale factor, ilChecks by it and the mode, ilPlay by
+// the floating window's buttons' room.
 TEST(Pictures, EveryListLoadsAtEverySizeThatIsPickedWithItsUsedPicturesDrawn) {
-    auto ladder = [](std::initializer_list<int> sizes96) {
-        std::set<int> sizes;
-        for (int size : sizes96)
-            for (int scale : quorvant::kPictureScales) sizes.insert(quorvant::PictureSizeFor(size, scale / 100.0));
-        return sizes;
-    };
     const struct {
         const wchar_t* name;
         int count;
-        std::set<int> sizes;
+        std::initializer_list<int> sizes;
         std::initializer_list<int> drawn; // the pictures the program uses; the others stay clear
     } lists[] = {
-        {L"ilMain", 33, ladder({16}), {0, 1, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 26, 31, 32}},
-        {L"ilChecks", 7, ladder({16, 24}), {0, 1, 2, 3, 4, 5, 6}},
+        {L"ilMain", 33, {16, 24, 32}, {0, 1, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 26, 31, 32}},
+        {L"ilChecks", 7, {16, 24, 32, 48}, {0, 1, 2, 3, 4, 5, 6}},
         {L"ilPlay", 12, {10, 16, 24, 32}, {0, 1, 2, 3, 7, 8, 10, 11}},
     };
-    EXPECT_EQ(lists[0].sizes, (std::set<int>{16, 20, 24, 28, 32, 40, 48}));
     for (const auto& l : lists) {
         for (int size : l.sizes) {
             auto list = quorvant::LoadPictureList(l.name, size);
@@ -67,7 +59,9 @@ TEST(Pictures, EveryListLoadsAtEverySizeThatIsPickedWithItsUsedPicturesDrawn) {
 }
 
 TEST(Pictures, UnknownListsAndSizesLoadNothing) {
-    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 64));
+    // 20 and 48: sizes no rule picks for ilMain, so they are not rendered.
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 20));
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 48));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilChecks", 10));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilNone", 16));
 }

@@ -9,9 +9,8 @@ SOURCE_FOLDER is resources/pictures: main/, checks/ and play/ hold one SVG per p
 tray icons. Every SVG is rendered by rsvg-convert (Debian's librsvg2-bin) at each size, so no size
 is a scaled copy of another.
 
-ilMain and ilChecks are rendered at every scale of SCALES of each of their 96-dpi sizes, so a
-window at any of those scales shows them unstretched; ui/PictureStrip.cpp (PictureSizeFor) picks
-the size for a scale from the same ladder. ilPlay has the four sizes the floating window picks.
+Each list is rendered at the sizes the program's rules can pick for it (see LISTS); the icons
+have a frame for the small icon at every scale Windows offers.
 
 Writes, per picture list and size, "<LIST><SIZE>.qvp": the pictures one after another in one
 strip, packed (see pack_strip; ui/PictureStrip.cpp reads it), "pictures.rc" that embeds them, and
@@ -24,30 +23,19 @@ import subprocess
 import sys
 import zlib
 
-# The scales, in percent, at which a list is rendered (kPictureScales in ui/PictureStrip.cpp).
-SCALES = (100, 125, 150, 175, 200, 250, 300)
-
-
-def scaled(size, percent):
-    """size at 96 dpi at a scale, rounded as ScaleValue rounds (halves to even, as round does)."""
-    return round(size * percent / 100)
-
-
-def ladder(*sizes):
-    return tuple(sorted({scaled(size, percent) for size in sizes for percent in SCALES}))
-
-
-# name, source folder, picture count, sizes. ilMain is 16 pixels at 96 dpi, ilChecks 16 in
-# single-line mode and 24 otherwise; the floating window picks ilPlay by its buttons' room among
-# four sizes in device pixels (floating::ChoosePictureList), so those are its sizes.
+# name, source folder, picture count, sizes: only those a rule can pick. ilMain by the scale
+# factor (MainPictureSize, and the edit dialog's AlarmFormPictureSize), ilChecks by the scale
+# factor and the mode (CheckPictureSize), ilPlay by the floating window's buttons' room
+# (floating::ChoosePictureList).
 LISTS = (
-    ("ILMAIN", "main", 33, ladder(16)),
-    ("ILCHECKS", "checks", 7, ladder(16, 24)),
+    ("ILMAIN", "main", 33, (16, 24, 32)),
+    ("ILCHECKS", "checks", 7, (16, 24, 32, 48)),
     ("ILPLAY", "play", 12, (10, 16, 24, 32)),
 )
-# The small icon (tray, title bar) at every scale; the program's icon also as the large icon at
-# 100, 125, 150 and 200 % and at 256 pixels, which Windows scales down for the other sizes.
-SMALL_ICON = ladder(16)
+# The small icon (tray, title bar) at 100, 125, 150, 175, 200, 250 and 300 %; the program's icon
+# also as the large icon at 100, 125, 150 and 200 % and at 256 pixels, which Windows scales down
+# for the other sizes.
+SMALL_ICON = (16, 20, 24, 28, 32, 40, 48)
 ICONS = (("MAINICON", tuple(sorted(set(SMALL_ICON) | {64, 256}))), ("ZTRAYSTOP", SMALL_ICON))
 RSVG = os.environ.get("QUORVANT_RSVG_CONVERT", "rsvg-convert")
 
