@@ -41,7 +41,8 @@ fw::Shortcut Ctrl(unsigned key) {
     return s;
 }
 
-// The tray icon at the small-icon size of the window's dpi; the icons have a frame for each scale.
+// The tray icon at the small-icon size of the window's dpi; the icons have a frame for each scale
+// up to 300 %.
 int SmallIconSize(HWND window) {
     return fw::SmallIconSizeAt(WindowDpi(window));
 }

@@ -10,7 +10,7 @@ tray icons. Every SVG is rendered by rsvg-convert (Debian's librsvg2-bin) at eac
 is a scaled copy of another.
 
 Each list is rendered at the sizes the program's rules can pick for it (see LISTS); the icons
-have a frame for the small icon at every scale Windows offers.
+have a frame for the small icon at every scale from 100 to 300 %.
 
 Writes, per picture list and size, "<LIST><SIZE>.qvp": the pictures one after another in one
 strip, packed (see pack_strip; ui/PictureStrip.cpp reads it), "pictures.rc" that embeds them, and
