@@ -141,6 +141,7 @@ public:
     void SetImageIndex(int index) { SetImages(images_, index); }
     int ImageIndex() const { return imageIndex_; }
     void DpiChanged() override; // the picture's margin too
+    const ImageList* Images() const { return images_; }
 
 protected:
     bool ReflectCommand(HWND, WORD, WORD code, LRESULT& result) override;

@@ -15,8 +15,24 @@ COLORREF ToColorRef(Color color) {
 }
 
 Icon LoadIconResource(const wchar_t* name, int size) {
+    // Only the common controls of version 6 (the program's manifest asks for them) export it, and
+    // the import library does not know it.
+    using Fn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const Fn scaleDown = [] {
+        HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+        return controls
+                   ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(controls, "LoadIconWithScaleDown")))
+                   : nullptr;
+    }();
+    HICON icon = nullptr;
+    if (scaleDown && SUCCEEDED(scaleDown(GetModuleHandleW(nullptr), name, size, size, &icon))) return Icon(icon);
     return Icon(
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+int SmallIconSizeAt(int dpi) {
+    // GetSystemMetricsForDpi exists on Windows 10 only; the system's size scales the same way.
+    return dpi > 0 ? MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, ScreenDpi()) : GetSystemMetrics(SM_CXSMICON);
 }
 
 int FontPixelHeight(const FontSpec& spec, bool scaled, int dpi) {

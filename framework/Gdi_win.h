@@ -29,8 +29,11 @@ using win::Region;
 using win::SelectGuard;
 using win::WindowDC;
 
-// An icon resource at the given pixel size (LoadImage; the group picks its best image).
+// An icon resource at the given pixel size: the group's frame of that size, else a larger frame
+// scaled down, so a small one is never stretched.
 Icon LoadIconResource(const wchar_t* name, int size);
+// The system's small-icon size (tray, title bar, menus) for a dpi; 0: the screen's.
+int SmallIconSizeAt(int dpi);
 
 // A font described at 96 dpi, made for dpi (0: the system's; scaled = false: height in pixels as
 // given, points still follow dpi).

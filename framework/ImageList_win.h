@@ -1,4 +1,4 @@
-// Square 32-bit pictures with alpha (16, 24, 32 or 48 pixels), added from icons or from bitmaps the
+// Square 32-bit pictures with alpha (of any one size), added from icons or from bitmaps the
 // program draws in code.
 #pragma once
 

@@ -139,3 +139,9 @@ std::wstring AudioFileFilter(const TKxLang& lang) {
 bool CanPlaySoundText(const std::wstring& soundText, const std::wstring& noneText) {
     return !soundText.empty() && soundText != noneText;
 }
+
+int AlarmFormPictureSize(double scaleFactor) {
+    if (scaleFactor <= 1.25) return 16;
+    if (scaleFactor <= 1.5) return 24;
+    return 32;
+}

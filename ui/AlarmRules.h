@@ -76,3 +76,7 @@ std::wstring AudioFileFilter(const TKxLang& lang);
 
 // Whether the play button can play what the sound box shows.
 bool CanPlaySoundText(const std::wstring& soundText, const std::wstring& noneText);
+
+// The ilMain size of the play and web-site buttons for a scale factor: 16 at 1.25 or less, 24 up
+// to 1.5, else 32 (the dialog's own rule, not the main window's).
+int AlarmFormPictureSize(double scaleFactor);

@@ -227,8 +227,7 @@ void TAlarmForm::FitSoundRow() {
 }
 
 void TAlarmForm::RefreshPictures() {
-    double factor = ScaleFactorAt(Dpi());
-    int size = factor <= 1.25 ? 16 : factor <= 1.5 ? 24 : 32;
+    const int size = AlarmFormPictureSize(ScaleFactorAt(Dpi()));
     if (!pictures_ || pictures_->Size() != size) {
         // Without the program's picture strips (a damaged resource) the buttons show no picture.
         const ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);

@@ -46,7 +46,7 @@ public:
     void ApplyLanguage() override;
     // Play (false) or Stop (true) picture on the play button; the sound engine calls it.
     void SetPlayButtonPlaying(bool playing);
-    // ilMain at the size that fits the window's scale factor (16, 24 or 32), then the texts.
+    // ilMain at the size for the window's scale factor (AlarmFormPictureSize), then the texts.
     void RefreshPictures();
     void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
         services_.volume = volume;

@@ -40,10 +40,10 @@ fw::Shortcut Ctrl(unsigned key) {
     return s;
 }
 
-// The tray's icons: for the primary monitor's dpi, where the notification area is.
+// The tray's icons: at the small-icon size of the primary monitor's dpi, where the notification
+// area is; the icons have a frame for each scale up to 300 %.
 int SmallIconSize() {
-    const int dpi = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-    return MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, ScreenDpi());
+    return fw::SmallIconSizeAt(MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)));
 }
 
 // A check picture list as one premultiplied strip, drawn with one alpha blend per picture (the

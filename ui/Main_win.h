@@ -114,6 +114,7 @@ public:
 
     // What the engine and the commands show through the window.
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint);
+    HICON TrayIconShown() const { return trayMain.GetIcon(); }
     void UpdateListActions();
     // The per-second repaint: every visible item whose painting changed, painted at once.
     void RepaintTimerList() override;

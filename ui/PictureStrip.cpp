@@ -1,5 +1,7 @@
 #include "ui/PictureStrip.h"
 
+#include <array>
+
 namespace quorvant {
 
 namespace {
@@ -11,10 +13,199 @@ uint16_t Word(std::span<const uint8_t> d, size_t at) {
     return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
 }
 
-uint32_t Pixel(std::span<const uint8_t> d, size_t at) {
-    // Stored B, G, R, A.
-    return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
-           static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+// ---- Raw deflate (RFC 1951), the strips' packing: Windows offers no inflate of its own, and
+// deflate holds the rendered pictures in less than half of what a run-length code takes.
+
+class BitReader {
+public:
+    explicit BitReader(std::span<const uint8_t> in) : in_(in) {}
+    // need bits, first bit lowest; 0 and failed() once the input has run out.
+    int Bits(int need) {
+        uint32_t value = buffer_;
+        while (count_ < need) {
+            if (at_ >= in_.size()) {
+                failed_ = true;
+                return 0;
+            }
+            value |= static_cast<uint32_t>(in_[at_++]) << count_;
+            count_ += 8;
+        }
+        buffer_ = value >> need;
+        count_ -= need;
+        return static_cast<int>(value & ((1u << need) - 1));
+    }
+    // A stored block starts at the next byte.
+    void SkipToByte() {
+        buffer_ = 0;
+        count_ = 0;
+    }
+    bool failed() const { return failed_; }
+    size_t at() const { return at_; }
+    void Advance(size_t n) { at_ += n; }
+    std::span<const uint8_t> Input() const { return in_; }
+
+private:
+    std::span<const uint8_t> in_;
+    size_t at_ = 0;
+    uint32_t buffer_ = 0;
+    int count_ = 0;
+    bool failed_ = false;
+};
+
+constexpr int kMaxBits = 15;
+
+// A canonical Huffman code: how many codes of each length and the symbols in code order.
+struct Huffman {
+    std::array<uint16_t, kMaxBits + 1> count{};
+    std::array<uint16_t, 288> symbol{};
+};
+
+// 0 for a complete code, above 0 for an incomplete one, below 0 for an over-subscribed one.
+int BuildHuffman(Huffman& h, const uint8_t* length, int n) {
+    h.count.fill(0);
+    for (int s = 0; s < n; ++s) ++h.count[length[s]];
+    if (h.count[0] == n) return 0;
+    int left = 1;
+    for (int len = 1; len <= kMaxBits; ++len) {
+        left = left * 2 - h.count[len];
+        if (left < 0) return left;
+    }
+    std::array<uint16_t, kMaxBits + 1> offset{};
+    for (int len = 1; len < kMaxBits; ++len) offset[len + 1] = offset[len] + h.count[len];
+    for (int s = 0; s < n; ++s)
+        if (length[s]) h.symbol[offset[length[s]]++] = static_cast<uint16_t>(s);
+    return left;
+}
+
+// The next symbol, or -1 for a code the table does not have.
+int DecodeSymbol(BitReader& in, const Huffman& h) {
+    int code = 0, first = 0, index = 0;
+    for (int len = 1; len <= kMaxBits; ++len) {
+        code |= in.Bits(1);
+        const int count = h.count[len];
+        if (code - count < first) return h.symbol[index + (code - first)];
+        index += count;
+        first = (first + count) << 1;
+        code <<= 1;
+    }
+    return -1;
+}
+
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+bool InflateCodes(BitReader& in, std::vector<uint8_t>& out, size_t limit, const Huffman& lengths,
+                  const Huffman& distances) {
+    for (;;) {
+        int symbol = DecodeSymbol(in, lengths);
+        if (in.failed() || symbol < 0) return false;
+        if (symbol < 256) {
+            if (out.size() >= limit) return false;
+            out.push_back(static_cast<uint8_t>(symbol));
+        } else if (symbol == 256) {
+            return true;
+        } else {
+            symbol -= 257;
+            if (symbol >= 29) return false;
+            const size_t length = kLengthBase[symbol] + in.Bits(kLengthExtra[symbol]);
+            const int d = DecodeSymbol(in, distances);
+            if (in.failed() || d < 0 || d >= 30) return false;
+            const size_t distance = kDistanceBase[d] + in.Bits(kDistanceExtra[d]);
+            if (in.failed() || distance > out.size() || limit - out.size() < length) return false;
+            for (size_t i = 0; i < length; ++i) {
+                const uint8_t byte = out[out.size() - distance];
+                out.push_back(byte);
+            }
+        }
+    }
+}
+
+bool InflateStored(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
+    in.SkipToByte();
+    const std::span<const uint8_t> d = in.Input();
+    if (d.size() - in.at() < 4) return false;
+    const uint16_t length = Word(d, in.at()), check = Word(d, in.at() + 2);
+    if (length != static_cast<uint16_t>(~check)) return false;
+    in.Advance(4);
+    if (d.size() - in.at() < length || limit - out.size() < length) return false;
+    out.insert(out.end(), d.begin() + in.at(), d.begin() + in.at() + length);
+    in.Advance(length);
+    return true;
+}
+
+bool InflateFixed(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
+    static const std::array<Huffman, 2> fixed = [] {
+        std::array<Huffman, 2> h;
+        uint8_t length[288];
+        for (int s = 0; s < 288; ++s) length[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        BuildHuffman(h[0], length, 288);
+        for (int s = 0; s < 30; ++s) length[s] = 5;
+        BuildHuffman(h[1], length, 30);
+        return h;
+    }();
+    return InflateCodes(in, out, limit, fixed[0], fixed[1]);
+}
+
+bool InflateDynamic(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
+    const int nLengths = in.Bits(5) + 257, nDistances = in.Bits(5) + 1, nCodes = in.Bits(4) + 4;
+    if (in.failed() || nLengths > 286 || nDistances > 30) return false;
+    static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    uint8_t length[286 + 30] = {};
+    for (int i = 0; i < nCodes; ++i) length[kOrder[i]] = static_cast<uint8_t>(in.Bits(3));
+    Huffman lengths, distances;
+    if (in.failed() || BuildHuffman(lengths, length, 19) != 0) return false;
+    for (int i = 0; i < nLengths + nDistances;) {
+        const int symbol = DecodeSymbol(in, lengths);
+        if (in.failed() || symbol < 0) return false;
+        if (symbol < 16) {
+            length[i++] = static_cast<uint8_t>(symbol);
+            continue;
+        }
+        uint8_t repeated = 0;
+        int times = 0;
+        if (symbol == 16) {
+            if (i == 0) return false;
+            repeated = length[i - 1];
+            times = 3 + in.Bits(2);
+        } else {
+            times = symbol == 17 ? 3 + in.Bits(3) : 11 + in.Bits(7);
+        }
+        if (in.failed() || i + times > nLengths + nDistances) return false;
+        while (times--) length[i++] = repeated;
+    }
+    if (length[256] == 0) return false;
+    // Incomplete codes are allowed only as a single code.
+    int left = BuildHuffman(lengths, length, nLengths);
+    if (left < 0 || (left > 0 && nLengths - lengths.count[0] != 1)) return false;
+    left = BuildHuffman(distances, length + nLengths, nDistances);
+    if (left < 0 || (left > 0 && nDistances - distances.count[0] != 1)) return false;
+    return InflateCodes(in, out, limit, lengths, distances);
+}
+
+// Exactly size bytes from a stream that ends with the data.
+std::optional<std::vector<uint8_t>> Inflate(std::span<const uint8_t> data, size_t size) {
+    BitReader in(data);
+    std::vector<uint8_t> out;
+    out.reserve(size);
+    for (bool last = false; !last;) {
+        last = in.Bits(1) != 0;
+        const int kind = in.Bits(2);
+        if (in.failed()) return {};
+        const bool ok = kind == 0   ? InflateStored(in, out, size)
+                        : kind == 1 ? InflateFixed(in, out, size)
+                        : kind == 2 ? InflateDynamic(in, out, size)
+                                    : false;
+        if (!ok) return {};
+    }
+    if (out.size() != size || in.at() != data.size()) return {};
+    return out;
 }
 
 } // namespace
@@ -22,28 +213,20 @@ uint32_t Pixel(std::span<const uint8_t> d, size_t at) {
 std::optional<PictureStrip> DecodePictureStrip(std::span<const uint8_t> data) {
     constexpr size_t kHeader = 12;
     if (data.size() < kHeader || data[0] != 'Q' || data[1] != 'V' || data[2] != 'P' || data[3] != 'S') return {};
-    if (Word(data, 4) != 1) return {};
+    if (Word(data, 4) != 2) return {};
     PictureStrip strip;
     strip.count = Word(data, 6);
     strip.size = Word(data, 8);
     if (strip.count < 1 || strip.count > kMaxCount || strip.size < 1 || strip.size > kMaxSize) return {};
     const size_t total = static_cast<size_t>(strip.count) * strip.size * strip.size;
-    strip.pixels.reserve(total);
-    size_t at = kHeader;
-    while (at < data.size()) {
-        const int control = data[at++];
-        if (control < 128) {
-            const size_t n = static_cast<size_t>(control) + 1;
-            if (data.size() - at < n * 4 || total - strip.pixels.size() < n) return {};
-            for (size_t i = 0; i < n; ++i, at += 4) strip.pixels.push_back(Pixel(data, at));
-        } else {
-            const size_t n = static_cast<size_t>(control) - 125;
-            if (data.size() - at < 4 || total - strip.pixels.size() < n) return {};
-            strip.pixels.insert(strip.pixels.end(), n, Pixel(data, at));
-            at += 4;
-        }
+    auto bytes = Inflate(data.subspan(kHeader), total * 4);
+    if (!bytes) return {};
+    strip.pixels.resize(total);
+    for (size_t i = 0; i < total; ++i) {
+        const uint8_t* p = bytes->data() + i * 4; // B, G, R, A
+        strip.pixels[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
     }
-    if (strip.pixels.size() != total) return {};
     return strip;
 }
 

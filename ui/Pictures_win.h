@@ -9,7 +9,7 @@
 namespace quorvant {
 
 // name: "ilMain" (16, 24, 32), "ilChecks" (16, 24, 32, 48) or "ilPlay" (10, 16, 24, 32). Nothing
-// when the program holds no such list or its strip is damaged.
+// when the program holds no such list or size, or its strip is damaged.
 std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, HINSTANCE module = nullptr);
 
 // The same list of the program's own resources, loaded once and shared, read-only, for the rest

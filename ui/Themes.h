@@ -80,8 +80,8 @@ public:
     // Hides actChangeTheme and tbSepr2, draws every floating window's menu without painter and
     // the tool bar without gradient.
     virtual void EnterHighContrastMode() {}
-    // The main picture list (16, 24 or 32) for the actions, tool bar, menus and the notification
-    // window's pop-up.
+    // The main picture list (MainPictureSize) for the actions, tool bar, menus and the
+    // notification window's pop-up.
     virtual void SetMainPictures(int /*size*/) {}
     virtual void RefreshTrayIcon() {}
     virtual void SetToolBarBorderWidth(int /*pixels*/) {}

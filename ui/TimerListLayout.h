@@ -34,7 +34,8 @@ struct TimerListLayout {
 
 // Bold point size of the time column: 10 in single-line mode, 14 otherwise.
 int TimeColumnFontSize(bool singleLine);
-// 16, 24, 32 or 48 by the window's scale factor and the mode.
+// The ilChecks size for a scale factor and the mode: 24 / 16 (single line) below 1.25, 48 / 32 at
+// 1.75 or more, else 32 / 24.
 int CheckPictureSize(double scaleFactor, bool singleLine);
 TimerListLayout LayoutTimerList(int dpi, bool singleLine, int listWidth, const TimerListTextSizes& text);
 

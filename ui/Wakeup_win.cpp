@@ -8,6 +8,7 @@
 #include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
 #include "ui/Pictures_win.h"
+#include "ui/Themes.h"
 
 #include <climits>
 
@@ -104,8 +105,9 @@ TWakeupForm::TWakeupForm()
     KxAlert.Options().width = 0;
     KxAlert.OnClose = [this](fw::AlertWindow&) { DismissAlarm(); };
 
-    // The main picture list; the program's icon when the list is not in the resources.
-    if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", 16);
+    // The main picture list at the main window's size for the screen's dpi (the alert takes the size
+    // of its own monitor when it shows); the program's icon when the list is not in the resources.
+    if (const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", MainPictureSize(ScaleFactorAt(ScreenDpi())));
         pictures && pictures->Count() > kAlertPicture) {
         alertImages_ = pictures;
         alertImageIndex_ = kAlertPicture;
@@ -119,8 +121,7 @@ TWakeupForm::TWakeupForm()
 }
 
 const fw::ImageList* TWakeupForm::AlertPicturesAt(int dpi) {
-    const int scaled = ScaleValueAt(16, dpi);
-    const int size = scaled >= 32 ? 32 : scaled >= 24 ? 24 : 16;
+    const int size = MainPictureSize(ScaleFactorAt(dpi));
     if (alertImageIndex_ == kAlertPicture) {
         const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
         return pictures ? pictures : alertImages_;

@@ -2,6 +2,7 @@
 
 #include "core/TimerRecord.h"
 #include "support/KxLanguages.h"
+#include "support/KxLibWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,24 @@ TEST(AlarmRules, OnlineTimerFieldsFromTheControls) {
     input = quorvant::OnlineTimerInputFromEditor(EditorLinkFields(v, kCatalogue), kNow, true);
     EXPECT_EQ(input.length, kDateTimeTimer);
     EXPECT_EQ(input.moment, v.moment);
+}
+
+// The play and web-site buttons' own rule, unlike the main window's: 16 still at 1.25. At the
+// common dpi values (120 and 144 are the thresholds 1.25 and 1.5) and just past each threshold.
+TEST(AlarmRules, PictureButtonsFollowTheScaleFactor) {
+    const struct {
+        double scale;
+        int size;
+    } cases[] = {{ScaleFactorAt(96), 16},
+                 {ScaleFactorAt(120), 16},
+                 {ScaleFactorAt(144), 24},
+                 {ScaleFactorAt(168), 32},
+                 {ScaleFactorAt(192), 32},
+                 {ScaleFactorAt(240), 32},
+                 {ScaleFactorAt(288), 32},
+                 {1.26, 24},
+                 {1.51, 32}};
+    for (const auto& c : cases) EXPECT_EQ(AlarmFormPictureSize(c.scale), c.size) << c.scale;
 }
 
 } // namespace

@@ -171,6 +171,23 @@ TEST_F(AlarmDialog, ADpiChangeLaysTheDialogOutAsTheDialogMadeAtThatDpi) {
     }
 }
 
+// The play and web-site buttons take the main pictures by the dialog's own rule (16 still at 120
+// dpi, where the main window takes 24): at 96 dpi, and at 120, 144 and 192 in rigs of their own
+// (ui_menu_glyphs_*).
+TEST_F(AlarmDialog, PictureButtonsShowThePicturesOfTheWindowsScale) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
+    }
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 16}, {144, 24}, {192, 32}};
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
+    ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
+    for (const fw::Button* b : {&form->btnPlaySound, &form->btnOpenWebsite}) {
+        ASSERT_NE(b->Images(), nullptr);
+        EXPECT_EQ(b->Images()->Size(), c->size);
+    }
+}
+
 TEST_F(AlarmDialog, EnteredLengthsAreStoredAndComeBackSplit) {
     struct Case {
         const wchar_t *h, *m, *s;

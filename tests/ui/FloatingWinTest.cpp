@@ -304,6 +304,27 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
     EXPECT_EQ(Window(0).Id(), L"BBBBBBBB2");
 }
 
+// A new window (its default size, 200 x 100 scaled) takes the play pictures that its buttons' room
+// and the scale pick: at 96 dpi, and at 120, 144 and 192 in rigs of their own (ui_menu_glyphs_*).
+TEST_F(Floating, ANewWindowTakesThePlayPicturesOfTheWindowsScale) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
+    }
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
+    ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
+    program.list.Add(Line(L"AAAAAAAA1"));
+    program.RebuildFloatingWindows();
+    ASSERT_EQ(program.windows.Count(), 1u);
+    TFloatingForm& w = Window(0);
+    EXPECT_EQ(w.Height(), ScaleValue(100));
+    for (fw::PictureButton* b : {&w.btnStart, &w.btnStop, &w.btnReset, &w.btnFullscreen, &w.btnExitFullscreen}) {
+        ASSERT_NE(b->Images(), nullptr);
+        EXPECT_EQ(b->Images()->Size(), c->size);
+    }
+}
+
 // A floating window has no taskbar button, seen on the taskbar itself: a plain window opened after
 // it gets its button (so the taskbar has dealt with both), and apart from that button and the start
 // button the taskbar shows only its ground. The window is a tool window owned by the hidden

@@ -6,6 +6,7 @@
 #include "settings/Startup.h"
 #include "support/KxLanguages.h"
 #include "ui/KxForms_win.h"
+#include "ui/Pictures_win.h"
 #include "ui/Themes.h"
 #include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
@@ -109,18 +110,101 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     EXPECT_EQ(tray[9], L"Beenden");
 }
 
-// The tool bar and the three menus show the main pictures of the window's scale (16, 24 or 32);
-// at 144 and 192 dpi in rigs of their own (ui_menu_glyphs_*).
-TEST_F(MainWindow, TheToolBarAndTheMenusShowThePicturesOfTheWindowsScale) {
+// The sizes at each dpi the tests run at: the main pictures, the list's toggles (not single-line)
+// and the tray's small icon.
+struct ScaleSizes {
+    int dpi, main, checks, tray;
+};
+constexpr ScaleSizes kScaleSizes[] = {{96, 16, 24, 16}, {120, 24, 32, 20}, {144, 24, 32, 24}, {192, 32, 48, 32}};
+
+// The sizes for the screen's dpi, which is the one a rig of another dpi was asked for.
+const ScaleSizes* SizesOfTheScreen() {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        EXPECT_EQ(ScreenDpi(), std::stoi(dpi));
+    }
+    for (const ScaleSizes& s : kScaleSizes)
+        if (s.dpi == ScreenDpi()) return &s;
+    ADD_FAILURE() << "no sizes for " << ScreenDpi() << " dpi";
+    return nullptr;
+}
+
+// Where in an area of the screenshot a picture of the list shows pixel for pixel: its opaque
+// pixels (those it paints alike on black and on white) all in their colour. Nothing when it is
+// nowhere: drawn at another size, stretched or cut.
+std::optional<POINT> FindPicture(const fwtest::ScreenPixels& shot, const RECT& area, const fw::ImageList& list,
+                                 int index) {
+    const int size = list.Size();
+    fw::DibBitmap black(size, size), white(size, size);
+    RECT all{0, 0, size, size};
+    FillRect(white.DC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(black.DC(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    list.Draw(black.DC(), index, 0, 0);
+    list.Draw(white.DC(), index, 0, 0);
+    GdiFlush();
+    std::vector<std::pair<POINT, COLORREF>> opaque;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((black.Pixel(x, y) & 0xFFFFFF) == (white.Pixel(x, y) & 0xFFFFFF)) {
+                const uint32_t p = black.Pixel(x, y); // 0xRRGGBB
+                opaque.push_back({POINT{x, y}, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)});
+            }
+    EXPECT_GT(opaque.size(), static_cast<size_t>(size * size / 4)) << "a picture mostly clear";
+    for (int top = area.top; top + size <= area.bottom; ++top)
+        for (int left = area.left; left + size <= area.right; ++left) {
+            bool all = true;
+            for (size_t i = 0; all && i < opaque.size(); ++i)
+                all = shot.At(left + opaque[i].first.x, top + opaque[i].first.y) == opaque[i].second;
+            if (all) return POINT{left, top};
+        }
+    return std::nullopt;
+}
+
+// The tool bar, the three menus, the list's toggles and the tray icon take the pictures of the
+// window's scale, and the tool bar and the list draw them unstretched; at 120, 144 and 192 dpi in
+// rigs of their own (ui_menu_glyphs_*). Screenshots pictures-bar-<dpi>.bmp, pictures-list-<dpi>.bmp.
+TEST_F(MainWindow, TheToolBarMenusListAndTrayShowThePicturesOfTheWindowsScale) {
+    const ScaleSizes* sizes = SizesOfTheScreen();
+    ASSERT_NE(sizes, nullptr);
     auto form = fw::CreateForm<TMainForm>(program);
-    const int size = MainPictureSize(ScaleFactor());
     ASSERT_NE(form->ToolBar().Images(), nullptr);
-    EXPECT_EQ(form->ToolBar().Images()->Size(), size);
+    EXPECT_EQ(form->ToolBar().Images()->Size(), sizes->main);
     for (fw::Menu* menu :
          std::initializer_list<fw::Menu*>{&form->MainMenuBar(), &form->ListMenu(), &form->TrayMenu()}) {
         ASSERT_NE(menu->Images(), nullptr);
-        EXPECT_EQ(menu->Images()->Size(), size);
+        EXPECT_EQ(menu->Images()->Size(), sizes->main);
     }
+    form->UpdateTray(false, L"Tea");
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(form->TrayIconShown(), &info));
+    BITMAP bm{};
+    GetObjectW(info.hbmColor, sizeof(bm), &bm);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_EQ(bm.bmWidth, sizes->tray);
+
+    TTimerRecord r;
+    r.Label = L"Tea";
+    r.Enabled = true;
+    r.CountdownSeconds = r.RemainingSeconds = 600;
+    r.AlarmTime = DateTime().AddSeconds(600);
+    form->AttachList();
+    program.list.Add(FormatTimerLine(r));
+    form->Show();
+    ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
+    const fwtest::ScreenPixels bar = fwtest::CaptureClient(form->ToolBar().Handle());
+    const fwtest::ScreenPixels list = fwtest::CaptureClient(form->TimerListBox().Handle());
+    bar.SaveBmp(BuildFolder() + L"\\pictures-bar-" + std::to_wstring(sizes->dpi) + L".bmp");
+    list.SaveBmp(BuildFolder() + L"\\pictures-list-" + std::to_wstring(sizes->dpi) + L".bmp");
+    // "Add" (picture 0) on its button; the enabled toggle (picture 1) at the item's left.
+    const fw::ImageList* main = quorvant::SharedPictureList(L"ilMain", sizes->main);
+    const fw::ImageList* checks = quorvant::SharedPictureList(L"ilChecks", sizes->checks);
+    ASSERT_TRUE(main && checks);
+    const fw::Rect add = form->tbAdd->BoundsRect();
+    EXPECT_TRUE(FindPicture(bar, RECT{add.left, add.top, add.right, add.bottom}, *main, 0)) << "tool bar";
+    RECT item{};
+    SendMessageW(form->TimerListBox().Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    item.right = item.left + 2 * sizes->checks + ScaleValue(40);
+    EXPECT_TRUE(FindPicture(list, item, *checks, 1)) << "list";
 }
 
 // Made at the system's dpi and moved to monitors of 144, 192 and 96 dpi, the window lays out as the

@@ -9,8 +9,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Header(int count, int size) {
-    return {'Q', 'V', 'P', 'S', 1, 0, static_cast<uint8_t>(count), 0, static_cast<uint8_t>(size), 0, 0, 0};
+Bytes Header(int count, int size, int version = 2) {
+    Bytes h{'Q', 'V', 'P', 'S', 0, 0, 0, 0, 0, 0, 0, 0};
+    h[4] = static_cast<uint8_t>(version);
+    h[6] = static_cast<uint8_t>(count);
+    h[8] = static_cast<uint8_t>(size);
+    return h;
 }
 
 Bytes Append(Bytes a, const Bytes& b) {
@@ -18,47 +22,88 @@ Bytes Append(Bytes a, const Bytes& b) {
     return a;
 }
 
-// Two 2x2 pictures: one literal pixel, a run of six clear pixels, one literal pixel.
-Bytes TwoPictures() {
-    return Append(Header(2, 2), {0, 0x10, 0x20, 0x30, 0xFF, // B G R A
-                                 131, 0, 0, 0, 0,           // 6 x clear
-                                 0, 1, 2, 3, 0x80});
+// Two 3x3 pictures, B G R A each: a plain one, then one of other colours with half alpha on its
+// left column. The packings below hold exactly these bytes.
+Bytes Pixels() {
+    Bytes out;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) out = Append(out, {0x10, 0x20, 0x30, 0xFF});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const auto v = static_cast<uint8_t>(x * 37 + y * 11);
+            out = Append(out, {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(x * y),
+                               static_cast<uint8_t>(x < 1 ? 0x80 : 0xFF)});
+        }
+    return out;
 }
 
-TEST(PictureStrip, DecodesLiteralsAndRunsPictureByPicture) {
-    auto strip = quorvant::DecodePictureStrip(TwoPictures());
-    ASSERT_TRUE(strip);
-    EXPECT_EQ(strip->count, 2);
-    EXPECT_EQ(strip->size, 2);
-    ASSERT_EQ(strip->pixels.size(), 8u);
-    EXPECT_EQ(strip->Picture(0)[0], 0xFF302010u);
-    for (int i = 1; i < 7; ++i) EXPECT_EQ(strip->pixels[i], 0u) << i;
-    EXPECT_EQ(strip->Picture(1)[3], 0x80030201u);
+Bytes Stored(const Bytes& data) {
+    const auto n = static_cast<uint16_t>(data.size());
+    return Append({0x01, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
+                   static_cast<uint8_t>(~n >> 8)},
+                  data);
+}
+
+// Pixels() packed by zlib with fixed codes (back references of 4 to 32 bytes) and with codes of
+// its own (runs), as the strips are.
+const Bytes kFixed = {0x13, 0x50, 0x30, 0xF8, 0x2F, 0x40, 0x00, 0x33, 0xFC, 0x67, 0x68, 0x50, 0xBD, 0xC5, 0xF0, 0xDF,
+                      0x6B, 0x2B, 0xC3, 0x7F, 0xEE, 0x2F, 0x0C, 0x0D, 0x06, 0xE7, 0x19, 0xFF, 0x87, 0xAE, 0x62, 0xFA,
+                      0x2F, 0xF6, 0x92, 0xA1, 0xC1, 0xFA, 0x08, 0xD3, 0xFF, 0x84, 0xF9, 0x2C, 0xFF, 0x01};
+const Bytes kDynamic = {0x05, 0xC1, 0xA1, 0x15, 0x83, 0x50, 0x14, 0x44, 0xC1, 0xC7, 0x3F, 0x71, 0x98, 0x55,
+                        0xE8, 0x35, 0xF1, 0xEB, 0xE9, 0x00, 0x8F, 0xA7, 0x94, 0xDF, 0x09, 0x1E, 0x4F, 0x07,
+                        0xF8, 0xF8, 0x74, 0x80, 0xC7, 0x5F, 0x66, 0xE4, 0x20, 0x07, 0x39, 0xC8, 0x41, 0x0E,
+                        0x72, 0x90, 0x83, 0x1C, 0xE4, 0x50, 0x54, 0xFF, 0xFE, 0x8B, 0xE5, 0x2C, 0xC6, 0xA7,
+                        0x7A, 0x7E, 0x03, 0xEB, 0xD1, 0x98, 0xEE, 0xEA, 0xF3, 0xD5, 0xD8, 0xF6, 0x0F, 0x2F};
+
+TEST(PictureStrip, DecodesEveryKindOfBlockPictureByPicture) {
+    const struct {
+        const char* what;
+        Bytes body;
+    } cases[] = {{"stored", Stored(Pixels())}, {"fixed codes", kFixed}, {"own codes", kDynamic}};
+    const Bytes pixels = Pixels();
+    for (const auto& c : cases) {
+        auto strip = quorvant::DecodePictureStrip(Append(Header(2, 3), c.body));
+        ASSERT_TRUE(strip) << c.what;
+        EXPECT_EQ(strip->count, 2);
+        EXPECT_EQ(strip->size, 3);
+        ASSERT_EQ(strip->pixels.size(), 18u) << c.what;
+        for (size_t i = 0; i < 18; ++i) {
+            const uint8_t* p = &pixels[i * 4];
+            EXPECT_EQ(strip->pixels[i],
+                      uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
+                << c.what << " pixel " << i;
+        }
+        EXPECT_EQ(strip->Picture(1)[0], 0x8000FF00u) << c.what; // half alpha, green
+    }
 }
 
 TEST(PictureStrip, RejectsDamagedData) {
-    const Bytes good = TwoPictures();
+    const Bytes good = Append(Header(2, 3), kDynamic);
     Bytes badMagic = good;
     badMagic[0] = 'X';
-    Bytes badVersion = good;
-    badVersion[4] = 2;
-    Bytes truncated(good.begin(), good.end() - 1);
-    Bytes tooFew(good.begin(), good.end() - 5);
+    Bytes badCheck = Append(Header(2, 3), Stored(Pixels()));
+    badCheck[12 + 3] ^= 1; // the stored length's complement
+    // Fixed codes: "c", then 3 bytes from 2 back (from 1 back it reads "cccc").
+    const Bytes farBack = Append(Header(1, 1), {0x4B, 0x06, 0x42, 0x00});
+    const Bytes nearBack = Append(Header(1, 1), {0x4B, 0x06, 0x02, 0x00});
+    ASSERT_TRUE(quorvant::DecodePictureStrip(nearBack));
     const struct {
         const char* what;
         Bytes data;
     } cases[] = {
         {"empty", {}},
-        {"header only", Header(2, 2)},
+        {"header only", Header(2, 3)},
         {"magic", badMagic},
-        {"version", badVersion},
-        {"no pictures", Header(0, 2)},
-        {"zero size", Append(Header(1, 0), {})},
-        {"cut inside a pixel", truncated},
-        {"a picture short", tooFew},
-        {"bytes left over", Append(good, {0, 1, 2, 3, 4})},
-        {"run past the end", Append(Header(1, 2), {130, 0, 0, 0, 0})}, // 5 pixels for 4
-        {"literal past the end", Append(Header(1, 1), {1, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"run-length version", Append(Header(2, 3, 1), kDynamic)},
+        {"no pictures", Append(Header(0, 3), kDynamic)},
+        {"zero size", Append(Header(2, 0), kDynamic)},
+        {"cut short", Bytes(good.begin(), good.end() - 1)},
+        {"a picture short", Append(Header(3, 3), kDynamic)},
+        {"more than the pictures", Append(Header(1, 3), kDynamic)},
+        {"bytes left over", Append(good, {0})},
+        {"stored length unchecked", badCheck},
+        {"reference before the start", farBack},
+        {"reserved block kind", Append(Header(1, 1), {0x07, 0, 0, 0, 0})},
     };
     for (const auto& c : cases) EXPECT_FALSE(quorvant::DecodePictureStrip(c.data)) << c.what;
 }

@@ -1,10 +1,13 @@
 // The picture lists embedded in the program's resources (this test links them the same way).
 #include "ui/Pictures_win.h"
 
+#include "framework/Gdi_win.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -25,7 +28,9 @@ bool Painted(const fw::ImageList& list, int index) {
     return false;
 }
 
-TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
+// Every size a rule can pick: ilMain by the scale factor, ilChecks by it and the mode, ilPlay by
+// the floating window's buttons' room.
+TEST(Pictures, EveryListLoadsAtEverySizeThatIsPickedWithItsUsedPicturesDrawn) {
     const struct {
         const wchar_t* name;
         int count;
@@ -54,6 +59,8 @@ TEST(Pictures, EveryListLoadsAtEverySizeWithItsUsedPicturesDrawn) {
 }
 
 TEST(Pictures, UnknownListsAndSizesLoadNothing) {
+    // 20 and 48: sizes no rule picks for ilMain, so they are not rendered.
+    EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 20));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilMain", 48));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilChecks", 10));
     EXPECT_FALSE(quorvant::LoadPictureList(L"ilNone", 16));
@@ -87,19 +94,37 @@ TEST(Pictures, PicturesPaintInTheirColours) {
     EXPECT_LT(std::abs(int((off >> 8) & 0xFF) - int((off >> 16) & 0xFF)), 40);
 }
 
-TEST(Pictures, TrayIconsLoadAtTheSmallIconSize) {
+// The sizes of an icon's frames, as its group resource lists them (0 there is 256).
+std::set<int> IconFrameSizes(const wchar_t* name) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, name, RT_GROUP_ICON);
+    const auto* bytes = found ? static_cast<const uint8_t*>(LockResource(LoadResource(module, found))) : nullptr;
+    std::set<int> sizes;
+    if (!bytes) return sizes;
+    const int count = bytes[4] | bytes[5] << 8;
+    for (int i = 0; i < count; ++i) sizes.insert(bytes[6 + 14 * i] ? bytes[6 + 14 * i] : 256);
+    return sizes;
+}
+
+TEST(Pictures, IconsHaveAFrameForTheSmallIconAtEveryScaleAndLoadAtIt) {
+    const std::set<int> small{16, 20, 24, 28, 32, 40, 48};
+    std::set<int> program = small;
+    program.insert({64, 256}); // the large icon at 200 %; Windows scales 256 down for the rest
+    EXPECT_EQ(IconFrameSizes(L"MAINICON"), program);
+    EXPECT_EQ(IconFrameSizes(L"ZTRAYSTOP"), small);
     for (const wchar_t* name : {L"MAINICON", L"ZTRAYSTOP"}) {
-        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, 16, 16, 0));
-        ASSERT_TRUE(icon) << name;
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAP bm{};
-        GetObjectW(info.hbmColor, sizeof(bm), &bm);
-        EXPECT_EQ(bm.bmWidth, 16);
-        EXPECT_EQ(bm.bmBitsPixel, 32);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
+        for (int size : small) {
+            fw::Icon icon = fw::LoadIconResource(name, size);
+            ASSERT_TRUE(icon.Get()) << name << size;
+            ICONINFO info{};
+            ASSERT_TRUE(GetIconInfo(icon.Get(), &info));
+            BITMAP bm{};
+            GetObjectW(info.hbmColor, sizeof(bm), &bm);
+            EXPECT_EQ(bm.bmWidth, size) << name;
+            EXPECT_EQ(bm.bmBitsPixel, 32) << name;
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "settings/AppIni.h"
 #include "settings/MemorySettings.h"
 #include "settings/ProgramOptions.h"
+#include "support/KxLibWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +148,22 @@ TEST(ThemeColours, BothColumnsAsDesigned) {
     }
 }
 
+// At the common dpi values (96 to 168 are the thresholds 1, 1.25, 1.5 and 1.75) and just past the
+// rule's two thresholds.
 TEST(ThemeColours, MainPictureListFollowsTheScaleFactor) {
-    struct Case {
+    const struct {
         double scale;
         int size;
-    } cases[] = {{0.5, 16}, {1.0, 16}, {1.01, 24}, {1.25, 24}, {1.5, 24}, {1.51, 32}, {2.0, 32}};
+    } cases[] = {{ScaleFactorAt(96), 16},
+                 {ScaleFactorAt(120), 24},
+                 {ScaleFactorAt(144), 24},
+                 {ScaleFactorAt(168), 32},
+                 {ScaleFactorAt(192), 32},
+                 {ScaleFactorAt(240), 32},
+                 {ScaleFactorAt(288), 32},
+                 {0.5, 16},
+                 {1.01, 24},
+                 {1.51, 32}};
     for (const auto& c : cases) EXPECT_EQ(MainPictureSize(c.scale), c.size) << c.scale;
 }
 

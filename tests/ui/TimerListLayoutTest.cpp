@@ -2,6 +2,7 @@
 
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
+#include "support/KxLibWindows.h"
 #include "tests/core/CoreTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,27 @@ const quorvant::TimerListTextSizes kText{80, 100, 13};
 
 TimerListLayout Layout(int dpi = 96, bool singleLine = false, int width = 500) {
     return quorvant::LayoutTimerList(dpi, singleLine, width, kText);
+}
+
+// At the common dpi values (120 and 168 are the thresholds 1.25 and 1.75) and on the other side of
+// each threshold.
+TEST(LayoutTimerList, CheckPicturesFollowTheScaleFactorAndTheMode) {
+    const struct {
+        double scale;
+        int single, normal;
+    } cases[] = {{ScaleFactorAt(96), 16, 24},
+                 {ScaleFactorAt(120), 24, 32},
+                 {ScaleFactorAt(144), 24, 32},
+                 {ScaleFactorAt(168), 32, 48},
+                 {ScaleFactorAt(192), 32, 48},
+                 {ScaleFactorAt(240), 32, 48},
+                 {ScaleFactorAt(288), 32, 48},
+                 {1.24, 16, 24},
+                 {1.74, 24, 32}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(quorvant::CheckPictureSize(c.scale, true), c.single) << c.scale;
+        EXPECT_EQ(quorvant::CheckPictureSize(c.scale, false), c.normal) << c.scale;
+    }
 }
 
 TEST(LayoutTimerList, PicturesMarginsAndColumnsFollowDpiModeAndWidth) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -377,6 +379,20 @@ TEST_F(WakeupForm, VolumeAfterARecentResumeWaitsForTheNudgeAndFailuresAreIgnored
     form->ShowAlarm(FormatTimerLine(timer));
     EXPECT_TRUE(form->Visible());
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"remember", "wait 100", "front", "play Glow", "duration"}));
+}
+
+// The pop-up alert takes the main pictures of the screen's scale, as the main window does: at 96
+// dpi, and at 120 in a rig of its own (ui_wakeup_pictures_120dpi).
+TEST_F(WakeupForm, ThePopUpShowsThePicturesOfTheScreensScale) {
+    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
+        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
+    }
+    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
+    ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
+    ASSERT_NE(form->KxAlert.Images(), nullptr);
+    EXPECT_EQ(form->KxAlert.Images()->Size(), c->size);
 }
 
 TEST_F(WakeupForm, WithoutMessageAPopUpAlertStandsForTheWindowAndItsClickEndsTheAlarm) {

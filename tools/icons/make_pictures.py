@@ -2,15 +2,20 @@
 """Renders the program's pictures and icons from their SVG sources at every size they are used.
 
     make_pictures.py SOURCE_FOLDER OUTPUT_FOLDER [--preview]
+    make_pictures.py --list
 
 SOURCE_FOLDER is resources/pictures: main/, checks/ and play/ hold one SVG per picture, named
 "<index>-<what>.svg"; an index without a file stays a clear picture. icons/ holds the program and
 tray icons. Every SVG is rendered by rsvg-convert (Debian's librsvg2-bin) at each size, so no size
 is a scaled copy of another.
 
-Writes, per picture list and size, "<LIST><SIZE>.qvp": the pictures side by side in one strip,
-packed (see pack_strip; ui/PictureStrip.cpp reads it), and MAINICON.ico / ZTRAYSTOP.ico. With
---preview, also "<LIST><SIZE>.png" strips on a light and a dark ground, for looking at them.
+Each list is rendered at the sizes the program's rules can pick for it (see LISTS); the icons
+have a frame for the small icon at every scale from 100 to 300 %.
+
+Writes, per picture list and size, "<LIST><SIZE>.qvp": the pictures one after another in one
+strip, packed (see pack_strip; ui/PictureStrip.cpp reads it), "pictures.rc" that embeds them, and
+MAINICON.ico / ZTRAYSTOP.ico. With --preview, also "<LIST><SIZE>.png" strips on a light and a dark
+ground, for looking at them. --list prints the names of the files it writes (without previews).
 """
 import os
 import struct
@@ -18,13 +23,20 @@ import subprocess
 import sys
 import zlib
 
-# name, source folder, picture count, sizes
+# name, source folder, picture count, sizes: only those a rule can pick. ilMain by the scale
+# factor (MainPictureSize, and the edit dialog's AlarmFormPictureSize), ilChecks by the scale
+# factor and the mode (CheckPictureSize), ilPlay by the floating window's buttons' room
+# (floating::ChoosePictureList).
 LISTS = (
     ("ILMAIN", "main", 33, (16, 24, 32)),
     ("ILCHECKS", "checks", 7, (16, 24, 32, 48)),
     ("ILPLAY", "play", 12, (10, 16, 24, 32)),
 )
-ICONS = (("MAINICON", (16, 20, 24, 32, 48, 256)), ("ZTRAYSTOP", (16, 20, 24, 32, 48)))
+# The small icon (tray, title bar) at 100, 125, 150, 175, 200, 250 and 300 %; the program's icon
+# also as the large icon at 100, 125, 150 and 200 % and at 256 pixels, which Windows scales down
+# for the other sizes.
+SMALL_ICON = (16, 20, 24, 28, 32, 40, 48)
+ICONS = (("MAINICON", tuple(sorted(set(SMALL_ICON) | {64, 256}))), ("ZTRAYSTOP", SMALL_ICON))
 RSVG = os.environ.get("QUORVANT_RSVG_CONVERT", "rsvg-convert")
 
 
@@ -88,39 +100,16 @@ def sources(folder):
 
 
 def pack_strip(pictures, size):
-    """"QVPS", version 1, count, size (16-bit each), then the pixels of picture 0, 1, ... rows top
-    first, each B, G, R, A (straight alpha), run-length coded: a control byte c < 128 is followed by
-    c + 1 literal pixels, c >= 128 by one pixel repeated c - 125 times."""
-    pixels = []
+    """"QVPS", version 2, count, size (16-bit each), then the pixels of picture 0, 1, ... rows top
+    first, each B, G, R, A (straight alpha; a clear pixel all zero), as one raw deflate stream."""
+    pixels = bytearray()
     for rows in pictures:
         for row in rows:
             for r, g, b, a in row:
-                pixels.append(bytes((b, g, r, a)) if a else b"\0\0\0\0")
-    out = bytearray(b"QVPS" + struct.pack("<HHHH", 1, len(pictures), size, 0))
-    i, literal = 0, []
-
-    def flush():
-        while literal:
-            chunk = literal[:128]
-            del literal[:128]
-            out.append(len(chunk) - 1)
-            for p in chunk:
-                out.extend(p)
-
-    while i < len(pixels):
-        run = 1
-        while i + run < len(pixels) and run < 130 and pixels[i + run] == pixels[i]:
-            run += 1
-        if run >= 3:
-            flush()
-            out.append(run + 125)
-            out.extend(pixels[i])
-            i += run
-        else:
-            literal.append(pixels[i])
-            i += 1
-    flush()
-    return bytes(out)
+                pixels += bytes((b, g, r, a)) if a else b"\0\0\0\0"
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    body = packer.compress(bytes(pixels)) + packer.flush()
+    return b"QVPS" + struct.pack("<HHHH", 2, len(pictures), size, 0) + body
 
 
 def png_file(rows):
@@ -190,7 +179,24 @@ def write(path, data):
     os.replace(tmp, path)
 
 
+def outputs():
+    """The files main writes, previews aside."""
+    names = [f"{name}{size}.qvp" for name, _, _, sizes in LISTS for size in sizes]
+    return names + ["pictures.rc"] + [f"{name}.ico" for name, _ in ICONS]
+
+
+def resource_script():
+    lines = ["// The picture lists, one packed strip per list and size, written by",
+             "// tools/icons/make_pictures.py and read by ui/Pictures_win.cpp."]
+    for name, _, _, sizes in LISTS:
+        lines += [f'{name}{size} RCDATA "{name}{size}.qvp"' for size in sizes]
+    return ("\n".join(lines) + "\n").encode()
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(outputs()))
+        return
     args = [a for a in sys.argv[1:] if a != "--preview"]
     if len(args) != 2:
         sys.exit(__doc__)
@@ -206,6 +212,7 @@ def main():
             write(os.path.join(output, f"{name}{size}.qvp"), pack_strip(pictures, size))
             if "--preview" in sys.argv:
                 write(os.path.join(output, f"{name}{size}.png"), preview(pictures, size))
+    write(os.path.join(output, "pictures.rc"), resource_script())
     for name, sizes in ICONS:
         write(os.path.join(output, f"{name}.ico"), ico_file(os.path.join(source, "icons", f"{name}.svg"), sizes))
 
