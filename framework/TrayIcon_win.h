@@ -19,6 +19,7 @@ public:
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     void SetIcon(HICON icon);             // not owned; keep it alive while shown
+    HICON GetIcon() const { return icon_; }
     void SetTip(const std::wstring& tip); // at most 127 characters are shown
     // Shows or removes the icon; false when the shell refused (it is tried again on TaskbarCreated).
     bool SetActive(bool active);

@@ -199,7 +199,7 @@ TEST_F(MainWindow, TheToolBarMenusListAndTrayShowThePicturesOfTheWindowsScale) {
     const fw::ImageList* main = quorvant::SharedPictureList(L"ilMain", sizes->main);
     const fw::ImageList* checks = quorvant::SharedPictureList(L"ilChecks", sizes->checks);
     ASSERT_TRUE(main && checks);
-    const fw::Rect add = form->tbAdd->BoundsRect();
+    const fw::Rect add = form->ToolBar().Find(L"tbAdd")->BoundsRect();
     EXPECT_TRUE(FindPicture(bar, RECT{add.left, add.top, add.right, add.bottom}, *main, 0)) << "tool bar";
     RECT item{};
     SendMessageW(form->TimerListBox().Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
