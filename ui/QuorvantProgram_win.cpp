@@ -24,7 +24,7 @@
 
 void QuorvantProgram::ShowAlarm(const std::wstring& line) {
     WriteLog(L"Alarm: " + ReadLabel(line));
-    notifier_->ShowAlarm(line);
+    Notifier().ShowAlarm(line);
 }
 
 QuorvantProgram::QuorvantProgram() = default;
@@ -95,10 +95,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     engine_->SetArrangeBy(options_.ArrangeBy());
     AllowInstanceMessages();
 
-    notifier_ = fw::CreateForm<TWakeupForm>();
-    WireWakeup();
     editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
-    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
+    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, notifierProxy_, *this);
     main_->AttachList();
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
@@ -144,6 +142,15 @@ void QuorvantProgram::CreateHelpers() {
     // The edit dialog came before the volume helper: it gets it now, and is made with it.
     if (editor_) editor_->SetVolume(volume_.get(), savedVolume_.get());
     soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
+}
+
+TWakeupForm& QuorvantProgram::Notifier() {
+    // Made at the first alarm, not at the start: in the look and language of that moment.
+    if (!notifier_) {
+        notifier_ = fw::CreateForm<TWakeupForm>();
+        WireWakeup();
+    }
+    return *notifier_;
 }
 
 void QuorvantProgram::WireWakeup() {
@@ -290,7 +297,7 @@ void QuorvantProgram::tmrAnotherFirstFormTimer() {
 
 void QuorvantProgram::tmrBringTimerFormToForegroundTimer() {
     tmrBringTimerFormToForeground.SetEnabled(false);
-    if (editor_ && editor_->Form().Visible()) BringWindowToFront(editor_->Form().Handle());
+    if (editor_ && editor_->IsOpen()) BringWindowToFront(editor_->Form().Handle());
 }
 
 void QuorvantProgram::ExitProgram() {
@@ -358,7 +365,7 @@ void QuorvantProgram::RunRequest(InstanceAction action) {
     if (fw::App().Terminated()) return;
     switch (action) {
     case InstanceAction::Show:
-        notifier_->DismissAlarm();
+        if (notifier_) notifier_->DismissAlarm();
         main_->ShowMainWindow();
         break;
     case InstanceAction::Exit:

@@ -81,6 +81,8 @@ public:
 private:
     void CreateEngineAndSound();
     void CreateHelpers();
+    // The notification window, made at its first need.
+    TWakeupForm& Notifier();
     void WireWakeup();
     AlarmFormServices EditDialogServices();
     void LoadLanguage();
@@ -120,8 +122,10 @@ private:
     void RepaintTimerList() override;
     std::vector<std::wstring> FloatingWindowIds() override { return floating_.Ids(); }
     void ShowMoment(size_t floatingWindow, DateTime moment) override { floating_.ShowMoment(floatingWindow, moment); }
-    bool AlarmWindowVisible() override { return notifier_->Visible(); }
-    void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
+    bool AlarmWindowVisible() override { return notifier_ && notifier_->Visible(); }
+    void UpdateAlarmClock() override {
+        if (notifier_) notifier_->UpdateAlarmClock();
+    }
     void PlayMetronomeTick() override;
     void ShowAlarm(const std::wstring& line) override;
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
@@ -159,8 +163,22 @@ private:
     // Requests of other starts during the start-up, in the order they came, each kind once.
     std::vector<InstanceAction> heldRequests_;
     // The notification window and the edit dialog; the list commands see them through their
-    // interfaces.
+    // interfaces. Neither is made before it is needed: the window at the first alarm (the proxy
+    // answers for it until then), the dialog at its first opening.
     std::unique_ptr<TWakeupForm> notifier_;
+    struct NotifierProxy : AlarmNotifier {
+        explicit NotifierProxy(QuorvantProgram& program) : p(program) {}
+        void ShowAlarm(const std::wstring& line) override { p.Notifier().ShowAlarm(line); }
+        void DismissAlarm() override {
+            if (p.notifier_) p.notifier_->DismissAlarm();
+        }
+        void CancelSnooze() override {
+            if (p.notifier_) p.notifier_->CancelSnooze();
+        }
+        std::wstring AlarmLine() override { return p.notifier_ ? p.notifier_->AlarmLine() : std::wstring(); }
+        bool Visible() override { return p.notifier_ && p.notifier_->Visible(); }
+        QuorvantProgram& p;
+    } notifierProxy_{*this};
     std::unique_ptr<TAlarmEditor> editor_;
     // Read by the edit dialog each time it shows; only the first start tests it.
     bool wakeSupported_ = true;
