@@ -293,14 +293,19 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
         }
     };
     if (limit != SIZE_MAX) {
-        // One batch: the registry reads it faster than value by value.
+        // In batches: the registry reads a batch faster than value by value, and a batch of a few
+        // thousand names at a time leaves no name and no read behind per item of a long list.
+        constexpr size_t kBatch = 2048;
         std::vector<std::wstring> names;
-        names.reserve(limit);
-        for (size_t i = 0; i < limit; ++i) names.push_back(ItemName(name, i));
-        std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
+        names.reserve(std::min(limit, kBatch));
         shadow.slots_.reserve(limit);
         reading.items.reserve(limit);
-        for (size_t i = 0; i < reads.size(); ++i) take(i, reads[i]);
+        for (size_t first = 0; first < limit; first += kBatch) {
+            names.clear();
+            for (size_t i = first; i < std::min(limit, first + kBatch); ++i) names.push_back(ItemName(name, i));
+            std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
+            for (size_t k = 0; k < reads.size(); ++k) take(first + k, reads[k]);
+        }
     } else {
         for (size_t i = 0;; ++i) {
             std::vector<SettingsBackend::TextRead> read = store.ReadStrings({ItemName(name, i)});
