@@ -37,8 +37,7 @@ public:
     QuorvantProgram(const QuorvantProgram&) = delete;
     QuorvantProgram& operator=(const QuorvantProgram&) = delete;
 
-    // The main window and everything it shows, in the order of the start-up; afterwards the
-    // volume helper. False when the program must end (the waitable timers could not be created,
+    // The main window and everything it shows, in the order of the start-up. False when the program must end (the waitable timers could not be created,
     // or CLOSE arrived meanwhile).
     bool Create();
     // False when the waitable timers could not be created: the error was shown, the program ends.
@@ -80,7 +79,8 @@ public:
 
 private:
     void CreateEngineAndSound();
-    void CreateHelpers();
+    // The volume helper, made at its first need or after the first paint.
+    TVolumeSetForm& Volume();
     // The notification window, made at its first need.
     TWakeupForm& Notifier();
     void WireWakeup();
