@@ -229,8 +229,7 @@ void QuorvantProgram::StartupSequence() {
     FirstRunSteps first = TakeFirstRun(store_.List().Empty(), IsPackagedApp());
     if (first.addSamples) {
         auto sound = [this](const std::wstring& reference) { return SoundIfPresent(reference); };
-        for (const TTimerRecord& r :
-             FirstRunSamples(engine_->TickMoment(), Volume().GetSystemVolume(), Lang, sound))
+        for (const TTimerRecord& r : FirstRunSamples(engine_->TickMoment(), Volume().GetSystemVolume(), Lang, sound))
             store_.List().Add(FormatTimerLine(r));
     }
     if (first.enableAutostart) EnableAutostart();
