@@ -136,6 +136,7 @@ SoundEngine::SoundEngine(AudioApi& audio, SoundServices& services, IntervalTimer
 }
 
 void SoundEngine::InitSoundEngine(void* window) {
+    initPending_ = false;
     if (!audio_.SetConfig(audio::kConfigDevDefault, 1))
         services_.ShowWarning(L"The default sound device has not been configured." +
                               BassErrorText(audio_.ErrorGetCode()));
@@ -173,6 +174,7 @@ void SoundEngine::FreeStream() {
 void SoundEngine::PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors,
                                  bool inBackground) {
     if (reference.empty()) return;
+    InitPendingSoundEngine();
     FreeStream();
 
     std::wstring path = ResolveSoundFile(reference, services_.SoundNames(), services_.SoundsFolder());

@@ -69,6 +69,12 @@ public:
     SoundEngine& operator=(const SoundEngine&) = delete;
 
     void InitSoundEngine(void* window);
+    // The set-up is left for later (after the first paint): InitPendingSoundEngine, or the first
+    // sound before it, does it, once.
+    void InitOnFirstSound(void* window) { pendingWindow_ = window, initPending_ = true; }
+    void InitPendingSoundEngine() {
+        if (initPending_) InitSoundEngine(pendingWindow_);
+    }
     void LoadBassPlugin(const std::wstring& fileName);
     void FreeSoundEngine(); // when the program ends, after the engine's threads have stopped
 
@@ -93,4 +99,6 @@ private:
     IntervalTimer& tmrStopSound_;
     IntervalTimer& tmrCheckActivePlaying_;
     uint32_t stream_ = 0;
+    void* pendingWindow_ = nullptr;
+    bool initPending_ = false;
 };

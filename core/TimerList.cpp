@@ -51,6 +51,14 @@ void TimerList::Assign(std::vector<std::wstring> lines) {
     Notify(ChangeKind::Reset, -1);
 }
 
+void TimerList::Reorder(const std::vector<int>& order) {
+    if (order.size() != lines_.size()) throw std::out_of_range("TimerList::Reorder: an order of another size");
+    std::vector<std::wstring> sorted;
+    sorted.reserve(lines_.size());
+    for (int i : order) sorted.push_back(std::move(lines_.at(static_cast<size_t>(i))));
+    Assign(std::move(sorted));
+}
+
 void TimerList::SetItemIndex(int index) {
     if (index < 0 || index >= Count()) index = -1;
     if (index == itemIndex_) return;
@@ -174,15 +182,11 @@ bool SortTimerList(TimerList& list, int arrangeBy, DateTime now) {
     for (size_t i = 0; i < order.size() && !changed; ++i) changed = order[i] != static_cast<int>(i);
     if (!changed) return false;
 
-    std::vector<std::wstring> sorted;
-    sorted.reserve(lines.size());
     int selected = -1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(lines[size_t(order[i])]);
+    for (size_t i = 0; i < order.size(); ++i)
         if (order[i] == list.ItemIndex()) selected = static_cast<int>(i);
-    }
     TimerListUpdate update(list);
-    list.Assign(std::move(sorted));
+    list.Reorder(order);
     list.SetItemIndex(selected); // the same line, wherever it went
     return true;
 }

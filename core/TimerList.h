@@ -41,6 +41,9 @@ public:
     void SetLine(int index, std::wstring line);
     void Delete(int index);                       // keeps the selection on the same line; none if it was deleted
     void Assign(std::vector<std::wstring> lines); // replaces every line; nothing selected
+    // The same lines in a new order (order[i]: the index of the line that goes to i, a permutation),
+    // moved, not copied; reported and unselected as Assign.
+    void Reorder(const std::vector<int>& order);
     void Clear() { Assign({}); }
 
     int ItemIndex() const { return itemIndex_; }

@@ -313,6 +313,18 @@ HDC DibBitmap::DC() {
     return dc_.Get();
 }
 
+Bitmap DibBitmap::TransparencyMask() const {
+    // With a 32-bit colour bitmap the alpha channel decides, the mask only serves callers that
+    // ignore alpha (and an image list, which takes a picture without any alpha as opaque).
+    int stride = ((width_ + 15) / 16) * 2;
+    std::vector<BYTE> mask(static_cast<size_t>(stride) * height_, 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if ((bits_[static_cast<size_t>(y) * width_ + x] >> 24) == 0)
+                mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    return Bitmap(CreateBitmap(width_, height_, 1, 1, mask.data()));
+}
+
 Icon DibBitmap::ToIcon() const {
     if (!bits_) return Icon();
     GdiFlush();
@@ -320,15 +332,7 @@ Icon DibBitmap::ToIcon() const {
         SelectObject(dc_.Get(), original_); // icon functions want bitmaps not held by a DC
         selected_ = false;
     }
-    // The mask marks transparent pixels; with a 32-bit colour bitmap the alpha channel decides, the
-    // mask only serves callers that ignore alpha.
-    int stride = ((width_ + 15) / 16) * 2;
-    std::vector<BYTE> mask(static_cast<size_t>(stride) * height_, 0);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            if ((bits_[static_cast<size_t>(y) * width_ + x] >> 24) == 0)
-                mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-    Bitmap maskBitmap(CreateBitmap(width_, height_, 1, 1, mask.data()));
+    Bitmap maskBitmap = TransparencyMask();
     ICONINFO info{};
     info.fIcon = TRUE;
     info.hbmColor = bitmap_.Get();

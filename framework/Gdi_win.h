@@ -143,6 +143,8 @@ public:
     HBITMAP Handle() const { return bitmap_.Get(); }
     HDC DC(); // a memory DC with the bitmap selected, for GDI drawing
     Icon ToIcon() const;
+    // A monochrome mask with the fully transparent pixels set.
+    Bitmap TransparencyMask() const;
 
 private:
     int width_, height_;

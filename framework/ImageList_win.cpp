@@ -4,8 +4,8 @@
 
 namespace fw {
 
-ImageList::ImageList(int size) : size_(size) {
-    list_ = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 8, 8);
+ImageList::ImageList(int size, int capacity) : size_(size) {
+    list_ = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, capacity, 8);
 }
 
 ImageList::~ImageList() {
@@ -35,6 +35,15 @@ int ImageList::AddBitmap(const DibBitmap& picture) {
     // Through an icon: the one path on which every comctl32 (and Wine's) keeps straight alpha.
     Icon icon = picture.ToIcon();
     return AddIcon(icon.Get());
+}
+
+int ImageList::AddStrip(const DibBitmap& strip) {
+    // The list keeps a 32-bit section's alpha as it is; the mask keeps a picture that is clear
+    // throughout (no alpha at all) clear.
+    if (!list_ || !strip.Handle() || !strip.Bits() || strip.Height() != size_ || strip.Width() % size_ != 0) return -1;
+    GdiFlush();
+    Bitmap mask = strip.TransparencyMask();
+    return ImageList_Add(list_, strip.Handle(), mask.Get());
 }
 
 void ImageList::Clear() {

@@ -12,7 +12,8 @@ namespace fw {
 
 class ImageList {
 public:
-    explicit ImageList(int size);
+    // capacity: how many pictures the list holds before it grows.
+    explicit ImageList(int size, int capacity = 8);
     ~ImageList();
     ImageList(ImageList&& o) noexcept;
     ImageList& operator=(ImageList&& o) noexcept;
@@ -24,6 +25,9 @@ public:
     int Count() const;
     int AddIcon(HICON icon); // the list copies the icon; returns its index or -1
     int AddBitmap(const DibBitmap& picture);
+    // Every picture of a strip (the pictures side by side, straight alpha) in one call; the index of
+    // the first, or -1.
+    int AddStrip(const DibBitmap& strip);
     void Clear();
     void Draw(HDC dc, int index, int x, int y, bool enabled = true) const;
 

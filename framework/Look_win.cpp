@@ -686,7 +686,8 @@ void ApplyToControl(HWND child, const Look& look) {
     LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
     if ((style & (WS_VSCROLL | WS_HSCROLL)) || kind == Kind::ComboList || kind == Kind::ComboEdit)
         SetDarkScrollBars(child, look.Dark());
-    RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    // A hidden control paints in full when it shows.
+    if (IsWindowVisible(child)) RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void ApplyToForm(HWND formHandle, FormEntry& entry) {
@@ -709,7 +710,8 @@ void ApplyToForm(HWND formHandle, FormEntry& entry) {
         SetDarkTitleBar(formHandle, darkFrame);
         entry.darkFrame = darkFrame;
     }
-    RedrawWindow(formHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (IsWindowVisible(formHandle))
+        RedrawWindow(formHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {

@@ -129,12 +129,38 @@ bool StoredList::HasUnreadableItems() const {
     return false;
 }
 
+namespace {
+
+// FNV-1a over the characters as 32-bit units (the digest does not depend on the width of wchar_t),
+// one multiplication a character for a save of a long list, then a finaliser that spreads every
+// bit over the whole digest.
+uint64_t TextDigest(std::wstring_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (wchar_t c : text) h = (h ^ static_cast<uint32_t>(c)) * 1099511628211ull;
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
+}
+
+} // namespace
+
+bool StoredList::Slot::Holds(std::wstring_view text) const {
+    return state == State::Text && length == text.size() && digest == TextDigest(text);
+}
+
+void StoredList::Slot::Set(std::wstring_view text) {
+    state = State::Text;
+    length = static_cast<uint32_t>(text.size());
+    digest = TextDigest(text);
+}
+
 void StoredList::Forget() {
     count_.reset();
     for (Slot& slot : slots_) {
         if (slot.state == State::Unreadable) continue;
-        slot.state = State::Unknown;
-        slot.text.clear();
+        slot = {};
     }
 }
 
@@ -194,17 +220,16 @@ void TAppIni::WriteList(const std::wstring& name, const std::vector<std::wstring
                 if (layout[i] >= kGap) continue;
                 const std::wstring& text = items[layout[i]];
                 StoredList::Slot& slot = shadow.At(i);
-                if (slot.state == State::Text && slot.text == text) continue;
+                if (slot.Holds(text)) continue;
                 WriteString(ItemName(name, i), text);
-                slot.state = State::Text;
-                slot.text = text;
+                slot.Set(text);
             }
         });
         for (size_t i = 0; i < count; ++i) {
             StoredList::Slot& slot = shadow.At(i);
             if (layout[i] != kGap || slot.state == State::Missing) continue;
             DeleteValue(ItemName(name, i));
-            slot = {State::Missing, {}};
+            slot = {State::Missing};
         }
         // Stale items of a longer earlier list; the run stops at the first gap.
         for (size_t b = count;; ++b) {
@@ -215,7 +240,7 @@ void TAppIni::WriteList(const std::wstring& name, const std::vector<std::wstring
                 break;
             }
             DeleteValue(ItemName(name, b));
-            slot = {State::Missing, {}};
+            slot = {State::Missing};
         }
         // Index count is now known to be missing; past it the shadow claims nothing.
         shadow.slots_.resize(count + 1);
@@ -263,20 +288,24 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
         } else if (!read.text) {
             slot.state = State::Missing;
         } else {
-            slot.state = State::Text;
-            slot.text = *read.text;
+            slot.Set(*read.text);
             reading.items.push_back(std::move(*read.text));
         }
     };
     if (limit != SIZE_MAX) {
-        // One batch: the registry reads it faster than value by value.
+        // In batches: the registry reads a batch faster than value by value, and a batch of a few
+        // thousand names at a time leaves no name and no read behind per item of a long list.
+        constexpr size_t kBatch = 2048;
         std::vector<std::wstring> names;
-        names.reserve(limit);
-        for (size_t i = 0; i < limit; ++i) names.push_back(ItemName(name, i));
-        std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
+        names.reserve(std::min(limit, kBatch));
         shadow.slots_.reserve(limit);
         reading.items.reserve(limit);
-        for (size_t i = 0; i < reads.size(); ++i) take(i, reads[i]);
+        for (size_t first = 0; first < limit; first += kBatch) {
+            names.clear();
+            for (size_t i = first; i < std::min(limit, first + kBatch); ++i) names.push_back(ItemName(name, i));
+            std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
+            for (size_t k = 0; k < reads.size(); ++k) take(first + k, reads[k]);
+        }
     } else {
         for (size_t i = 0;; ++i) {
             std::vector<SettingsBackend::TextRead> read = store.ReadStrings({ItemName(name, i)});

@@ -89,9 +89,14 @@ public:
 private:
     friend class TAppIni;
     enum class State : unsigned char { Unknown, Missing, Text, Unreadable };
+    // A stored text is known by its length and a 64-bit digest, not a copy: the list's texts are
+    // kept once, by the list.
     struct Slot {
         State state = State::Unknown;
-        std::wstring text;
+        uint32_t length = 0;
+        uint64_t digest = 0;
+        bool Holds(std::wstring_view text) const;
+        void Set(std::wstring_view text);
     };
     // Keeps the unreadable items; everything else must be written again.
     void Forget();

@@ -452,8 +452,12 @@ void TAlarmForm::btnOkClick() {
     SetModalResult(ModalResult::Ok);
 }
 
-TAlarmEditor::TAlarmEditor(AlarmFormServices services) : services_(std::move(services)) {
-    Recreate();
+TAlarmEditor::TAlarmEditor(AlarmFormServices services) : services_(std::move(services)) {}
+
+TAlarmForm& TAlarmEditor::Form() {
+    // Its pictures and texts are refreshed as it is made.
+    if (!form_) form_ = CreateForm<TAlarmForm>(services_);
+    return *form_;
 }
 
 bool TAlarmEditor::IsOpen() {
@@ -461,8 +465,7 @@ bool TAlarmEditor::IsOpen() {
 }
 
 bool TAlarmEditor::Edit(TTimerRecord& record) {
-    if (!form_) return false;
-    bool ok = form_->Execute(record);
+    bool ok = Form().Execute(record);
     if (recreatePending_) Recreate();
     return ok;
 }
@@ -475,8 +478,8 @@ void TAlarmEditor::Recreate() {
         return;
     }
     recreatePending_ = false;
+    // Made again at its next need, in the new look.
     form_.reset();
-    form_ = CreateForm<TAlarmForm>(services_); // its pictures and texts are refreshed as it is made
 }
 
 void TAlarmEditor::RefreshPictures() {

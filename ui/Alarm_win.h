@@ -120,10 +120,12 @@ private:
 // look) without the commands noticing.
 class TAlarmEditor : public TimerEditor {
 public:
+    // The dialog is made at its first need, in the look and language of that moment.
     explicit TAlarmEditor(AlarmFormServices services);
     bool IsOpen() override;
     bool Edit(TTimerRecord& record) override;
-    // Makes a new instance; an open dialog is made anew once it closes.
+    // Drops the dialog so that its next need makes it anew (in the current look); an open one is
+    // dropped once it closes.
     void Recreate();
     // The pictures for the window's scale factor (after a dpi or system setting change).
     void RefreshPictures();
@@ -133,7 +135,9 @@ public:
         services_.savedVolume = saved;
         if (form_) form_->SetVolume(volume, saved);
     }
-    TAlarmForm& Form() { return *form_; }
+    // The dialog, made here when it is not made yet.
+    TAlarmForm& Form();
+    bool Made() const { return form_ != nullptr; }
     void SetPlayButtonPlaying(bool playing) {
         if (form_) form_->SetPlayButtonPlaying(playing);
     }

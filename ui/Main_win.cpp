@@ -393,7 +393,7 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
     TimerList& list = host_.List();
     if (index < 0 || index >= list.Count()) return;
     const bool direct = std::exchange(directPaint_, false);
-    if (static_cast<size_t>(index) >= paintedKeys_.size()) paintedKeys_.resize(static_cast<size_t>(list.Count()));
+    if (static_cast<size_t>(index) >= paintedKeys_.size()) paintedKeys_.resize(static_cast<size_t>(index) + 1);
     paintedKeys_[static_cast<size_t>(index)].known = false;
     try {
         const std::wstring& line = list.Line(index);
@@ -540,7 +540,10 @@ void TMainForm::RepaintTimerList() {
     if (!g.valid) return;
     TimerList& list = host_.List();
     const int count = std::min(list.Count(), g.count);
-    paintedKeys_.resize(static_cast<size_t>(count));
+    // Keys reach as far as the last row shown: the rows below it cost nothing.
+    int end = std::max(g.top, 0);
+    while (end < count && g.Shows(end)) ++end;
+    paintedKeys_.resize(static_cast<size_t>(end));
     pointer_.reset();
     for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
         const fw::Rect rect = g.ItemRect(i);

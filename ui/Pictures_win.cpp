@@ -23,15 +23,17 @@ std::optional<fw::ImageList> LoadPictureList(std::wstring_view name, int size, H
     auto strip = DecodePictureStrip({static_cast<const uint8_t*>(bytes), SizeofResource(module, found)});
     if (!strip || strip->size != size) return {};
 
-    fw::ImageList list(size);
+    fw::ImageList list(size, std::max(strip->count, 1));
     if (!list.Handle()) return {};
-    fw::DibBitmap picture(size, size);
-    if (!picture.Bits()) return {};
+    if (strip->count == 0) return list;
+    // The pictures side by side in one bitmap, which enters the list in one call.
+    fw::DibBitmap row(size * strip->count, size);
+    if (!row.Bits()) return {};
     for (int i = 0; i < strip->count; ++i) {
         const uint32_t* from = strip->Picture(i);
-        std::copy(from, from + size * size, picture.Bits());
-        if (list.AddBitmap(picture) != i) return {};
+        for (int y = 0; y < size; ++y) std::copy(from + y * size, from + (y + 1) * size, &row.Pixel(i * size, y));
     }
+    if (list.AddStrip(row) != 0 || list.Count() != strip->count) return {};
     return list;
 }
 

@@ -23,7 +23,7 @@
 
 void QuorvantProgram::ShowAlarm(const std::wstring& line) {
     WriteLog(L"Alarm: " + ReadLabel(line));
-    notifier_->ShowAlarm(line);
+    Notifier().ShowAlarm(line);
 }
 
 QuorvantProgram::QuorvantProgram() = default;
@@ -65,7 +65,6 @@ bool QuorvantProgram::Create() {
     if (CloseRequested()) return false;
     CreateEngineAndSound();
     if (!usable_) return false;
-    CreateHelpers();
     return !fw::App().Terminated();
 }
 
@@ -73,8 +72,9 @@ void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
     soundServices_.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
     soundServices_.onWarning = [](const std::wstring& text) { ShowWarningBox(text); };
-    soundEngine_->InitSoundEngine(main_->Handle());
-    InstallPrivateFont(L"A_DIGITS");
+    // The output device waits for the first paint (a sound before then opens it); the digit font
+    // too, as only the floating windows, made later, draw with it.
+    soundEngine_->InitOnFirstSound(main_->Handle());
     main_->ShowTrayIcon();
 
     runtime_ = std::make_unique<EngineRuntime>();
@@ -94,10 +94,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     engine_->SetArrangeBy(options_.ArrangeBy());
     AllowInstanceMessages();
 
-    notifier_ = fw::CreateForm<TWakeupForm>();
-    WireWakeup();
     editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
-    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
+    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, notifierProxy_, *this);
     main_->AttachList();
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
@@ -137,13 +135,24 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
     }
 }
 
-void QuorvantProgram::CreateHelpers() {
+TVolumeSetForm& QuorvantProgram::Volume() {
+    if (volume_) return *volume_;
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
     // The edit dialog came before the volume helper: it gets it now, and is made with it.
     if (editor_) editor_->SetVolume(volume_.get(), savedVolume_.get());
     soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
+    return *volume_;
+}
+
+TWakeupForm& QuorvantProgram::Notifier() {
+    // Made at the first alarm, not at the start: in the look and language of that moment.
+    if (!notifier_) {
+        notifier_ = fw::CreateForm<TWakeupForm>();
+        WireWakeup();
+    }
+    return *notifier_;
 }
 
 void QuorvantProgram::WireWakeup() {
@@ -154,14 +163,11 @@ void QuorvantProgram::WireWakeup() {
     h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
     h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(options_.PlaySoundDuration()); };
     h.rememberSystemVolume = [this] {
-        if (savedVolume_) savedVolume_->RememberSystemVolume();
+        Volume();
+        savedVolume_->RememberSystemVolume();
     };
-    h.setSystemMute = [this](bool mute) {
-        if (volume_) volume_->SetSystemMute(mute);
-    };
-    h.setSystemVolume = [this](int level) {
-        if (volume_) volume_->SetSystemVolume(level);
-    };
+    h.setSystemMute = [this](bool mute) { Volume().SetSystemMute(mute); };
+    h.setSystemVolume = [this](int level) { Volume().SetSystemVolume(level); };
     h.snoozeTime = [this] { return options_.SnoozeSeconds(); };
     h.resumeMoment = [this] { return engine_->ResumeMoment(); };
     // The tray shows what the engine last found, without the alarm's picture.
@@ -210,7 +216,6 @@ void QuorvantProgram::StartupSequence() {
     if (IsPackagedApp()) form.ApplyPackagedAppCommands();
     form.ApplyTheme();
     RefreshLocaleFormats();
-    PlaySilence();
     try {
         store_.LoadTimerList();
     } catch (...) {
@@ -224,7 +229,7 @@ void QuorvantProgram::StartupSequence() {
     FirstRunSteps first = TakeFirstRun(store_.List().Empty(), IsPackagedApp());
     if (first.addSamples) {
         auto sound = [this](const std::wstring& reference) { return SoundIfPresent(reference); };
-        for (const TTimerRecord& r : FirstRunSamples(engine_->TickMoment(), SystemVolumeNow(), Lang, sound))
+        for (const TTimerRecord& r : FirstRunSamples(engine_->TickMoment(), Volume().GetSystemVolume(), Lang, sound))
             store_.List().Add(FormatTimerLine(r));
     }
     if (first.enableAutostart) EnableAutostart();
@@ -254,6 +259,12 @@ void QuorvantProgram::StartupSequence() {
 }
 
 void QuorvantProgram::tmrInitializeTimer() {
+    // What the first paint did not need: the audio output (with the silent sound that wakes it),
+    // the volume helper and the digit font of the floating windows.
+    soundEngine_->InitPendingSoundEngine();
+    PlaySilence();
+    Volume();
+    InstallPrivateFont(L"A_DIGITS");
     RebuildFloatingWindows();
     engine_->RefreshDisplay();
     ShowLoadNote();
@@ -290,7 +301,7 @@ void QuorvantProgram::tmrAnotherFirstFormTimer() {
 
 void QuorvantProgram::tmrBringTimerFormToForegroundTimer() {
     tmrBringTimerFormToForeground.SetEnabled(false);
-    if (editor_ && editor_->Form().Visible()) BringWindowToFront(editor_->Form().Handle());
+    if (editor_ && editor_->IsOpen()) BringWindowToFront(editor_->Form().Handle());
 }
 
 void QuorvantProgram::ExitProgram() {
@@ -358,7 +369,7 @@ void QuorvantProgram::RunRequest(InstanceAction action) {
     if (fw::App().Terminated()) return;
     switch (action) {
     case InstanceAction::Show:
-        notifier_->DismissAlarm();
+        if (notifier_) notifier_->DismissAlarm();
         main_->ShowMainWindow();
         break;
     case InstanceAction::Exit:
@@ -451,12 +462,8 @@ bool QuorvantProgram::AskOkCancel(const std::wstring& text, const std::wstring& 
     return ::AskOkCancel(text, key);
 }
 
-int QuorvantProgram::SystemVolumeNow() const {
-    return volume_ ? volume_->GetSystemVolume() : 100;
-}
-
 NewTimerDefaults QuorvantProgram::Defaults() {
-    return ReadNewTimerDefaults(SystemVolumeNow(),
+    return ReadNewTimerDefaults(Volume().GetSystemVolume(),
                                 [this](const std::wstring& reference) { return SoundIfPresent(reference); });
 }
 

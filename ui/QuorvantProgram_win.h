@@ -37,9 +37,8 @@ public:
     QuorvantProgram(const QuorvantProgram&) = delete;
     QuorvantProgram& operator=(const QuorvantProgram&) = delete;
 
-    // The main window and everything it shows, in the order of the start-up; afterwards the
-    // volume helper. False when the program must end (the waitable timers could not be created,
-    // or CLOSE arrived meanwhile).
+    // The main window and everything it shows, in the order of the start-up. False when the
+    // program must end (the waitable timers could not be created, or CLOSE arrived meanwhile).
     bool Create();
     // False when the waitable timers could not be created: the error was shown, the program ends.
     bool Usable() const { return usable_; }
@@ -80,7 +79,10 @@ public:
 
 private:
     void CreateEngineAndSound();
-    void CreateHelpers();
+    // The volume helper, made at its first need or after the first paint.
+    TVolumeSetForm& Volume();
+    // The notification window, made at its first need.
+    TWakeupForm& Notifier();
     void WireWakeup();
     AlarmFormServices EditDialogServices();
     void LoadLanguage();
@@ -121,8 +123,10 @@ private:
     void RepaintTimerList() override;
     std::vector<std::wstring> FloatingWindowIds() override { return floating_.Ids(); }
     void ShowMoment(size_t floatingWindow, DateTime moment) override { floating_.ShowMoment(floatingWindow, moment); }
-    bool AlarmWindowVisible() override { return notifier_->Visible(); }
-    void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
+    bool AlarmWindowVisible() override { return notifier_ && notifier_->Visible(); }
+    void UpdateAlarmClock() override {
+        if (notifier_) notifier_->UpdateAlarmClock();
+    }
     void PlayMetronomeTick() override;
     void ShowAlarm(const std::wstring& line) override;
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
@@ -151,8 +155,6 @@ private:
     void BeforeDialog() override;
     void AfterDialog() override;
 
-    // The volume new timers start with: the system's, or full before the volume control exists.
-    int SystemVolumeNow() const;
     void HoldRequest(InstanceAction action);
     void RunRequest(InstanceAction action);
 
@@ -162,8 +164,22 @@ private:
     // Requests of other starts during the start-up, in the order they came, each kind once.
     std::vector<InstanceAction> heldRequests_;
     // The notification window and the edit dialog; the list commands see them through their
-    // interfaces.
+    // interfaces. Neither is made before it is needed: the window at the first alarm (the proxy
+    // answers for it until then), the dialog at its first opening.
     std::unique_ptr<TWakeupForm> notifier_;
+    struct NotifierProxy : AlarmNotifier {
+        explicit NotifierProxy(QuorvantProgram& program) : p(program) {}
+        void ShowAlarm(const std::wstring& line) override { p.Notifier().ShowAlarm(line); }
+        void DismissAlarm() override {
+            if (p.notifier_) p.notifier_->DismissAlarm();
+        }
+        void CancelSnooze() override {
+            if (p.notifier_) p.notifier_->CancelSnooze();
+        }
+        std::wstring AlarmLine() override { return p.notifier_ ? p.notifier_->AlarmLine() : std::wstring(); }
+        bool Visible() override { return p.notifier_ && p.notifier_->Visible(); }
+        QuorvantProgram& p;
+    } notifierProxy_{*this};
     std::unique_ptr<TAlarmEditor> editor_;
     // Read by the edit dialog each time it shows; only the first start tests it.
     bool wakeSupported_ = true;

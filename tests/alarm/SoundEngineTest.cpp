@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -186,6 +187,38 @@ TEST_F(SoundEngineTest, InitWarnsAndGoesOnAfterEveryFailure) {
                                      L"File basswma.dll is not found.",
                                      L"Plugin bassflac.dll could not be loaded." + error3,
                                  }));
+}
+
+// Left for later, the set-up comes with the first sound or the later call, whichever is first, and
+// only once.
+TEST_F(SoundEngineTest, ASetUpLeftForLaterComesOnceWithTheFirstSoundOrTheLaterCall) {
+    const Log setUp{"SetConfig 36 1", "Init -1 44100 0", "PluginLoad C:\\Q\\basswma.dll 80000000",
+                    "PluginLoad C:\\Q\\bassflac.dll 80000000"};
+    auto noSetUp = [](const Log& calls) {
+        return std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Init", 0) == 0; });
+    };
+    for (bool soundFirst : {true, false}) {
+        SCOPED_TRACE(soundFirst ? "sound first" : "later call first");
+        SoundEngine fresh{audio, services, stopSound, checkActive};
+        fresh.InitOnFirstSound(nullptr);
+        fresh.PlayAlarmSound(L"", false, true, true);
+        EXPECT_TRUE(Take().empty());
+        if (soundFirst) {
+            fresh.PlayAlarmSound(L"Guitar", false, true, true);
+            Log first = Take();
+            ASSERT_GT(first.size(), setUp.size());
+            EXPECT_EQ(Log(first.begin(), first.begin() + setUp.size()), setUp);
+            fresh.InitPendingSoundEngine();
+            EXPECT_TRUE(Take().empty());
+        } else {
+            fresh.InitPendingSoundEngine();
+            EXPECT_EQ(Take(), setUp);
+        }
+        fresh.PlayAlarmSound(L"Guitar", false, true, true);
+        EXPECT_TRUE(noSetUp(Take()));
+        fresh.FreeSoundEngine();
+        Take();
+    }
 }
 
 TEST_F(SoundEngineTest, EmptyReferenceLeavesEverythingAlone) {

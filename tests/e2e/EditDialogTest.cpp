@@ -209,29 +209,25 @@ std::vector<HWND> DialogWindows(DWORD processId) {
     return e2e::ProcessWindows(processId, L"TAlarmForm");
 }
 
-TEST_F(EditDialog, NightModeMakesTheDialogAnewAndTheNextOneOpensDark) {
+// The dialog is made at its first opening: Night Mode switched on before then opens it dark.
+TEST_F(EditDialog, NightModeBeforeTheFirstOpeningOpensTheDialogDark) {
     SeedProfile();
     e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme", 1);
     e2e::Process p;
     HWND main = e2e::StartAndWaitForWindow(p, L"", path_);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !DialogWindows(p.Id()).empty(); }, 10s));
-    const std::vector<HWND> before = DialogWindows(p.Id());
-    ASSERT_EQ(before.size(), 1u);
+    EXPECT_TRUE(DialogWindows(p.Id()).empty()) << "made before its first opening";
     // Options, Night Mode: from the menu bar, as a user would.
     SetForegroundWindow(main);
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s));
     for (WORD k : {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) e2e::PressKey(k);
-    ASSERT_TRUE(e2e::WaitUntil(
-        [] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme") == 0u; }, 5s));
-    const std::vector<HWND> after = DialogWindows(p.Id());
-    ASSERT_EQ(after.size(), 1u);
-    EXPECT_NE(after[0], before[0]);
-    EXPECT_FALSE(IsWindow(before[0]));
+    ASSERT_TRUE(
+        e2e::WaitUntil([] { return e2e::ReadDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"LightTheme") == 0u; }, 5s));
+    EXPECT_TRUE(DialogWindows(p.Id()).empty());
 
     e2e::Process second = e2e::Start(L"-addtimer", path_);
     HWND dialog = WaitForDialog(p.Id());
-    ASSERT_EQ(dialog, after[0]);
+    ASSERT_NE(dialog, nullptr);
     const COLORREF night = fw::ToColorRef(fw::LookByName(fw::looks::Office2019Black).colors.face);
     fwtest::ScreenPixels shot;
     EXPECT_TRUE(e2e::WaitUntil(

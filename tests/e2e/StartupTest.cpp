@@ -180,7 +180,7 @@ TEST_F(Startup, CloseEndsTheProgramAtOnceWhileAMessageBoxIsOpen) {
         const wchar_t* arguments;
         bool dropPlugIn, lockDataIni;
     } cases[] = {
-        {"a warning while the window is created", L"", true, false},
+        {"a sound warning once the window is up", L"", true, false},
         {"the error of an unreadable Data.ini", L"-portable", false, true},
     };
     for (const auto& c : cases) {
@@ -212,9 +212,12 @@ TEST_F(Startup, CloseEndsTheProgramAtOnceWhileAMessageBoxIsOpen) {
 TEST_F(Startup, RequestsDuringTheStartUpAreCarriedOutOnceItIsDone) {
     ScratchFolder scratch;
     std::wstring program = e2e::CopyProgramTo(scratch.File(L"Quorvant"));
-    ASSERT_TRUE(DeleteFileW(scratch.File(L"Quorvant\\basswma.dll").c_str())); // a warning while the window is made
+    // The box of an unreadable Data.ini holds the start-up; the run keeps to the registry.
+    HANDLE lock = CreateFileW(scratch.File(L"Quorvant\\Data.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
-    e2e::Process p = e2e::Start(L"", program);
+    e2e::Process p = e2e::Start(L"-portable", program);
     HWND box = nullptr;
     ASSERT_TRUE(e2e::WaitUntil([&] { return (box = MessageBoxOf(p.Id())) != nullptr; }, 20s)) << "no box showed";
     for (const wchar_t* request : {L"", L"-addtimer", L"", L"-addtimer"}) {
@@ -232,6 +235,7 @@ TEST_F(Startup, RequestsDuringTheStartUpAreCarriedOutOnceItIsDone) {
     e2e::WaitUntil([] { return false; }, 1s); // a negative: no second dialog follows
     EXPECT_EQ(e2e::ProcessWindows(p.Id(), L"TAlarmForm", true).size(), 1u);
     EXPECT_TRUE(CloseProgram(p, program));
+    CloseHandle(lock);
 }
 
 // A CLOSE sent while the start-up has not made its window yet (a large Data.ini is being read) waits

@@ -45,7 +45,17 @@ HWND VisibleAlert(DWORD pid) {
     return nullptr;
 }
 
-// Polls without sleeping, so the moment the window shows is seen within a millisecond or two.
+// The notification window of process pid, once it is made and shown. Both wait in steps of a
+// millisecond, so the moment the window shows is seen within a millisecond or two.
+HWND WaitShown(DWORD pid, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (HWND w = WakeupWindow(pid); w && IsWindowVisible(w)) return w;
+        if (std::chrono::steady_clock::now() >= end) return nullptr;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
 bool WaitVisible(HWND window, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (!IsWindowVisible(window)) {
@@ -175,14 +185,10 @@ protected:
     void TearDown() override { e2e::KillAllInstances(); }
 
     static void SeedProfile(const std::vector<TTimerRecord>& timers) { e2e::SeedProfile(timers); }
-    // Starts the program and finds its notification window (created hidden at start-up).
-    HWND Start() {
-        main_ = e2e::StartAndWaitForWindow(process_, L"");
-        if (!main_) return nullptr;
-        HWND w = nullptr;
-        e2e::WaitUntil([&] { return (w = WakeupWindow(process_.Id())) != nullptr; }, 5s);
-        return w;
-    }
+    // Starts the program and returns its main window; the notification window is made at the
+    // first alarm.
+    HWND Start() { return main_ = e2e::StartAndWaitForWindow(process_, L""); }
+    HWND WaitShown(std::chrono::milliseconds timeout) { return ::WaitShown(process_.Id(), timeout); }
 
     e2e::Process process_;
     HWND main_ = nullptr;
@@ -195,12 +201,12 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
     timer.VolumeOn = timer.MonitorOn = true;
     timer.VolumeLevel = 80;
     SeedProfile({timer});
-    HWND w = Start();
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(IsWindowVisible(w));
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(WakeupWindow(process_.Id()), nullptr) << "made before its first alarm";
     CaptureMark mark;
 
-    ASSERT_TRUE(WaitVisible(w, 15s));
+    HWND w = WaitShown(15s);
+    ASSERT_NE(w, nullptr);
     int64_t latency = NowWithMilliseconds().MillisecondsSince(zero);
     EXPECT_GE(latency, 0);
     EXPECT_LT(latency, 1000) << "not in the alarm's second";
@@ -234,13 +240,12 @@ TEST_F(Wakeup, WithoutTheMessageAPopUpAlertInTheCornerEndsTheAlarmWhenClicked) {
     TTimerRecord timer = Countdown(L"Stretch your legs", zero);
     timer.ShowMessage = false;
     SeedProfile({timer});
-    HWND w = Start();
-    ASSERT_NE(w, nullptr);
+    ASSERT_NE(Start(), nullptr);
     CaptureMark mark;
 
     HWND alert = nullptr;
     ASSERT_TRUE(e2e::WaitUntil([&] { return (alert = VisibleAlert(process_.Id())) != nullptr; }, 15s));
-    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_FALSE(IsWindowVisible(WakeupWindow(process_.Id())));
     std::wstring text = e2e::WindowText(alert);
     EXPECT_NE(text.find(LongTimeText(zero)), std::wstring::npos) << text;
     EXPECT_NE(text.find(L"Stretch your legs"), std::wstring::npos) << text;
@@ -269,9 +274,9 @@ TEST_F(Wakeup, WithoutTheMessageAPopUpAlertInTheCornerEndsTheAlarmWhenClicked) {
 TEST_F(Wakeup, TwoAlarmsWhileTheWindowIsOpenAreListedNewestFirst) {
     DateTime zero = NowSeconds().AddSeconds(4);
     SeedProfile({Countdown(L"First", zero), Countdown(L"Second", zero.AddSeconds(2))});
-    HWND w = Start();
+    ASSERT_NE(Start(), nullptr);
+    HWND w = WaitShown(15s);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitVisible(w, 15s));
     EXPECT_EQ(Text(w, kInfo), L"First");
     std::wstring summary = LongTimeText(zero.AddSeconds(2)) + L" - Second\r\n" + LongTimeText(zero) + L" - First";
     EXPECT_TRUE(e2e::WaitUntil([&] { return Text(w, kInfo) == summary; }, 10s)) << Text(w, kInfo);
@@ -286,9 +291,9 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     SeedProfile({Countdown(L"Nap", zero)});
     e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 2);
     e2e::WriteRegistryList(L"ExceptMessage", {L"Delete rows"}); // the delete question is not asked
-    HWND w = Start();
+    ASSERT_NE(Start(), nullptr);
+    HWND w = WaitShown(15s);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitVisible(w, 15s));
     EXPECT_EQ(Text(w, kSnooze), L"Snooze (0 min.)");
 
     Click(w, kSnooze);
@@ -322,14 +327,13 @@ TEST_F(Wakeup, SnoozeBringsTheSameAlarmBackAndDeletingTheTimerEndsItsSnooze) {
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
-
 TEST_F(Wakeup, CancelSnoozeInTheMainWindowKeepsTheSnoozedAlarmAway) {
     DateTime zero = NowSeconds().AddSeconds(4);
     SeedProfile({Countdown(L"Nap", zero)});
     e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"SnoozeTime", 5);
-    HWND w = Start();
+    ASSERT_NE(Start(), nullptr);
+    HWND w = WaitShown(15s);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitVisible(w, 15s));
     Click(w, kSnooze);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(w); }, 5s));
     const auto snoozed = std::chrono::steady_clock::now();
@@ -353,11 +357,11 @@ TEST_F(Wakeup, AnOpenAlarmSwitchesTheMonitorOnOnItsSecondsAndItsClockCountsEvery
     timer.MonitorOn = true;
     timer.Sound.clear(); // the window without a sound: nothing else wakes the program
     SeedProfile({timer});
-    HWND w = Start();
-    ASSERT_NE(w, nullptr);
+    ASSERT_NE(Start(), nullptr);
     SystemWatch watch(GetWindowThreadProcessId(main_, nullptr), zero);
     ASSERT_TRUE(watch.Active()) << "the watch hooks could not be set";
-    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 15s));
+    HWND w = WaitShown(15s);
+    ASSERT_NE(w, nullptr);
 
     // Power on at once and every 5 s until 25 s; the mouse nudged at 0 and 5 s; nothing after.
     watch.Watch(std::chrono::milliseconds(32000 - NowWithMilliseconds().MillisecondsSince(zero)));
@@ -424,16 +428,15 @@ TEST_F(WakeupInFront, AClickOnTheMainWindowsMenuBarLeavesTheAlarmOnScreen) {
         TTimerRecord timer = Countdown(L"Tea is ready", NowSeconds().AddSeconds(4));
         timer.ShowMessage = message;
         SeedProfile({timer});
-        HWND w = Start();
-        ASSERT_NE(w, nullptr);
+        ASSERT_NE(Start(), nullptr);
         // The main window under the middle of the screen, where the notification window comes,
         // and under the corner of the work area, where the alert comes.
         RECT work;
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         SetWindowPos(main_, nullptr, 40, 40, work.right - 40, work.bottom - 40, SWP_NOZORDER | SWP_NOACTIVATE);
-        HWND shown = nullptr;
+        HWND shown = nullptr, w = nullptr;
         if (message) {
-            ASSERT_TRUE(WaitVisible(w, 15s));
+            ASSERT_NE(w = WaitShown(15s), nullptr);
             ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == w; }, 3s));
             shown = GetDlgItem(w, kInfo);
         } else {
@@ -512,9 +515,9 @@ TEST_F(WakeupInFront, AFloatingWindowInFullScreenLeavesItForTheAlarm) {
 
         // The alarm: the floating window goes back to its place, and the notification window's
         // label or the alert is on screen: the window's ground with the text's ink on it.
-        HWND w = WakeupWindow(process_.Id()), alert = nullptr;
+        HWND w = nullptr, alert = nullptr;
         if (message) {
-            ASSERT_TRUE(WaitVisible(w, 15s));
+            ASSERT_NE(w = WaitShown(15s), nullptr);
         } else {
             ASSERT_TRUE(e2e::WaitUntil([&] { return (alert = VisibleAlert(process_.Id())) != nullptr; }, 15s));
         }

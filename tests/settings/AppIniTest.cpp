@@ -245,6 +245,30 @@ TEST(StoredList, AFailedWriteIsNotTakenForStoredAndAChangeBehindItsBackIsWritten
     EXPECT_EQ(settings.ReadList(L"Alarms"), (List{L"A", L"B", L"C"}));
 }
 
+// A list longer than one read batch: every item lands at its own index (an unreadable one past
+// the first batch too), and a save after the reading writes only the item that changed.
+TEST(StoredList, ALongListReadsInBatchesAndSavesOnlyWhatChanged) {
+    auto recording = std::make_unique<RecordingSettingsBackend>();
+    RecordingSettingsBackend& log = *recording;
+    TAppIni settings(std::move(recording));
+    List items;
+    for (int i = 0; i < 5000; ++i) items.push_back(L"timer " + std::to_wstring(i));
+    settings.WriteList(L"Alarms", items);
+    log.WriteInteger(ListItem(4097), 7);
+    StoredList shadow;
+    ListReading reading = settings.ReadList(L"Alarms", shadow);
+    List expected = items;
+    expected.erase(expected.begin() + 4097);
+    EXPECT_EQ(reading.items, expected);
+    EXPECT_EQ(reading.unreadable, (std::vector<size_t>{4097}));
+
+    expected[4500] = L"changed";
+    log.log.clear();
+    settings.WriteList(L"Alarms", expected, shadow);
+    // Item 4500 of the list is stored at 4501: the unreadable value keeps its place before it.
+    EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsList4501"}));
+}
+
 TEST(StoredList, UnreadableItemsKeepTheirPlacesAndTheOthersAreStoredAroundThem) {
     auto backend = std::make_unique<MemorySettingsBackend>();
     MemorySettingsBackend& values = *backend;

@@ -533,6 +533,37 @@ TEST_F(AlarmDialog, BothLooksPaintTheClientAreaAndEveryTextReads) {
 
 namespace {
 
+// The editor makes its dialog at the first opening, not before: a switch of the look and of the
+// language before then shows in the dialog when it opens.
+TEST_F(AlarmDialog, TheFirstOpeningMakesTheDialogInTheLookAndLanguageOfThatMoment) {
+    form.reset();
+    TAlarmEditor editor(services);
+    sounds.onPlayButton = [&](bool playing) { editor.SetPlayButtonPlaying(playing); };
+    editor.Recreate(); // a switch of the look while nothing is made
+    editor.RefreshPictures();
+    EXPECT_FALSE(editor.Made());
+    EXPECT_FALSE(editor.IsOpen());
+
+    fw::SelectSkin(fw::looks::Office2019Black);
+    editor.Recreate();
+    Lang.Load(L"de", ShippedLangsFolder());
+    EXPECT_FALSE(editor.Made());
+    const fw::Look night(fw::LookByName(fw::looks::Office2019Black));
+    TTimerRecord r = Countdown(60);
+    bool shown = false;
+    fw::Timer::After(30, [&] {
+        TAlarmForm& open = editor.Form();
+        EXPECT_TRUE(fwtest::PumpUntilSteady(open.Handle()));
+        fwtest::ScreenPixels shot = fwtest::CaptureClient(open.Handle());
+        EXPECT_EQ(shot.Dominant(RECT{open.Scale(412), 0, shot.Width(), shot.Height()}), night.Face());
+        EXPECT_EQ(open.rbDateTime.Caption(), L"Bis (ab) Datum und Uhrzeit z\u00e4hlen");
+        shown = true;
+        open.btnCancel.Click();
+    });
+    EXPECT_FALSE(editor.Edit(r));
+    EXPECT_TRUE(shown);
+}
+
 // The editor behind the list commands across a switch of the look: a closed dialog is made anew
 // at once; an open one keeps the user's input, shows the new look at once and is made anew as it
 // closes.

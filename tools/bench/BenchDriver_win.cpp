@@ -602,21 +602,22 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
 
     Process p(program, args);
     if (!p.Started()) return Fail("alarmwin", "cannot start the program"), 1;
-    HWND window = nullptr;
-    while (!window && NowWithMilliseconds() < due && !p.WaitEnd(0)) {
-        HWND main = WindowOf(p.Id(), false);
-        if (main && Answers(main, 1000)) window = ProcessWindowOfClass(p.Id(), L"TWakeupForm");
-        if (!window) Sleep(10);
+    // The notification window is made at the first alarm: the program is ready once its main
+    // window answers, and the window is looked for from the alarm's second on.
+    HWND main = nullptr;
+    while (!main && NowWithMilliseconds() < due && !p.WaitEnd(0)) {
+        main = WindowOf(p.Id(), false);
+        if (main && !Answers(main, 1000)) main = nullptr;
+        if (!main) Sleep(10);
     }
-    if (!window || NowWithMilliseconds() >= due)
-        return Fail("alarmwin", window ? "the program was not ready before the alarm's second"
-                                       : "no notification window was created"),
-               1;
+    if (!main || NowWithMilliseconds() >= due)
+        return Fail("alarmwin", "the program was not ready before the alarm's second"), 1;
     if (!sound.Available()) Fail("alarmwin audio", "no capture file (QUORVANT_AUDIO_CAPTURE)");
     sound.SoundSinceLastLook(); // what start-up played
     sound.MarkStreams();
-    HWND ok = GetDlgItem(window, kOkButton);
-    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    std::atomic<HWND> made{nullptr};
+    HWND window = nullptr, ok = nullptr;
+    DWORD thread = GetWindowThreadProcessId(main, nullptr);
 
     double visible = -1, front = -1, focused = -1, audio = sound.Available() ? -1 : 0, stream = -1;
     std::atomic<double> done{-1};
@@ -625,13 +626,18 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
     // start): a message sent once the window shows is answered when the main thread is back in
     // its loop. Sent from a thread of its own so the polling goes on meanwhile.
     std::thread answer([&] {
-        while (!IsWindowVisible(window) && NowWithMilliseconds() < giveUp) Sleep(1);
-        if (IsWindowVisible(window) && Answers(window, 15000)) done = double(NowWithMilliseconds().MillisecondsSince(due));
+        while (!IsWindowVisible(made.load()) && NowWithMilliseconds() < giveUp) Sleep(1);
+        if (IsWindowVisible(made.load()) && Answers(made.load(), 15000))
+            done = double(NowWithMilliseconds().MillisecondsSince(due));
     });
     while ((visible < 0 || front < 0 || focused < 0 || audio < 0) && NowWithMilliseconds() < giveUp) {
         double ms = double(NowWithMilliseconds().MillisecondsSince(due));
-        if (visible < 0 && IsWindowVisible(window)) visible = ms;
-        if (front < 0 && GetForegroundWindow() == window) front = ms;
+        if (!window && NowWithMilliseconds() >= due && (window = ProcessWindowOfClass(p.Id(), L"TWakeupForm"))) {
+            ok = GetDlgItem(window, kOkButton);
+            made = window;
+        }
+        if (visible < 0 && window && IsWindowVisible(window)) visible = ms;
+        if (front < 0 && window && GetForegroundWindow() == window) front = ms;
         GUITHREADINFO gui{};
         gui.cbSize = sizeof(gui);
         if (focused < 0 && front >= 0 && GetGUIThreadInfo(thread, &gui) && gui.hwndFocus == ok) focused = ms;
@@ -654,6 +660,7 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
         else Fail("alarmwin audio", "no sound in the capture within 15 s");
     }
 
+    if (!window) return Fail("alarmwin", "no notification window was made within 15 s of the alarm's second"), 1;
     HWND overdue = GetDlgItem(window, kOverdueLabel);
     while (!IsWindowVisible(overdue) && NowWithMilliseconds() < due.AddSeconds(75) && !p.WaitEnd(0)) Sleep(20);
     if (!IsWindowVisible(overdue)) return Fail("alarmwin overdue", "no overdue label within 75 s"), 1;
