@@ -4,6 +4,8 @@
 #pragma once
 
 #include "alarm/SoundCatalogue.h"
+#include "alarm/Wakeup.h"
+#include "settings/ProgramOptions.h"
 #include "support/IntervalTimer.h"
 
 #include <cstdint>
@@ -93,4 +95,20 @@ private:
     IntervalTimer& tmrStopSound_;
     IntervalTimer& tmrCheckActivePlaying_;
     uint32_t stream_ = 0;
+};
+
+// The sound engine as the notification window plays through it: the alarm opens any file the
+// user chose and reports nothing, and its length is the option's at the time it starts.
+class AlarmSoundPlayer : public AlarmSound {
+public:
+    AlarmSoundPlayer(SoundEngine& engine, const AlarmOptions& options) : engine_(engine), options_(options) {}
+    void PlayAlarmSound(const std::wstring& sound, bool loop) override {
+        engine_.PlayAlarmSound(sound, loop, true, false);
+    }
+    void StopAlarmSound() override { engine_.StopAlarmSound(); }
+    void StartPlayDurationTimer() override { engine_.StartPlayDurationTimer(options_.PlaySoundDuration()); }
+
+private:
+    SoundEngine& engine_;
+    const AlarmOptions& options_;
 };

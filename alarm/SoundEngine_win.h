@@ -4,6 +4,7 @@
 
 #include "alarm/BeepMelody.h"
 #include "alarm/SoundEngine.h"
+#include "core/Engine.h"
 
 #include <functional>
 #include <random>
@@ -65,4 +66,10 @@ const std::wstring& MetronomeFile();
 
 // Both return whether the sound started.
 bool PlayMetronomeTick(); // the file, else the METRONOMWAV resource; cuts off the previous tick
+
+// The engine's metronome, played as above.
+class MetronomeSound : public Metronome {
+public:
+    void PlayMetronomeTick() override { ::PlayMetronomeTick(); }
+};
 bool PlaySilence();       // the SILENCE resource, once at start-up

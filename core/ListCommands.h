@@ -58,15 +58,20 @@ struct NewTimerDefaults {
     int volumeLevel = 100;
 };
 
-// What the commands reach outside the list; the program object implements it.
-class ListCommandsHost {
+// The program's random source: new floating-window identities.
+class RandomSource {
 public:
-    virtual ~ListCommandsHost() = default;
+    virtual ~RandomSource() = default;
+    virtual unsigned RandomBelow(unsigned limit) = 0; // 0 <= result < limit
+};
+
+// What the commands reach outside the list; the program object implements it.
+class ListCommandsHost : public RandomSource {
+public:
     virtual DateTime TickMoment() = 0;
     virtual void RefreshTimers() = 0;
     virtual bool AskOkCancel(const std::wstring& text, const std::wstring& key) = 0;
     virtual NewTimerDefaults Defaults() = 0;
-    virtual unsigned RandomBelow(unsigned limit) = 0; // 0 <= result < limit
     // Around every opening of the edit dialog: the main window leaves stay-on-top and the
     // floating windows leave full screen, so neither covers the dialog.
     virtual void BeforeDialog() = 0;

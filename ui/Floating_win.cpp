@@ -929,6 +929,13 @@ void FloatingWindows::FreeAll() {
     while (!windows_.empty()) windows_.pop_back();
 }
 
+void FloatingWindows::Rebuild() {
+    TimerList* list = host_.FloatingList();
+    HWND main = host_.MainWindowHandle();
+    if (!list || !main || host_.ApplicationEnding()) return;
+    Rebuild(*list, startupDone_, floating::DefaultBounds(WorkAreaOf(main).right, ScreenDpi()));
+}
+
 void FloatingWindows::ShowMoment(size_t index, DateTime moment) {
     if (index < windows_.size()) windows_[index]->ShowMoment(moment);
 }

@@ -186,16 +186,14 @@ TMainForm::~TMainForm() {
     trayMain.SetActive(false);
     if (Themes().Host() == this) {
         Themes().Attach(nullptr, nullptr);
-        DefaultThemeSystem().mainWindowColor = {};
-        DefaultThemeSystem().mainWindow = {};
+        DefaultThemeSystem().SetMainWindow(nullptr);
         fw::App().OnSettingChange = {};
     }
     DestroyHandle();
 }
 
 void TMainForm::ApplyTheme() {
-    DefaultThemeSystem().mainWindowColor = [this] { return GetColor(); };
-    DefaultThemeSystem().mainWindow = [this] { return Handle(); };
+    DefaultThemeSystem().SetMainWindow(this);
     SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
     Themes().Attach(this, &DefaultThemeSystem());
     Themes().Startup(&host_.Options());

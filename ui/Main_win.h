@@ -3,7 +3,9 @@
 // request to it.
 #pragma once
 
+#include "alarm/Wakeup.h"
 #include "core/DateTime.h"
+#include "core/Engine.h"
 #include "core/ListCommands.h"
 #include "core/TimerList.h"
 #include "framework/Action.h"
@@ -97,7 +99,11 @@ enum class MainCommand {
 };
 // clang-format on
 
-class TMainForm : public TMainFormBase, public WinThemeHost {
+class TMainForm : public TMainFormBase,
+                  public WinThemeHost,
+                  public TimerListView,
+                  public TrayView,
+                  public SnoozeIndicator {
 public:
     explicit TMainForm(MainWindowHost& host);
     ~TMainForm() override;
@@ -111,9 +117,12 @@ public:
     void SavePlacement();
     void ShowTrayIcon();
 
-    // What the engine and the commands show through the window.
-    void UpdateTray(bool noTimerEnabled, const std::wstring& hint);
-    void UpdateListActions();
+    // What the engine, the commands and the notification window show through the window.
+    bool ListShowing() override { return Visible(); }
+    void ShowTickCaption(const std::wstring& caption) override { SetCaption(caption); }
+    void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
+    void UpdateListActions() override;
+    void ShowCancelSnooze(bool visible) override { actCancelSnooze.SetVisible(visible); }
     // The per-second repaint: every visible item whose painting changed, painted at once.
     void RepaintTimerList() override;
     // Around a modal dialog the window leaves stay-on-top.

@@ -22,11 +22,6 @@
 #include <algorithm>
 #include <utility>
 
-void QuorvantProgram::ShowAlarm(const std::wstring& line) {
-    WriteLog(L"Alarm: " + ReadLabel(line));
-    notifier_->ShowAlarm(line);
-}
-
 QuorvantProgram::QuorvantProgram() = default;
 
 QuorvantProgram::~QuorvantProgram() {
@@ -66,7 +61,6 @@ bool QuorvantProgram::Create() {
     if (CloseRequested()) return false;
     CreateEngineAndSound();
     if (!usable_) return false;
-    CreateHelpers();
     return !fw::App().Terminated();
 }
 
@@ -87,7 +81,17 @@ void QuorvantProgram::CreateEngineAndSound() {
     }
     // A broken alarm wait is set up again by the runtime; the user hears of it once.
     runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
-    engine_ = std::make_unique<TimerEngine>(store_, *runtime_, *this, tmrTimeChanged);
+    // The volume helpers first: the notification window and the edit dialog are made with them.
+    CreateHelpers();
+    alarmSound_ = std::make_unique<AlarmSoundPlayer>(*soundEngine_, options_);
+    notifier_ = fw::CreateForm<TWakeupForm>(WakeupParts{.sound = alarmSound_.get(),
+                                                        .volume = savedVolume_.get(),
+                                                        .options = &options_,
+                                                        .floating = &floating_,
+                                                        .snoozeIndicator = main_.get()});
+    engine_ = std::make_unique<TimerEngine>(
+        store_, *runtime_, EngineViews{*main_, *main_, floating_, *notifier_, metronome_, *this}, tmrTimeChanged);
+    notifier_->SetEngine(engine_.get());
     runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
@@ -95,8 +99,6 @@ void QuorvantProgram::CreateEngineAndSound() {
     engine_->SetArrangeBy(options_.ArrangeBy());
     AllowInstanceMessages();
 
-    notifier_ = fw::CreateForm<TWakeupForm>();
-    WireWakeup();
     editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
     commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
     main_->AttachList();
@@ -110,8 +112,10 @@ void QuorvantProgram::CreateEngineAndSound() {
 AlarmFormServices QuorvantProgram::EditDialogServices() {
     AlarmFormServices services;
     services.sound = soundEngine_.get();
-    services.wakeSupported = [this] { return wakeSupported_; };
-    services.random = [this](unsigned limit) { return RandomBelow(limit); };
+    services.volume = volume_.get();
+    services.savedVolume = savedVolume_.get();
+    services.wake = this;
+    services.random = this;
     services.owner = main_.get();
     soundServices_.onPlayButton = [this](bool playing) {
         if (editor_) editor_->SetPlayButtonPlaying(playing);
@@ -141,42 +145,7 @@ void QuorvantProgram::CreateHelpers() {
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
-    // The edit dialog came before the volume helper: it gets it now, and is made with it.
-    if (editor_) editor_->SetVolume(volume_.get(), savedVolume_.get());
     soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
-}
-
-void QuorvantProgram::WireWakeup() {
-    WakeupHooks& h = notifier_->Hooks;
-    h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
-        soundEngine_->PlayAlarmSound(sound, loop, true, false);
-    };
-    h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
-    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(options_.PlaySoundDuration()); };
-    h.rememberSystemVolume = [this] {
-        if (savedVolume_) savedVolume_->RememberSystemVolume();
-    };
-    h.setSystemMute = [this](bool mute) {
-        if (volume_) volume_->SetSystemMute(mute);
-    };
-    h.setSystemVolume = [this](int level) {
-        if (volume_) volume_->SetSystemVolume(level);
-    };
-    h.snoozeTime = [this] { return options_.SnoozeSeconds(); };
-    h.resumeMoment = [this] { return engine_->ResumeMoment(); };
-    // The tray shows what the engine last found, without the alarm's picture.
-    h.resetTrayIcon = [this] {
-        if (main_) main_->UpdateTray(engine_->NoTimerEnabled(), TrayHintText(store_.List(), engine_->LastScan()));
-    };
-    // The timer's floating window blinks; an on-top one stands in for the pop-up.
-    h.highlightFloatingWindow = [this](const std::wstring& id) { return floating_.HighlightWindow(id); };
-    h.unhighlightFloatingWindows = [this] { floating_.StopAllHighlights(); };
-    h.leaveFullScreen = [this] { floating_.LeaveFullScreenForDialog(); };
-    h.setCancelSnoozeVisible = [this](bool visible) {
-        if (main_) main_->actCancelSnooze.SetVisible(visible);
-    };
-    // The overdue label's red is chosen against the ground the current skin paints.
-    h.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
 }
 
 void QuorvantProgram::LoadLanguage() {
@@ -239,7 +208,7 @@ void QuorvantProgram::StartupSequence() {
 
     engine_->OverduePass();
     if (!store_.List().Empty()) store_.List().SetItemIndex(0);
-    UpdateListActions();
+    form.UpdateListActions();
     form.actAutostart.SetChecked(::AutostartEnabled());
 
     form.RestorePlacement();
@@ -248,6 +217,7 @@ void QuorvantProgram::StartupSequence() {
     tmrAnotherFirstForm.SetEnabled(true);
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
+    floating_.SetStartupDone();
     Themes().SetStartupDone();
     tmrInitialize.SetEnabled(true);
     form.LayoutToolBar();
@@ -404,29 +374,11 @@ bool QuorvantProgram::ApplicationEnding() {
     return fw::App().Terminated();
 }
 
-bool QuorvantProgram::MainWindowVisible() {
-    return main_ && main_->Visible();
-}
 
-void QuorvantProgram::SetMainCaption(const std::wstring& caption) {
-    if (main_) main_->SetCaption(caption);
-}
 
-void QuorvantProgram::RepaintTimerList() {
-    if (main_) main_->RepaintTimerList();
-}
 
-void QuorvantProgram::PlayMetronomeTick() {
-    ::PlayMetronomeTick();
-}
 
-void QuorvantProgram::UpdateTray(bool noTimerEnabled, const std::wstring& hint) {
-    if (main_) main_->UpdateTray(noTimerEnabled, hint);
-}
 
-void QuorvantProgram::UpdateListActions() {
-    if (main_) main_->UpdateListActions();
-}
 
 void QuorvantProgram::ChangeArrangeBy(int arrangement) {
     options_.SetArrangeBy(arrangement);
@@ -473,16 +425,11 @@ void QuorvantProgram::AfterDialog() {
     main_->AfterDialog();
 }
 
-void QuorvantProgram::RebuildFloatingWindows() {
-    if (!main_ || fw::App().Terminated()) return;
-    const RECT work = WorkAreaOf(main_->Handle());
-    floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(), floating::DefaultBounds(work.right, ScreenDpi()));
-}
 
 void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
     if (!commands_ || index < 0 || index >= store_.List().Count()) return;
     store_.List().SetItemIndex(index);
-    UpdateListActions();
+    main_->UpdateListActions();
     switch (command) {
     case FloatingCommand::Edit:
         commands_->Edit();

@@ -30,7 +30,11 @@
 #include <string>
 #include <utility>
 
-class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost, public FloatingHost {
+class QuorvantProgram : public MainWindowHost,
+                        public ApplicationState,
+                        public ListCommandsHost,
+                        public FloatingHost,
+                        public WakeSupport {
 public:
     QuorvantProgram();
     ~QuorvantProgram() override;
@@ -81,7 +85,6 @@ public:
 private:
     void CreateEngineAndSound();
     void CreateHelpers();
-    void WireWakeup();
     AlarmFormServices EditDialogServices();
     void LoadLanguage();
     std::wstring SoundIfPresent(const std::wstring& reference) const;
@@ -113,20 +116,12 @@ private:
     TimerListStore* Store() override { return &store_; }
     void KeepAlarmInFront() override;
 
-    // EngineHost
+    // WakeSupport: read by the edit dialog each time it shows; only the first start tests it.
+    bool WakeSupported() override { return wakeSupported_; }
+    // ApplicationState
     bool ApplicationEnding() override;
-    bool MainWindowVisible() override;
-    void SetMainCaption(const std::wstring& caption) override;
-    void RepaintTimerList() override;
-    std::vector<std::wstring> FloatingWindowIds() override { return floating_.Ids(); }
-    void ShowMoment(size_t floatingWindow, DateTime moment) override { floating_.ShowMoment(floatingWindow, moment); }
-    bool AlarmWindowVisible() override { return notifier_->Visible(); }
-    void UpdateAlarmClock() override { notifier_->UpdateAlarmClock(); }
-    void PlayMetronomeTick() override;
-    void ShowAlarm(const std::wstring& line) override;
-    void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
-    void RebuildFloatingWindows() override;
-    void UpdateListActions() override;
+    // MainWindowHost, FloatingHost
+    void RebuildFloatingWindows() override { floating_.Rebuild(); }
 
     // FloatingHost
     TimerList* FloatingList() override { return main_ ? &store_.List() : nullptr; }
@@ -162,7 +157,6 @@ private:
     // interfaces.
     std::unique_ptr<TWakeupForm> notifier_;
     std::unique_ptr<TAlarmEditor> editor_;
-    // Read by the edit dialog each time it shows; only the first start tests it.
     bool wakeSupported_ = true;
     int allowWakeStep_ = 0;
     std::mt19937 random_;
@@ -171,6 +165,8 @@ private:
     LayerAudioApi audioApi_;
     WinSoundServices soundServices_;
     std::unique_ptr<SoundEngine> soundEngine_;
+    std::unique_ptr<AlarmSoundPlayer> alarmSound_;
+    MetronomeSound metronome_;
     WinMixerApi mixerApi_;
     DefaultEndpointSource endpoints_;
     std::unique_ptr<TVolumeSetForm> volume_;

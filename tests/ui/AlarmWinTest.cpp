@@ -48,8 +48,24 @@ struct RecordedVolume : SystemVolume {
 
 const DateTime kNow = *DateTime::FromParts(2026, 3, 1, 10, 0, 0);
 
-class AlarmDialog : public ::testing::Test {
+// The fixture stands for the program and for Windows: it records what the dialog asks of them.
+class AlarmDialog : public ::testing::Test, public WakeSupport, public RandomSource, public AlarmFormSystem {
 protected:
+    bool WakeSupported() override { return wakeSupported; }
+    unsigned RandomBelow(unsigned limit) override {
+        EXPECT_EQ(limit, kWindowIdLimit);
+        return nextRandom;
+    }
+    void OpenUrl(const std::wstring& url) override { urls.push_back(url); }
+    bool RunFileDialog(fw::FileDialog& box, HWND) override {
+        browsedFrom = box.initialDir;
+        box.fileName = pick;
+        return !pick.empty();
+    }
+    bool OnlineTimerAvailable() override { return onlineTimer; }
+    void OpenOnlineTimer(const quorvant::OnlineTimerInput& input) override { opened.push_back(input); }
+    bool LightTheme() override { return true; }
+
     AlarmDialog() : engine(audio, sounds, tmrStopSound, tmrCheckActivePlaying), saved(volume, [](unsigned) {}) {
         fwtest::EnsureApp();
         SetAppPaths(BinaryDir() + L"bin\\Quorvant.exe", BinaryDir());
@@ -71,19 +87,9 @@ protected:
         services.sound = &engine;
         services.volume = &volume;
         services.savedVolume = &saved;
-        services.wakeSupported = [this] { return wakeSupported; };
-        services.random = [this](unsigned limit) {
-            EXPECT_EQ(limit, kWindowIdLimit);
-            return nextRandom;
-        };
-        services.openUrl = [this](const std::wstring& url) { urls.push_back(url); };
-        services.runFileDialog = [this](fw::FileDialog& box, HWND) {
-            browsedFrom = box.initialDir;
-            box.fileName = pick;
-            return !pick.empty();
-        };
-        services.onlineTimerAvailable = [this] { return onlineTimer; };
-        services.openOnlineTimer = [this](const quorvant::OnlineTimerInput& input) { opened.push_back(input); };
+        services.wake = this;
+        services.random = this;
+        services.system = this;
         form = fw::CreateForm<TAlarmForm>(services);
     }
     ~AlarmDialog() override {

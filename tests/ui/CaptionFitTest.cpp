@@ -346,19 +346,27 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
     main->LayoutToolBar();
     main->Show();
 
+    // The online timer's button shows; nothing else reaches Windows.
+    struct QuietSystem : AlarmFormSystem, AlarmSystem {
+        void OpenUrl(const std::wstring&) override {}
+        bool OnlineTimerAvailable() override { return true; }
+        void OpenOnlineTimer(const quorvant::OnlineTimerInput&) override {}
+        bool LightTheme() override { return true; }
+        bool RunFileDialog(fw::FileDialog&, HWND) override { return false; }
+        bool Win10OrLater() override { return true; }
+        void MonitorPowerOn() override {}
+        void NudgeMouse() override {}
+        void Wait(unsigned) override {}
+        void BringToFront(HWND) override {}
+        COLORREF ContentBackground() override { return GetSysColor(COLOR_WINDOW); }
+    } quiet;
     AlarmFormServices services;
-    services.onlineTimerAvailable = [] { return true; };
+    services.system = &quiet;
     services.owner = main.get();
     auto dialog = fw::CreateForm<TAlarmForm>(services);
     dialog->RefreshPictures();
 
-    auto wakeup = fw::CreateForm<TWakeupForm>();
-    WakeupHooks& h = wakeup->Hooks;
-    h.win10OrLater = [] { return true; };
-    h.monitorPowerOn = [] {};
-    h.nudgeMouse = [] {};
-    h.wait = [](unsigned) {};
-    h.bringToFront = [](HWND) {};
+    auto wakeup = fw::CreateForm<TWakeupForm>(WakeupParts{.system = &quiet});
 
     TTimerRecord floatingTimer;
     floatingTimer.CountdownSeconds = 600;
