@@ -61,6 +61,20 @@ public:
 // A random file (*.mp3, then *.wav, then *.wma) of folder, or folder itself when it has none.
 std::wstring PickRandomSoundFile(const std::wstring& folder, SoundServices& services);
 
+// The edit dialog's play button: the Play picture (false) or the Stop picture.
+class PlayButtonView {
+public:
+    virtual ~PlayButtonView() = default;
+    virtual void SetPlayButtonPlaying(bool playing) = 0;
+};
+
+// Where the engine's warnings are shown (the program's warning box).
+class WarningSink {
+public:
+    virtual ~WarningSink() = default;
+    virtual void ShowWarning(const std::wstring& text) = 0;
+};
+
 // The engine's state, owned by the program object: the one alarm stream and the two timers.
 class SoundEngine {
 public:

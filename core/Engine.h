@@ -78,6 +78,15 @@ public:
     virtual bool Arm(Which timer, DateTime localMoment, bool wakeUp) = 0;
 };
 
+// The engine as the list commands and the main window drive it: the second they count from, and
+// the refresh after a change (sorts, saves, arms and shows).
+class TimerSchedule {
+public:
+    virtual ~TimerSchedule() = default;
+    virtual DateTime TickMoment() const = 0;
+    virtual void RefreshTimers() = 0;
+};
+
 // The roles the engine shows and hands over through, each implemented by the part that acts; the
 // program wires them once.
 // The main window: its title and list while it shows, and the commands' states after a refresh.
@@ -149,7 +158,7 @@ public:
 
 // The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
 // its next tick in a TickSchedule of its own.
-class TimerEngine : public AlarmEngine {
+class TimerEngine : public AlarmEngine, public TimerSchedule {
 public:
     // timeChangeTimer: the program's single-shot 15 s timer for the refresh after a clock change.
     TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views, IntervalTimer& timeChangeTimer);
@@ -158,7 +167,7 @@ public:
 
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
 
-    void RefreshTimers();
+    void RefreshTimers() override;
     void Tick();           // RefreshDisplay, then the alarm window's clock and the metronome
     void RefreshDisplay(); // TickMoment from the clock, the main window and the floating windows
     void FireNextTimer();
@@ -168,7 +177,7 @@ public:
     void SystemTimeChanged();
     void PowerBroadcast(uintptr_t event);
 
-    DateTime TickMoment() const { return tickMoment_; }
+    DateTime TickMoment() const override { return tickMoment_; }
     void SetTickMoment(DateTime moment) { tickMoment_ = moment; }
     int NextIndex() const { return scan_.nextIndex; }
     const TimerScan& LastScan() const { return scan_; }

@@ -126,7 +126,7 @@ private:
 
 // The edit dialog behind the commands' interface; Recreate makes a new instance (a switch of the
 // look) without the commands noticing.
-class TAlarmEditor : public TimerEditor {
+class TAlarmEditor : public TimerEditor, public PlayButtonView {
 public:
     explicit TAlarmEditor(AlarmFormServices services);
     bool IsOpen() override;
@@ -136,7 +136,7 @@ public:
     // The pictures for the screen's scale factor (after a dpi or system setting change).
     void RefreshPictures();
     TAlarmForm& Form() { return *form_; }
-    void SetPlayButtonPlaying(bool playing) {
+    void SetPlayButtonPlaying(bool playing) override {
         if (form_) form_->SetPlayButtonPlaying(playing);
     }
 

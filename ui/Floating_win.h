@@ -6,6 +6,7 @@
 #include "alarm/Wakeup.h"
 #include "core/DateTime.h"
 #include "core/Engine.h"
+#include "core/ListCommands.h"
 #include "core/TimeMath.h"
 #include "core/TimerList.h"
 #include "framework/Action.h"
@@ -189,7 +190,7 @@ private:
     int layoutCount_ = 0, digitTextCount_ = 0;
 };
 
-class FloatingWindows : public MomentWindows, public AlarmHighlight {
+class FloatingWindows : public MomentWindows, public AlarmHighlight, public DialogCover {
 public:
     explicit FloatingWindows(FloatingHost& host) : host_(host) {}
     ~FloatingWindows() override { FreeAll(); }
@@ -216,6 +217,9 @@ public:
     void FlushPendingSaves();
     bool AnyFloatingFullScreen() const;
     void LeaveFullScreenForDialog() override;
+    // Around the edit dialog: out of full screen; nothing comes back after it.
+    void BeforeDialog() override { LeaveFullScreenForDialog(); }
+    void AfterDialog() override {}
 
     // The drag of one window: the group that moves with it.
     void MarkAttachedWindows(TFloatingForm& grabbed);

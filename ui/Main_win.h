@@ -103,7 +103,8 @@ class TMainForm : public TMainFormBase,
                   public WinThemeHost,
                   public TimerListView,
                   public TrayView,
-                  public SnoozeIndicator {
+                  public SnoozeIndicator,
+                  public DialogCover {
 public:
     explicit TMainForm(MainWindowHost& host);
     ~TMainForm() override;
@@ -126,8 +127,8 @@ public:
     // The per-second repaint: every visible item whose painting changed, painted at once.
     void RepaintTimerList() override;
     // Around a modal dialog the window leaves stay-on-top.
-    void BeforeDialog();
-    void AfterDialog();
+    void BeforeDialog() override;
+    void AfterDialog() override;
     void ApplyLanguage() override;
 
     // The theme's start-up steps, with this window as their host.

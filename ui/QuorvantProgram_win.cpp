@@ -31,6 +31,7 @@ QuorvantProgram::~QuorvantProgram() {
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
     floating_.FreeAll();
+    soundServices_.SetPlayButton(nullptr);
     editor_.reset(); // its window is owned by the main window: it goes first
     main_.reset();
 }
@@ -66,8 +67,8 @@ bool QuorvantProgram::Create() {
 
 void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
-    soundServices_.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
-    soundServices_.onWarning = [](const std::wstring& text) { ShowWarningBox(text); };
+    soundServices_.SetSoundNames(&Lang.SoundNames);
+    soundServices_.SetWarnings(&boxes_);
     soundEngine_->InitSoundEngine(main_->Handle());
     InstallPrivateFont(L"A_DIGITS");
     main_->ShowTrayIcon();
@@ -100,7 +101,9 @@ void QuorvantProgram::CreateEngineAndSound() {
     AllowInstanceMessages();
 
     editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
-    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_, *this);
+    soundServices_.SetPlayButton(editor_.get());
+    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_,
+                                               ListCommandsParts{*engine_, *this, boxes_, floating_, *main_});
     main_->AttachList();
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
@@ -117,9 +120,6 @@ AlarmFormServices QuorvantProgram::EditDialogServices() {
     services.wake = this;
     services.random = this;
     services.owner = main_.get();
-    soundServices_.onPlayButton = [this](bool playing) {
-        if (editor_) editor_->SetPlayButtonPlaying(playing);
-    };
     return services;
 }
 
@@ -145,7 +145,7 @@ void QuorvantProgram::CreateHelpers() {
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
-    soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
+    soundServices_.SetVolumeRestore(savedVolume_.get());
 }
 
 void QuorvantProgram::LoadLanguage() {
@@ -374,12 +374,6 @@ bool QuorvantProgram::ApplicationEnding() {
     return fw::App().Terminated();
 }
 
-
-
-
-
-
-
 void QuorvantProgram::ChangeArrangeBy(int arrangement) {
     options_.SetArrangeBy(arrangement);
     if (!engine_) return;
@@ -399,10 +393,6 @@ void QuorvantProgram::RefreshTimers() {
     if (engine_) engine_->RefreshTimers();
 }
 
-bool QuorvantProgram::AskOkCancel(const std::wstring& text, const std::wstring& key) {
-    return ::AskOkCancel(text, key);
-}
-
 NewTimerDefaults QuorvantProgram::Defaults() {
     return ReadNewTimerDefaults(volume_ ? volume_->GetSystemVolume() : 100,
                                 [this](const std::wstring& reference) { return SoundIfPresent(reference); });
@@ -415,16 +405,6 @@ unsigned QuorvantProgram::RandomBelow(unsigned limit) {
 void QuorvantProgram::KeepAlarmInFront() {
     if (notifier_) notifier_->KeepInFront();
 }
-
-void QuorvantProgram::BeforeDialog() {
-    floating_.LeaveFullScreenForDialog();
-    main_->BeforeDialog();
-}
-
-void QuorvantProgram::AfterDialog() {
-    main_->AfterDialog();
-}
-
 
 void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
     if (!commands_ || index < 0 || index >= store_.List().Count()) return;

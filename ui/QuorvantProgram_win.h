@@ -17,6 +17,7 @@
 #include "framework/Timer_win.h"
 #include "settings/Startup.h"
 #include "ui/Floating_win.h"
+#include "ui/KxMessage.h"
 #include "ui/Alarm_win.h"
 #include "ui/Main_win.h"
 #include "ui/Wakeup_win.h"
@@ -32,7 +33,7 @@
 
 class QuorvantProgram : public MainWindowHost,
                         public ApplicationState,
-                        public ListCommandsHost,
+                        public NewTimerSource,
                         public FloatingHost,
                         public WakeSupport {
 public:
@@ -114,6 +115,7 @@ private:
     void ChangeTheme() override;
     void MainWindowShown(bool visible) override;
     TimerListStore* Store() override { return &store_; }
+    void RefreshTimers() override;
     void KeepAlarmInFront() override;
 
     // WakeSupport: read by the edit dialog each time it shows; only the first start tests it.
@@ -137,13 +139,9 @@ private:
     bool LightTheme() override { return IsLightTheme(); }
     const fw::ImageList& PlayPictures(floating::PictureList list) override;
 
-    // ListCommandsHost
-    void RefreshTimers() override;
-    bool AskOkCancel(const std::wstring& text, const std::wstring& key) override;
+    // NewTimerSource
     NewTimerDefaults Defaults() override;
     unsigned RandomBelow(unsigned limit) override;
-    void BeforeDialog() override;
-    void AfterDialog() override;
 
     void HoldRequest(InstanceAction action);
     void RunRequest(InstanceAction action);
@@ -162,6 +160,7 @@ private:
     std::mt19937 random_;
     TimerListStore store_{tmrLazySaveAlarms};
     LoadNote loadNote_;
+    MessageBoxes boxes_;
     LayerAudioApi audioApi_;
     WinSoundServices soundServices_;
     std::unique_ptr<SoundEngine> soundEngine_;

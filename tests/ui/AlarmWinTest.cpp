@@ -80,8 +80,8 @@ protected:
         Lang.SoundNames = BuildSoundCatalogueFromFolder(
             SoundsFolder(), [](int n, const std::wstring& fallback) { return Lang.GetText(n, fallback); }, L" ",
             Lang.NoneText);
-        sounds.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
-        sounds.onPlayButton = [this](bool playing) { form->SetPlayButtonPlaying(playing); };
+        sounds.SetSoundNames(&Lang.SoundNames);
+        sounds.SetPlayButton(&playButton);
         engine.InitSoundEngine(fw::App().Handle());
 
         services.sound = &engine;
@@ -117,6 +117,12 @@ protected:
         return store->ValueExists(name) ? std::optional(store->ReadString(name, L"")) : std::nullopt;
     }
 
+    // The sound engine's picture switch reaches whichever dialog is made now.
+    struct PlayButton : PlayButtonView {
+        explicit PlayButton(std::unique_ptr<TAlarmForm>& f) : form(f) {}
+        void SetPlayButtonPlaying(bool playing) override { form->SetPlayButtonPlaying(playing); }
+        std::unique_ptr<TAlarmForm>& form;
+    } playButton{form};
     AlarmFormServices services;
     LayerAudioApi audio;
     WinSoundServices sounds{[](unsigned, unsigned) {}};
@@ -497,7 +503,7 @@ namespace {
 TEST_F(AlarmDialog, ALookSwitchMakesTheDialogAnewAndWaitsForAnOpenOne) {
     form.reset();
     TAlarmEditor editor(services);
-    sounds.onPlayButton = [&](bool playing) { editor.SetPlayButtonPlaying(playing); };
+    sounds.SetPlayButton(&editor);
     auto ground = [](TAlarmForm& f) {
         fwtest::ScreenPixels shot = fwtest::CaptureClient(f.Handle());
         return shot.Dominant(RECT{f.Scale(412), 0, shot.Width(), shot.Height()});

@@ -1,5 +1,6 @@
-// The notification window driven directly under Wine: an injected clock, recording hooks in place
-// of the sound engine, the volume and the system services; and the window on screen in each look.
+// The notification window driven directly under Wine: an injected clock, the fixture as every part
+// the window acts through (sound, volume, options, engine, floating windows, main window) and as
+// Windows; and the window on screen in each look.
 #include "ui/Wakeup_win.h"
 
 #include "core/LocaleFormats.h"
