@@ -37,6 +37,13 @@ public:
     virtual void LeaveFullScreenForDialog() = 0;
 };
 
+// An alarm on screen in front of every window again, after another window came over it.
+class AlarmFront {
+public:
+    virtual ~AlarmFront() = default;
+    virtual void KeepInFront() = 0;
+};
+
 // The main window's "Cancel Snooze" command (with the separator above it), shown while a snooze is
 // pending.
 class SnoozeIndicator {

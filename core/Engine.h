@@ -87,6 +87,15 @@ public:
     virtual void RefreshTimers() = 0;
 };
 
+// Windows' notifications the main window receives, and its showing: the engine answers them.
+class EngineEvents {
+public:
+    virtual ~EngineEvents() = default;
+    virtual void RefreshDisplay() = 0; // the time texts brought up to date
+    virtual void SystemTimeChanged() = 0;
+    virtual void PowerBroadcast(uintptr_t event) = 0;
+};
+
 // The roles the engine shows and hands over through, each implemented by the part that acts; the
 // program wires them once.
 // The main window: its title and list while it shows, and the commands' states after a refresh.
@@ -158,7 +167,7 @@ public:
 
 // The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
 // its next tick in a TickSchedule of its own.
-class TimerEngine : public AlarmEngine, public TimerSchedule {
+class TimerEngine : public AlarmEngine, public TimerSchedule, public EngineEvents {
 public:
     // timeChangeTimer: the program's single-shot 15 s timer for the refresh after a clock change.
     TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views, IntervalTimer& timeChangeTimer);
@@ -169,13 +178,13 @@ public:
 
     void RefreshTimers() override;
     void Tick();           // RefreshDisplay, then the alarm window's clock and the metronome
-    void RefreshDisplay(); // TickMoment from the clock, the main window and the floating windows
+    void RefreshDisplay() override; // TickMoment from the clock, the main window and the floating windows
     void FireNextTimer();
     void OverduePass();
 
     // Windows' notifications.
-    void SystemTimeChanged();
-    void PowerBroadcast(uintptr_t event);
+    void SystemTimeChanged() override;
+    void PowerBroadcast(uintptr_t event) override;
 
     DateTime TickMoment() const override { return tickMoment_; }
     void SetTickMoment(DateTime moment) { tickMoment_ = moment; }

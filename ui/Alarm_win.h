@@ -14,6 +14,7 @@
 #include "framework/Timer_win.h"
 #include "ui/AlarmRules.h"
 #include "ui/KxForms_win.h"
+#include "ui/Themes.h"
 #include "ui/WebLinks.h"
 
 #include <memory>
@@ -126,15 +127,15 @@ private:
 
 // The edit dialog behind the commands' interface; Recreate makes a new instance (a switch of the
 // look) without the commands noticing.
-class TAlarmEditor : public TimerEditor, public PlayButtonView {
+class TAlarmEditor : public TimerEditor, public PlayButtonView, public EditDialogLook {
 public:
     explicit TAlarmEditor(AlarmFormServices services);
     bool IsOpen() override;
     bool Edit(TTimerRecord& record) override;
     // Makes a new instance; an open dialog is made anew once it closes.
-    void Recreate();
+    void Recreate() override;
     // The pictures for the screen's scale factor (after a dpi or system setting change).
-    void RefreshPictures();
+    void RefreshPictures() override;
     TAlarmForm& Form() { return *form_; }
     void SetPlayButtonPlaying(bool playing) override {
         if (form_) form_->SetPlayButtonPlaying(playing);

@@ -104,7 +104,12 @@ void QuorvantProgram::CreateEngineAndSound() {
     soundServices_.SetPlayButton(editor_.get());
     commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, *notifier_,
                                                ListCommandsParts{*engine_, *this, boxes_, floating_, *main_});
-    main_->AttachList();
+    main_->Attach(MainWindowParts{.engine = engine_.get(),
+                                  .events = engine_.get(),
+                                  .commands = commands_.get(),
+                                  .alarm = notifier_.get(),
+                                  .editDialog = editor_.get(),
+                                  .floating = &floating_});
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
     tmrInitialize.SetSingleShot(true);
@@ -343,10 +348,6 @@ void QuorvantProgram::RunRequest(InstanceAction action) {
     }
 }
 
-DateTime QuorvantProgram::TickMoment() {
-    return engine_ ? engine_->TickMoment() : NowSeconds();
-}
-
 bool QuorvantProgram::AutostartEnabled() {
     return ::AutostartEnabled();
 }
@@ -356,18 +357,6 @@ void QuorvantProgram::ToggleAutostart() {
         DisableAutostart();
     else
         EnableAutostart();
-}
-
-void QuorvantProgram::RefreshDisplay() {
-    if (engine_) engine_->RefreshDisplay();
-}
-
-void QuorvantProgram::SystemTimeChanged() {
-    if (engine_) engine_->SystemTimeChanged();
-}
-
-void QuorvantProgram::PowerBroadcast(uintptr_t event) {
-    if (engine_) engine_->PowerBroadcast(event);
 }
 
 bool QuorvantProgram::ApplicationEnding() {
@@ -389,10 +378,6 @@ void QuorvantProgram::MainWindowShown(bool visible) {
     WriteBoolSetting(L"TMainFormVisible", visible);
 }
 
-void QuorvantProgram::RefreshTimers() {
-    if (engine_) engine_->RefreshTimers();
-}
-
 NewTimerDefaults QuorvantProgram::Defaults() {
     return ReadNewTimerDefaults(volume_ ? volume_->GetSystemVolume() : 100,
                                 [this](const std::wstring& reference) { return SoundIfPresent(reference); });
@@ -400,10 +385,6 @@ NewTimerDefaults QuorvantProgram::Defaults() {
 
 unsigned QuorvantProgram::RandomBelow(unsigned limit) {
     return limit == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, limit - 1)(random_);
-}
-
-void QuorvantProgram::KeepAlarmInFront() {
-    if (notifier_) notifier_->KeepInFront();
 }
 
 void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {

@@ -75,14 +75,6 @@ public:
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
     fw::Timer tmrAllowWakeTimers{kAllowWakeStepMs};
 
-    // The edit dialog, made anew when the look changes.
-    void RecreateEditDialog() override {
-        if (editor_) editor_->Recreate();
-    }
-    void RefreshEditDialogPictures() override {
-        if (editor_) editor_->RefreshPictures();
-    }
-
 private:
     void CreateEngineAndSound();
     void CreateHelpers();
@@ -99,13 +91,8 @@ private:
     void tmrAllowWakeTimersTimer();
 
     // MainWindowHost
-    DateTime TickMoment() override;
-    ListCommands* Commands() override { return commands_.get(); }
     bool AutostartEnabled() override;
     void ToggleAutostart() override;
-    void RefreshDisplay() override;
-    void SystemTimeChanged() override;
-    void PowerBroadcast(uintptr_t event) override;
     void ChangeSnoozeTime(int seconds) override { options_.SetSnoozeTime(seconds); }
     void ChangePlaySoundDuration(int duration) override { options_.SetPlaySoundDuration(duration); }
     void ChangeArrangeBy(int arrangement) override;
@@ -115,14 +102,12 @@ private:
     void ChangeTheme() override;
     void MainWindowShown(bool visible) override;
     TimerListStore* Store() override { return &store_; }
-    void RefreshTimers() override;
-    void KeepAlarmInFront() override;
 
     // WakeSupport: read by the edit dialog each time it shows; only the first start tests it.
     bool WakeSupported() override { return wakeSupported_; }
     // ApplicationState
     bool ApplicationEnding() override;
-    // MainWindowHost, FloatingHost
+    // FloatingHost
     void RebuildFloatingWindows() override { floating_.Rebuild(); }
 
     // FloatingHost

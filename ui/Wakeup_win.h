@@ -45,7 +45,7 @@ struct WakeupParts {
     AlarmSystem* system = nullptr;
 };
 
-class TWakeupForm : public TKxForm, public AlarmNotifier, public AlarmDisplay {
+class TWakeupForm : public TKxForm, public AlarmNotifier, public AlarmDisplay, public AlarmFront {
 public:
     explicit TWakeupForm(const WakeupParts& parts = {});
     ~TWakeupForm() override;
@@ -62,7 +62,7 @@ public:
     void UpdateAlarmClock() override;
     // While an alarm is active: the window or its pop-up alerts in front of every window again
     // (after another window, ours or another program's, was activated or pressed over them).
-    void KeepInFront();
+    void KeepInFront() override;
     void ApplyLanguage() override;
 
     // The pictures of the pop-up alert (a picture list and its index). The window sets the main

@@ -47,15 +47,10 @@ public:
     ~FakeProgram() override { windows.FreeAll(); }
     // MainWindowHost
     TimerList& List() override { return list; }
-    DateTime TickMoment() override { return DateTime(); }
-    ListCommands* Commands() override { return nullptr; }
     void ExitProgram() override {}
     bool AutostartEnabled() override { return false; }
     void ToggleAutostart() override {}
-    void RefreshDisplay() override {}
     bool HandleInstanceMessage(const MSG&) override { return false; }
-    void SystemTimeChanged() override {}
-    void PowerBroadcast(uintptr_t) override {}
     // FloatingHost
     TimerList* FloatingList() override { return &list; }
     void ScheduleLazySave() override {}

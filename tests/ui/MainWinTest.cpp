@@ -31,22 +31,17 @@ public:
     std::vector<UINT> instanceMessages;
 
     TimerList& List() override { return list; }
-    DateTime TickMoment() override { return DateTime(); }
-    ListCommands* Commands() override { return nullptr; }
     void ExitProgram() override { ++exits; }
     bool AutostartEnabled() override { return autostart; }
     void ToggleAutostart() override {
         ++toggles;
         autostart = !autostart;
     }
-    void RefreshDisplay() override {}
     bool HandleInstanceMessage(const MSG& m) override {
         if (!FindInstanceCommand(m.message)) return false;
         instanceMessages.push_back(m.message);
         return true;
     }
-    void SystemTimeChanged() override {}
-    void PowerBroadcast(uintptr_t) override {}
 };
 
 class MainWindow : public ::testing::Test {
@@ -132,7 +127,7 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
 
 TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
     auto form = fw::CreateForm<TMainForm>(program);
-    form->AttachList();
+    form->Attach({});
     auto countdown = [](const wchar_t* label, bool enabled, int seconds, int remaining) {
         TTimerRecord r;
         r.Label = label;
