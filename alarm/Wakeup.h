@@ -37,6 +37,14 @@ public:
     virtual void LeaveFullScreenForDialog() = 0;
 };
 
+// The alarm as a floating window ends it: a click on its blinking window, or its leaving.
+class AlarmControl {
+public:
+    virtual ~AlarmControl() = default;
+    virtual bool AlarmActive() const = 0;
+    virtual void DismissAlarm() = 0;
+};
+
 // An alarm on screen in front of every window again, after another window came over it.
 class AlarmFront {
 public:

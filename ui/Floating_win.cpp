@@ -296,7 +296,8 @@ TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::
 
 TFloatingForm::~TFloatingForm() {
     try {
-        if (host_.AlarmActive() && highlightOn_) host_.DismissAlarm();
+        AlarmControl* alarm = windows_.Alarm();
+        if (alarm && alarm->AlarmActive() && highlightOn_) alarm->DismissAlarm();
         SetHighlight(false);
         SaveWindowState();
     } catch (...) {
@@ -605,7 +606,7 @@ void TFloatingForm::SetAlwaysOnTop(bool on) {
 void TFloatingForm::SetFullScreen(bool on) {
     if (on == fullScreen_) return;
     if (highlightOn_) {
-        if (host_.AlarmActive()) host_.DismissAlarm();
+        if (AlarmControl* alarm = windows_.Alarm(); alarm && alarm->AlarmActive()) alarm->DismissAlarm();
         SetHighlight(false);
     }
     pmiFullscreen->SetChecked(on);
@@ -808,8 +809,8 @@ void TFloatingForm::Click() {
         return;
     }
     if (resizeCursor_) return;
-    if (host_.AlarmActive() && highlightOn_) {
-        host_.DismissAlarm();
+    if (AlarmControl* alarm = windows_.Alarm(); alarm && alarm->AlarmActive() && highlightOn_) {
+        alarm->DismissAlarm();
         // The notification window stops every highlight; without one this window stops its own.
         SetHighlight(false);
         return;

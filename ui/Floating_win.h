@@ -66,8 +66,6 @@ public:
     // Null once the main window or its list is gone.
     virtual TimerList* FloatingList() = 0;
     virtual void ScheduleLazySave() = 0;
-    virtual bool AlarmActive() = 0;
-    virtual void DismissAlarm() = 0;
     // Selects the timer in the main list, updates the command states and runs the command.
     virtual void RunTimerCommand(int index, FloatingCommand command) = 0;
     virtual void RebuildFloatingWindows() = 0;
@@ -203,6 +201,9 @@ public:
     // start-up is done, nor once the main window or the program is gone.
     void Rebuild() override;
     void SetStartupDone() { startupDone_ = true; }
+    // The notification window, made after the windows' holder; null: no alarm to end.
+    void SetAlarm(AlarmControl* alarm) { alarm_ = alarm; }
+    AlarmControl* Alarm() const { return alarm_; }
     void FreeAll();
 
     size_t Count() const { return windows_.size(); }
@@ -231,6 +232,7 @@ private:
     FloatingHost& host_;
     std::vector<std::unique_ptr<TFloatingForm>> windows_;
     bool startupDone_ = false;
+    AlarmControl* alarm_ = nullptr;
 };
 
 // The twelve play pictures at one size, drawn in code.

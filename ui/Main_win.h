@@ -1,6 +1,7 @@
 // The main window TMainForm: the owner-drawn timer list, the commands' actions, the tool bar, the
-// menus and the tray icon. It shows what the program object (QuorvantProgram) owns and hands every
-// request to it.
+// menus and the tray icon. It shows what the program object (QuorvantProgram) owns, hands the
+// program's requests and every option change to it, and drives the engine, the commands and the
+// other windows through their roles.
 #pragma once
 
 #include "alarm/Wakeup.h"

@@ -93,6 +93,7 @@ void QuorvantProgram::CreateEngineAndSound() {
     engine_ = std::make_unique<TimerEngine>(
         store_, *runtime_, EngineViews{*main_, *main_, floating_, *notifier_, metronome_, *this}, tmrTimeChanged);
     notifier_->SetEngine(engine_.get());
+    floating_.SetAlarm(notifier_.get());
     runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
@@ -154,13 +155,9 @@ void QuorvantProgram::CreateHelpers() {
 }
 
 void QuorvantProgram::LoadLanguage() {
-    Lang.BuildSoundCatalogue = [](const TKxLang& lang) {
-        return BuildSoundCatalogueFromFolder(
-            SoundsFolder(),
-            [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
-            lang.NumberSpace, lang.NoneText);
-    };
-    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
+    static ProgramSoundCatalogue catalogue;
+    Lang.SoundCatalogue = &catalogue;
+    Lang.Forms = &OpenForms();
     CurrentLangId = options_.Language(CurrentLangId);
     int found = FindLanguage();
     try {

@@ -1,8 +1,9 @@
 // QuorvantProgram: the composition root. It owns the options, the timer list store, the engine
 // with its threads and waitable timers, the sound engine, the system volume helpers, the
 // notification window, the edit dialog, the list commands, the main window and the floating
-// windows, wires them together, and runs the start-up sequence, the requests of other starts and
-// the exit. The main window shows what it owns and hands every request and option change to it.
+// windows, wires them together once (each part reaches another through a role the other
+// implements), and runs the start-up sequence, the requests of other starts and the exit. The main
+// window shows what it owns and hands the program's requests and every option change to it.
 #pragma once
 
 #include "alarm/SoundEngine.h"
@@ -109,14 +110,8 @@ private:
     bool ApplicationEnding() override;
     // FloatingHost
     void RebuildFloatingWindows() override { floating_.Rebuild(); }
-
-    // FloatingHost
     TimerList* FloatingList() override { return main_ ? &store_.List() : nullptr; }
     void ScheduleLazySave() override { store_.ScheduleLazySave(); }
-    bool AlarmActive() override { return notifier_ && notifier_->AlarmActive(); }
-    void DismissAlarm() override {
-        if (notifier_) notifier_->DismissAlarm();
-    }
     void RunTimerCommand(int index, FloatingCommand command) override;
     HWND MainWindowHandle() override { return main_ ? main_->Handle() : nullptr; }
     fw::MenuPainter* FloatingMenuPainter() override { return CurrentMenuPainter(); }

@@ -45,7 +45,11 @@ struct WakeupParts {
     AlarmSystem* system = nullptr;
 };
 
-class TWakeupForm : public TKxForm, public AlarmNotifier, public AlarmDisplay, public AlarmFront {
+class TWakeupForm : public TKxForm,
+                    public AlarmNotifier,
+                    public AlarmDisplay,
+                    public AlarmFront,
+                    public AlarmControl {
 public:
     explicit TWakeupForm(const WakeupParts& parts = {});
     ~TWakeupForm() override;
@@ -71,7 +75,7 @@ public:
 
     DateTime AlarmMoment() const { return alarmMoment_; }
     const std::wstring& AlarmSummary() const { return alarmSummary_; }
-    bool AlarmActive() const { return alarmActive_; }
+    bool AlarmActive() const override { return alarmActive_; }
     const MonitorOnSequence& MonitorOn() const { return monitorOn_; }
 
     fw::Label lblOverdue;

@@ -54,8 +54,6 @@ public:
     // FloatingHost
     TimerList* FloatingList() override { return &list; }
     void ScheduleLazySave() override {}
-    bool AlarmActive() override { return false; }
-    void DismissAlarm() override {}
     void RunTimerCommand(int, FloatingCommand) override {}
     void RebuildFloatingWindows() override {}
     HWND MainWindowHandle() override { return nullptr; }
@@ -370,7 +368,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
     floatingTimer.Window = L"123      ";
     program.list.Add(FormatTimerLine(floatingTimer));
 
-    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
+    Lang.Forms = &OpenForms();
     std::vector<std::string> cut;
     for (const std::wstring& code : codes) {
         Lang.Load(code, ShippedLangsFolder());

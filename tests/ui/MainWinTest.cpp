@@ -199,7 +199,7 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
     EXPECT_EQ(form->mmMain.Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
 
     CurrentLangId = 7;
-    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms; // as the program has it
+    Lang.Forms = &OpenForms(); // as the program has it
     Lang.Load(L"de", ShippedLangsFolder());
     Lang.Refresh();
 
