@@ -43,9 +43,9 @@ public:
     QuorvantProgram(const QuorvantProgram&) = delete;
     QuorvantProgram& operator=(const QuorvantProgram&) = delete;
 
-    // The main window and everything it shows, in the order of the start-up; afterwards the
-    // volume helper. False when the program must end (the waitable timers could not be created,
-    // or CLOSE arrived meanwhile).
+    // The main window and everything it shows, in the order of the start-up, each part given the
+    // roles it acts through. False when the program must end (the waitable timers could not be
+    // created, or CLOSE arrived meanwhile).
     bool Create();
     // False when the waitable timers could not be created: the error was shown, the program ends.
     bool Usable() const { return usable_; }
