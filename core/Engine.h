@@ -119,7 +119,7 @@ public:
 class MomentWindows {
 public:
     virtual ~MomentWindows() = default;
-    virtual std::vector<std::wstring> Ids() const = 0;              // each 9 characters, untrimmed
+    virtual std::vector<std::wstring> Ids() const = 0;           // each 9 characters, untrimmed
     virtual void ShowMoment(size_t window, DateTime moment) = 0; // DateTime(): nothing to show
     virtual void Rebuild() = 0;
 };
@@ -177,7 +177,7 @@ public:
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
 
     void RefreshTimers() override;
-    void Tick();           // RefreshDisplay, then the alarm window's clock and the metronome
+    void Tick();                    // RefreshDisplay, then the alarm window's clock and the metronome
     void RefreshDisplay() override; // TickMoment from the clock, the main window and the floating windows
     void FireNextTimer();
     void OverduePass();

@@ -141,7 +141,8 @@ void ListCommands::Clone() {
     current_ = ParseTimerLine(list_.Line(list_.ItemIndex()));
     current_.Label += L" - " + Lang.CopyText;
     // A new window identity and no geometry: the clone's floating window opens at the default place.
-    if (HasFloatingWindow(current_.Window)) current_.Window = PadRight(IntToStr(parts_.newTimers.RandomBelow(999999999u)), 9);
+    if (HasFloatingWindow(current_.Window))
+        current_.Window = PadRight(IntToStr(parts_.newTimers.RandomBelow(999999999u)), 9);
     current_.RemainingSeconds = current_.CountdownSeconds;
     if (OpenDialog()) AppendAndSelect();
 }

@@ -31,8 +31,8 @@ public:
 class AlarmFormSystem {
 public:
     virtual ~AlarmFormSystem() = default;
-    virtual void OpenUrl(const std::wstring& url) = 0; // ShellOpen
-    virtual bool OnlineTimerAvailable() = 0;          // quorvant::OnlineTimerAvailable
+    virtual void OpenUrl(const std::wstring& url) = 0;                         // ShellOpen
+    virtual bool OnlineTimerAvailable() = 0;                                   // quorvant::OnlineTimerAvailable
     virtual void OpenOnlineTimer(const quorvant::OnlineTimerInput& input) = 0; // quorvant::OpenOnlineTimer
     virtual bool LightTheme() = 0;                                             // light
     virtual bool RunFileDialog(fw::FileDialog& box, HWND owner) = 0;           // the system's box

@@ -26,8 +26,8 @@ class AlarmSystem {
 public:
     virtual ~AlarmSystem() = default;
     virtual bool Win10OrLater() = 0;
-    virtual void MonitorPowerOn() = 0; // WM_SYSCOMMAND / SC_MONITORPOWER -1 to the application window
-    virtual void NudgeMouse() = 0;     // a synthetic relative mouse move of (0, 0)
+    virtual void MonitorPowerOn() = 0;  // WM_SYSCOMMAND / SC_MONITORPOWER -1 to the application window
+    virtual void NudgeMouse() = 0;      // a synthetic relative mouse move of (0, 0)
     virtual void Wait(unsigned ms) = 0; // blocks the main thread
     virtual void BringToFront(HWND window) = 0;
     virtual COLORREF ContentBackground() = 0; // the current look's content background
@@ -45,11 +45,7 @@ struct WakeupParts {
     AlarmSystem* system = nullptr;
 };
 
-class TWakeupForm : public TKxForm,
-                    public AlarmNotifier,
-                    public AlarmDisplay,
-                    public AlarmFront,
-                    public AlarmControl {
+class TWakeupForm : public TKxForm, public AlarmNotifier, public AlarmDisplay, public AlarmFront, public AlarmControl {
 public:
     explicit TWakeupForm(const WakeupParts& parts = {});
     ~TWakeupForm() override;

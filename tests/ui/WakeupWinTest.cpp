@@ -109,12 +109,16 @@ protected:
     void ShowCancelSnooze(bool visible) override { cancelSnoozeVisible = visible; }
     bool Win10OrLater() override { return win10; }
     void MonitorPowerOn() override {
-        if (powerAt) powerAt->push_back(*second);
-        else Log("power");
+        if (powerAt)
+            powerAt->push_back(*second);
+        else
+            Log("power");
     }
     void NudgeMouse() override {
-        if (nudgeAt) nudgeAt->push_back(*second);
-        else Log("nudge");
+        if (nudgeAt)
+            nudgeAt->push_back(*second);
+        else
+            Log("nudge");
     }
     void Wait(unsigned ms) override { Log("wait " + std::to_string(ms)); }
     void BringToFront(HWND) override { Log("front"); }
