@@ -134,7 +134,8 @@ protected:
     COLORREF background = RGB(255, 255, 255);
     bool noVolumeDevice = false;
     // The monitor-on steps counted by the second they ran at, instead of logged.
-    std::vector<int>*powerAt = nullptr, *nudgeAt = nullptr;
+    std::vector<int>* powerAt = nullptr;
+    std::vector<int>* nudgeAt = nullptr;
     const int* second = nullptr;
     // The floating window there is, and whether it stays on top.
     std::wstring floatingId;
