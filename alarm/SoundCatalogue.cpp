@@ -1,5 +1,6 @@
 #include "alarm/SoundCatalogue.h"
 
+#include "support/AppPaths.h"
 #include "support/FileIo.h"
 #include "support/KxLib.h"
 
@@ -56,4 +57,10 @@ std::wstring SoundStoredName(const std::vector<TKxLangSoundName>& catalogue, con
     for (const TKxLangSoundName& entry : catalogue)
         if (entry.DisplayName == displayName) return entry.StoredName;
     return displayName;
+}
+
+std::vector<TKxLangSoundName> ProgramSoundCatalogue::BuildSoundCatalogue(const TKxLang& lang) {
+    return BuildSoundCatalogueFromFolder(
+        SoundsFolder(), [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
+        lang.NumberSpace, lang.NoneText);
 }

@@ -1,6 +1,7 @@
 // The catalogue of built-in sounds: stored names (what a timer line keeps) and display names.
 #pragma once
 
+#include "support/KxLanguages.h"
 #include "support/SoundName.h"
 
 #include <functional>
@@ -30,6 +31,13 @@ std::vector<TKxLangSoundName> BuildSoundCatalogue(const std::vector<std::wstring
 std::vector<TKxLangSoundName> BuildSoundCatalogueFromFolder(const std::wstring& soundsFolder, const TextLookup& getText,
                                                             const std::wstring& numberSpace,
                                                             const std::wstring& noneText);
+
+// The catalogue of the program's Sounds folder in a language's names, as the translation's refresh
+// rebuilds it.
+class ProgramSoundCatalogue : public SoundCatalogueBuilder {
+public:
+    std::vector<TKxLangSoundName> BuildSoundCatalogue(const TKxLang& lang) override;
+};
 
 // First match by exact comparison; the text itself when nothing matches.
 std::wstring SoundDisplayName(const std::vector<TKxLangSoundName>& catalogue, const std::wstring& storedName);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "alarm/SoundCatalogue.h"
+#include "alarm/Wakeup.h"
+#include "settings/ProgramOptions.h"
 #include "support/IntervalTimer.h"
 
 #include <cstdint>
@@ -59,6 +61,20 @@ public:
 // A random file (*.mp3, then *.wav, then *.wma) of folder, or folder itself when it has none.
 std::wstring PickRandomSoundFile(const std::wstring& folder, SoundServices& services);
 
+// The edit dialog's play button: the Play picture (false) or the Stop picture.
+class PlayButtonView {
+public:
+    virtual ~PlayButtonView() = default;
+    virtual void SetPlayButtonPlaying(bool playing) = 0;
+};
+
+// Where the engine's warnings are shown (the program's warning box).
+class WarningSink {
+public:
+    virtual ~WarningSink() = default;
+    virtual void ShowWarning(const std::wstring& text) = 0;
+};
+
 // The engine's state, owned by the program object: the one alarm stream and the two timers.
 class SoundEngine {
 public:
@@ -101,4 +117,20 @@ private:
     uint32_t stream_ = 0;
     void* pendingWindow_ = nullptr;
     bool initPending_ = false;
+};
+
+// The sound engine as the notification window plays through it: the alarm opens any file the
+// user chose and reports nothing, and its length is the option's at the time it starts.
+class AlarmSoundPlayer : public AlarmSound {
+public:
+    AlarmSoundPlayer(SoundEngine& engine, const AlarmOptions& options) : engine_(engine), options_(options) {}
+    void PlayAlarmSound(const std::wstring& sound, bool loop) override {
+        engine_.PlayAlarmSound(sound, loop, true, false);
+    }
+    void StopAlarmSound() override { engine_.StopAlarmSound(); }
+    void StartPlayDurationTimer() override { engine_.StartPlayDurationTimer(options_.PlaySoundDuration()); }
+
+private:
+    SoundEngine& engine_;
+    const AlarmOptions& options_;
 };

@@ -86,19 +86,19 @@ void WinSoundServices::StopBeepMelody() {
 }
 
 void WinSoundServices::SetPlayButtonPlaying(bool playing) {
-    if (onPlayButton) onPlayButton(playing);
+    if (playButton_) playButton_->SetPlayButtonPlaying(playing);
 }
 
 void WinSoundServices::ShowWarning(const std::wstring& text) {
-    if (onWarning) onWarning(text);
+    if (warnings_) warnings_->ShowWarning(text);
 }
 
 void WinSoundServices::RestoreSystemVolume() {
-    if (onRestoreVolume) onRestoreVolume();
+    if (volume_) volume_->RestoreSystemVolume();
 }
 
 const std::vector<TKxLangSoundName>& WinSoundServices::SoundNames() {
-    return soundNames ? soundNames() : noNames_;
+    return soundNames_ ? *soundNames_ : noNames_;
 }
 
 std::wstring WinSoundServices::ProgramFolder() {

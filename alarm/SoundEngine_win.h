@@ -4,8 +4,9 @@
 
 #include "alarm/BeepMelody.h"
 #include "alarm/SoundEngine.h"
+#include "alarm/SystemVolume.h"
+#include "core/Engine.h"
 
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,16 +26,17 @@ public:
     bool Free() override;
 };
 
-// Files, shell, random choice and the beep melody from Windows; the rest through hooks the main
-// window sets when it wires the engine (each hook may stay empty).
+// Files, shell, random choice and the beep melody from Windows; the rest through the roles the
+// program wires once each (a part not wired yet is left out: no picture switch, no warning, no
+// restore, no sound names).
 class WinSoundServices : public SoundServices {
 public:
     explicit WinSoundServices(ToneFunction tone = {}); // empty tone: Windows' Beep
 
-    std::function<void(bool playing)> onPlayButton;                   // the edit dialog's picture switch
-    std::function<void(const std::wstring& text)> onWarning;          // ShowWarningBox
-    std::function<void()> onRestoreVolume;                            // RestoreSystemVolume
-    std::function<const std::vector<TKxLangSoundName>&()> soundNames; // Lang.SoundNames
+    void SetPlayButton(PlayButtonView* view) { playButton_ = view; }
+    void SetWarnings(WarningSink* sink) { warnings_ = sink; }
+    void SetVolumeRestore(VolumeRestore* volume) { volume_ = volume; }
+    void SetSoundNames(const std::vector<TKxLangSoundName>* names) { soundNames_ = names; } // Lang.SoundNames
 
     bool FileExists(const std::wstring& path) override;
     bool DirectoryExists(const std::wstring& path) override;
@@ -56,6 +58,10 @@ private:
     BeepMelody melody_;
     std::minstd_rand random_; // seeded once, when the program creates the engine
     std::vector<TKxLangSoundName> noNames_;
+    PlayButtonView* playButton_ = nullptr;
+    WarningSink* warnings_ = nullptr;
+    VolumeRestore* volume_ = nullptr;
+    const std::vector<TKxLangSoundName>* soundNames_ = nullptr;
 };
 
 // The metronome file: programFolder + "Sounds\Metronome.wav" when it exists at the time of the
@@ -65,4 +71,10 @@ const std::wstring& MetronomeFile();
 
 // Both return whether the sound started.
 bool PlayMetronomeTick(); // the file, else the METRONOMWAV resource; cuts off the previous tick
-bool PlaySilence();       // the SILENCE resource, once at start-up
+
+// The engine's metronome, played as above.
+class MetronomeSound : public Metronome {
+public:
+    void PlayMetronomeTick() override { ::PlayMetronomeTick(); }
+};
+bool PlaySilence(); // the SILENCE resource, once at start-up

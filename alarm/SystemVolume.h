@@ -18,17 +18,37 @@ public:
     virtual void SetSystemMute(bool mute) = 0;
 };
 
+// The system volume as an alarm turns it on: remembered first, then unmuted and set to the timer's
+// level.
+class AlarmVolume {
+public:
+    virtual ~AlarmVolume() = default;
+    virtual void RememberSystemVolume() = 0;
+    virtual void SetSystemMute(bool mute) = 0;
+    virtual void SetSystemVolume(int level) = 0;
+};
+
+// The volume from before an alarm or a preview put back, once the sound has ended.
+class VolumeRestore {
+public:
+    virtual ~VolumeRestore() = default;
+    virtual void RestoreSystemVolume() = 0;
+};
+
 // The system volume saved around an alarm or a preview (the program keeps one): the first Remember
 // keeps the state from before it; Restore puts it back once, after a short wait with the message
 // loop running.
 // A value that could not be read is not put back.
-class SavedSystemVolume {
+class SavedSystemVolume : public AlarmVolume, public VolumeRestore {
 public:
     using WaitFunction = std::function<void(unsigned milliseconds)>; // WaitProcessingMessages
     SavedSystemVolume(SystemVolume& volume, WaitFunction wait) : volume_(volume), wait_(std::move(wait)) {}
 
-    void RememberSystemVolume();
-    void RestoreSystemVolume();
+    void RememberSystemVolume() override;
+    void RestoreSystemVolume() override;
+    // The volume object's own calls, for the alarm.
+    void SetSystemMute(bool mute) override { volume_.SetSystemMute(mute); }
+    void SetSystemVolume(int level) override { volume_.SetSystemVolume(level); }
 
     bool Remembered() const { return remembered_; }
 

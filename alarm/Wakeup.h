@@ -6,10 +6,59 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 class TKxLang;
+
+// The roles the notification window plays its part through, each implemented by the object that
+// acts (the program wires them once).
+// The sound engine: the timer's sound, once or looped; its end, which also restores the volume; and
+// the timer that ends it after the "Play Sound" duration.
+class AlarmSound {
+public:
+    virtual ~AlarmSound() = default;
+    virtual void PlayAlarmSound(const std::wstring& sound, bool loop) = 0;
+    virtual void StopAlarmSound() = 0;
+    virtual void StartPlayDurationTimer() = 0;
+};
+
+// The floating windows during an alarm.
+class AlarmHighlight {
+public:
+    virtual ~AlarmHighlight() = default;
+    // The window whose id is exactly this blinks; whether it is always on top; nullopt when there is
+    // none.
+    virtual std::optional<bool> HighlightWindow(const std::wstring& id) = 0;
+    // False when none was blinking.
+    virtual bool StopAllHighlights() = 0;
+    // Out of full screen, as for a dialog, so that nothing covers the alarm.
+    virtual void LeaveFullScreenForDialog() = 0;
+};
+
+// The alarm as a floating window ends it: a click on its blinking window, or its leaving.
+class AlarmControl {
+public:
+    virtual ~AlarmControl() = default;
+    virtual bool AlarmActive() const = 0;
+    virtual void DismissAlarm() = 0;
+};
+
+// An alarm on screen in front of every window again, after another window came over it.
+class AlarmFront {
+public:
+    virtual ~AlarmFront() = default;
+    virtual void KeepInFront() = 0;
+};
+
+// The main window's "Cancel Snooze" command (with the separator above it), shown while a snooze is
+// pending.
+class SnoozeIndicator {
+public:
+    virtual ~SnoozeIndicator() = default;
+    virtual void ShowCancelSnooze(bool visible) = 0;
+};
 
 // "Snooze (9 min.)" for 540 seconds: text 35 with the whole minutes and MinAbbrev in parentheses,
 // composed by the language's rules, so Chinese reads like the Snooze menu's "9 minutes" items.

@@ -99,8 +99,9 @@ void TickSchedule::TickDone(DateTime nowWithMs) {
     next_ = std::max(next_.AddSeconds(1), firstFromNow);
 }
 
-TimerEngine::TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer)
-    : store_(store), list_(store.List()), timers_(timers), host_(host), timeChange_(timeChangeTimer) {
+TimerEngine::TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views,
+                         IntervalTimer& timeChangeTimer)
+    : store_(store), list_(store.List()), timers_(timers), views_(views), timeChange_(timeChangeTimer) {
     timeChange_.SetInterval(kTimeChangeRefreshMs);
     timeChange_.SetOnTimer([this] {
         timeChange_.SetEnabled(false);
@@ -117,7 +118,7 @@ void TimerEngine::ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wak
 }
 
 void TimerEngine::RefreshTimers() {
-    if (host_.ApplicationEnding()) return;
+    if (views_.application.ApplicationEnding()) return;
     SortTimerList(list_, arrangeBy_);
     try {
         store_.SaveTimerList();
@@ -131,21 +132,21 @@ void TimerEngine::RefreshTimers() {
     ArmOrPark(EngineTimers::Alarm, scan_.next, false);
     ArmOrPark(EngineTimers::Wake, scan_.wake == kNoMoment ? kNoMoment : scan_.wake.AddSeconds(-kWakeLeadSeconds), true);
 
-    host_.UpdateTray(scan_.noTimerEnabled, TrayHintText(list_, scan_));
+    ShowTrayState();
     metronomeOn_ = scan_.metronome;
-    host_.RebuildFloatingWindows();
+    views_.floating.Rebuild();
     floatingLines_.clear(); // sorted, changed or rebuilt: every window's line is looked up again
     RefreshDisplay();
-    host_.UpdateListActions();
+    views_.list.UpdateListActions();
 }
 
 void TimerEngine::RefreshDisplay() {
     tickMoment_ = CurrentSecond();
-    if (host_.MainWindowVisible()) {
-        host_.SetMainCaption(TickCaptionText(tickMoment_));
-        host_.RepaintTimerList();
+    if (views_.list.ListShowing()) {
+        views_.list.ShowTickCaption(TickCaptionText(tickMoment_));
+        views_.list.RepaintTimerList();
     }
-    const std::vector<std::wstring> ids = host_.FloatingWindowIds();
+    const std::vector<std::wstring> ids = views_.floating.Ids();
     const std::vector<std::wstring>& lines = list_.Lines();
     if (floatingLines_.size() != ids.size()) floatingLines_.assign(ids.size(), -1);
     bool stale = false;
@@ -164,14 +165,18 @@ void TimerEngine::RefreshDisplay() {
     }
     for (size_t w = 0; w < ids.size(); ++w)
         if (floatingLines_[w] >= 0)
-            host_.ShowMoment(w, DisplayMoment(lines[static_cast<size_t>(floatingLines_[w])], tickMoment_)
-                                    .value_or(DateTime()));
+            views_.floating.ShowMoment(
+                w, DisplayMoment(lines[static_cast<size_t>(floatingLines_[w])], tickMoment_).value_or(DateTime()));
 }
 
 void TimerEngine::Tick() {
     RefreshDisplay();
-    if (host_.AlarmWindowVisible()) host_.UpdateAlarmClock();
-    if (metronomeOn_) host_.PlayMetronomeTick();
+    if (views_.alarm.Visible()) views_.alarm.UpdateAlarmClock();
+    if (metronomeOn_) views_.metronome.PlayMetronomeTick();
+}
+
+void TimerEngine::ShowTrayState() {
+    views_.tray.UpdateTray(scan_.noTimerEnabled, TrayHintText(list_, scan_));
 }
 
 int TimerEngine::FindLine(const std::wstring& line, int preferred, const std::vector<bool>& handled) const {
@@ -222,7 +227,8 @@ void TimerEngine::FireNextTimer() {
         const std::wstring& line = due_lines[k];
         int i = FindLine(line, k == 0 ? index : -1, handled);
         if (i < 0) continue; // changed or deleted meanwhile
-        host_.ShowAlarm(line);
+        WriteLog(L"Alarm: " + ReadLabel(line));
+        views_.alarm.ShowAlarm(line);
         // The alarm window may run messages (a command could have changed the list): write back
         // only over the same line.
         i = FindLine(line, i, handled);

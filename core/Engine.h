@@ -1,7 +1,7 @@
 // The per-second engine: the next-alarm scan, firing, the overdue pass and the tick, as decisions
 // over the program's timer list. The clock is NowSeconds (tests inject one); the waitable timers,
 // the windows and the alarm window come in through the interfaces below (Engine_win.h binds the
-// timers to Windows, the program object implements the host).
+// timers to Windows; the windows implement the roles they act in).
 #pragma once
 
 #include "core/DateTime.h"
@@ -78,56 +78,122 @@ public:
     virtual bool Arm(Which timer, DateTime localMoment, bool wakeUp) = 0;
 };
 
-// What the engine shows and hands over outside itself; the program object implements it.
-class EngineHost {
+// The engine as the list commands and the main window drive it: the second they count from, and
+// the refresh after a change (sorts, saves, arms and shows).
+class TimerSchedule {
 public:
-    virtual ~EngineHost() = default;
-    virtual bool ApplicationEnding() = 0;
-    // What a tick shows: the main window's title and list, the floating windows, the alarm
-    // window's clock, the metronome.
-    virtual bool MainWindowVisible() = 0;
-    virtual void SetMainCaption(const std::wstring& caption) = 0;
+    virtual ~TimerSchedule() = default;
+    virtual DateTime TickMoment() const = 0;
+    virtual void RefreshTimers() = 0;
+};
+
+// Windows' notifications the main window receives, and its showing: the engine answers them.
+class EngineEvents {
+public:
+    virtual ~EngineEvents() = default;
+    virtual void RefreshDisplay() = 0; // the time texts brought up to date
+    virtual void SystemTimeChanged() = 0;
+    virtual void PowerBroadcast(uintptr_t event) = 0;
+};
+
+// The roles the engine shows and hands over through, each implemented by the part that acts; the
+// program wires them once.
+// The main window: its title and list while it shows, and the commands' states after a refresh.
+class TimerListView {
+public:
+    virtual ~TimerListView() = default;
+    virtual bool ListShowing() = 0;
+    virtual void ShowTickCaption(const std::wstring& caption) = 0;
     virtual void RepaintTimerList() = 0;
-    virtual std::vector<std::wstring> FloatingWindowIds() = 0;           // each 9 characters, untrimmed
-    virtual void ShowMoment(size_t floatingWindow, DateTime moment) = 0; // DateTime(): nothing to show
-    virtual bool AlarmWindowVisible() = 0;
-    virtual void UpdateAlarmClock() = 0;
-    virtual void PlayMetronomeTick() = 0;
-    // Hand-overs of a refresh and a firing.
-    virtual void ShowAlarm(const std::wstring& line) = 0;
-    virtual void UpdateTray(bool noTimerEnabled, const std::wstring& hint) = 0;
-    virtual void RebuildFloatingWindows() = 0;
     virtual void UpdateListActions() = 0;
+};
+
+// The tray icon: the stopped picture while no timer is enabled; the hint names the next timer.
+class TrayView {
+public:
+    virtual ~TrayView() = default;
+    virtual void UpdateTray(bool noTimerEnabled, const std::wstring& hint) = 0;
+};
+
+// The floating windows: a moment each at a tick, rebuilt from the list after a refresh.
+class MomentWindows {
+public:
+    virtual ~MomentWindows() = default;
+    virtual std::vector<std::wstring> Ids() const = 0;           // each 9 characters, untrimmed
+    virtual void ShowMoment(size_t window, DateTime moment) = 0; // DateTime(): nothing to show
+    virtual void Rebuild() = 0;
+};
+
+// The notification window: an alarm that fires, and its clock at each tick while it shows.
+class AlarmDisplay {
+public:
+    virtual ~AlarmDisplay() = default;
+    virtual void ShowAlarm(const std::wstring& line) = 0;
+    virtual bool Visible() = 0;
+    virtual void UpdateAlarmClock() = 0;
+};
+
+// The metronome's tick, once a second while a timer with the option counts.
+class Metronome {
+public:
+    virtual ~Metronome() = default;
+    virtual void PlayMetronomeTick() = 0;
+};
+
+// Whether the program is ending: nothing is shown or rebuilt any more.
+class ApplicationState {
+public:
+    virtual ~ApplicationState() = default;
+    virtual bool ApplicationEnding() = 0;
+};
+
+struct EngineViews {
+    TimerListView& list;
+    TrayView& tray;
+    MomentWindows& floating;
+    AlarmDisplay& alarm;
+    Metronome& metronome;
+    ApplicationState& application;
+};
+
+// What the notification window asks of the engine: the moment of the last resume, and the tray
+// back to what the last scan found, without the alarm's picture.
+class AlarmEngine {
+public:
+    virtual ~AlarmEngine() = default;
+    virtual DateTime ResumeMoment() const = 0;
+    virtual void ShowTrayState() = 0;
 };
 
 // The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
 // its next tick in a TickSchedule of its own.
-class TimerEngine {
+class TimerEngine : public AlarmEngine, public TimerSchedule, public EngineEvents {
 public:
     // timeChangeTimer: the program's single-shot 15 s timer for the refresh after a clock change.
-    TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer);
+    TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views, IntervalTimer& timeChangeTimer);
     TimerEngine(const TimerEngine&) = delete;
     TimerEngine& operator=(const TimerEngine&) = delete;
 
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
 
-    void RefreshTimers();
-    void Tick();           // RefreshDisplay, then the alarm window's clock and the metronome
-    void RefreshDisplay(); // TickMoment from the clock, the main window and the floating windows
+    void RefreshTimers() override;
+    void Tick();                    // RefreshDisplay, then the alarm window's clock and the metronome
+    void RefreshDisplay() override; // TickMoment from the clock, the main window and the floating windows
     void FireNextTimer();
     void OverduePass();
 
     // Windows' notifications.
-    void SystemTimeChanged();
-    void PowerBroadcast(uintptr_t event);
+    void SystemTimeChanged() override;
+    void PowerBroadcast(uintptr_t event) override;
 
-    DateTime TickMoment() const { return tickMoment_; }
+    DateTime TickMoment() const override { return tickMoment_; }
     void SetTickMoment(DateTime moment) { tickMoment_ = moment; }
     int NextIndex() const { return scan_.nextIndex; }
     const TimerScan& LastScan() const { return scan_; }
     bool MetronomeOn() const { return metronomeOn_; }
     bool NoTimerEnabled() const { return scan_.noTimerEnabled; }
-    DateTime ResumeMoment() const { return resumeMoment_; }
+    DateTime ResumeMoment() const override { return resumeMoment_; }
+    void ShowTrayState() override;
     bool StartupDone() const { return startupDone_; }
     void SetStartupDone() { startupDone_ = true; }
 
@@ -139,7 +205,7 @@ private:
     TimerListStore& store_;
     TimerList& list_;
     EngineTimers& timers_;
-    EngineHost& host_;
+    EngineViews views_;
     IntervalTimer& timeChange_;
     int arrangeBy_ = 0;
     DateTime tickMoment_;

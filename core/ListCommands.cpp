@@ -23,13 +23,19 @@ int64_t DecimalTail(std::wstring_view tail) {
 // The dialog's opening and closing always come in pairs, also when the dialog throws.
 class DialogScope {
 public:
-    explicit DialogScope(ListCommandsHost& host) : host_(host) { host_.BeforeDialog(); }
-    ~DialogScope() { host_.AfterDialog(); }
+    explicit DialogScope(const ListCommandsParts& parts) : parts_(parts) {
+        parts_.floating.BeforeDialog();
+        parts_.mainWindow.BeforeDialog();
+    }
+    ~DialogScope() {
+        parts_.mainWindow.AfterDialog();
+        parts_.floating.AfterDialog();
+    }
     DialogScope(const DialogScope&) = delete;
     DialogScope& operator=(const DialogScope&) = delete;
 
 private:
-    ListCommandsHost& host_;
+    const ListCommandsParts& parts_;
 };
 
 } // namespace
@@ -78,18 +84,19 @@ ListActionState ComputeListActions(const TimerList& list) {
     return s;
 }
 
-ListCommands::ListCommands(TimerList& list, TimerEditor& editor, AlarmNotifier& notifier, ListCommandsHost& host)
-    : list_(list), editor_(editor), notifier_(notifier), host_(host) {}
+ListCommands::ListCommands(TimerList& list, TimerEditor& editor, AlarmNotifier& notifier,
+                           const ListCommandsParts& parts)
+    : list_(list), editor_(editor), notifier_(notifier), parts_(parts) {}
 
 bool ListCommands::OpenDialog() {
-    DialogScope scope(host_);
+    DialogScope scope(parts_);
     return editor_.Edit(current_);
 }
 
 void ListCommands::AppendAndSelect() {
-    if (current_.Enabled) ArmTimer(current_, host_.TickMoment());
+    if (current_.Enabled) ArmTimer(current_, parts_.engine.TickMoment());
     list_.SetItemIndex(list_.Add(FormatTimerLine(current_)));
-    host_.RefreshTimers();
+    parts_.engine.RefreshTimers();
 }
 
 void ListCommands::Add() {
@@ -99,7 +106,7 @@ void ListCommands::Add() {
     for (const std::wstring& line : list_.Lines()) names.push_back(ReadLabel(line));
 
     DateTime now = NowSeconds();
-    NewTimerDefaults defaults = host_.Defaults();
+    NewTimerDefaults defaults = parts_.newTimers.Defaults();
     current_.AlarmTime = now.AddSeconds(-now.Parts().second);
     current_.CountdownSeconds = 0;
     current_.Label = DefaultLabel(Lang.TimerText, names);
@@ -124,9 +131,9 @@ void ListCommands::Edit() {
     // Ticks and firings went on while the dialog was open: the row selected now is replaced.
     int index = list_.ItemIndex();
     if (index < 0) return;
-    if (current_.Enabled) ArmTimer(current_, host_.TickMoment());
+    if (current_.Enabled) ArmTimer(current_, parts_.engine.TickMoment());
     list_.SetLine(index, FormatTimerLine(current_));
-    host_.RefreshTimers();
+    parts_.engine.RefreshTimers();
 }
 
 void ListCommands::Clone() {
@@ -134,7 +141,8 @@ void ListCommands::Clone() {
     current_ = ParseTimerLine(list_.Line(list_.ItemIndex()));
     current_.Label += L" - " + Lang.CopyText;
     // A new window identity and no geometry: the clone's floating window opens at the default place.
-    if (HasFloatingWindow(current_.Window)) current_.Window = PadRight(IntToStr(host_.RandomBelow(999999999u)), 9);
+    if (HasFloatingWindow(current_.Window))
+        current_.Window = PadRight(IntToStr(parts_.newTimers.RandomBelow(999999999u)), 9);
     current_.RemainingSeconds = current_.CountdownSeconds;
     if (OpenDialog()) AppendAndSelect();
 }
@@ -142,7 +150,7 @@ void ListCommands::Clone() {
 void ListCommands::Delete() {
     if (list_.Empty() || !list_.HasSelection()) return;
     std::wstring question = DeleteQuestionText(list_.Line(list_.ItemIndex()), Lang.DeleteTimerQuestion);
-    if (!host_.AskOkCancel(question, L"Delete rows")) return;
+    if (!parts_.questions.AskOkCancel(question, L"Delete rows")) return;
     int index = list_.ItemIndex();
     if (index < 0) return;
 
@@ -150,7 +158,7 @@ void ListCommands::Delete() {
     if (SameTimer(list_.Line(index), notifier_.AlarmLine())) notifier_.CancelSnooze();
     list_.Delete(index);
     list_.SetItemIndex(index < list_.Count() ? index : list_.Count() - 1);
-    host_.RefreshTimers();
+    parts_.engine.RefreshTimers();
 }
 
 void ListCommands::ToggleEnabled() {
@@ -160,13 +168,13 @@ void ListCommands::ToggleEnabled() {
     current_ = ParseTimerLine(list_.Line(index));
     if (current_.Enabled) {
         current_.Enabled = false;
-        PauseTimer(current_, host_.TickMoment());
+        PauseTimer(current_, parts_.engine.TickMoment());
     } else {
         current_.Enabled = true;
-        ArmTimer(current_, host_.TickMoment());
+        ArmTimer(current_, parts_.engine.TickMoment());
     }
     list_.SetLine(index, FormatTimerLine(current_));
-    host_.RefreshTimers();
+    parts_.engine.RefreshTimers();
 }
 
 void ListCommands::Reset() {
@@ -176,10 +184,10 @@ void ListCommands::Reset() {
     int index = list_.ItemIndex();
     current_ = ParseTimerLine(list_.Line(index));
     if (current_.IsDateTimeTimer()) return;
-    current_.AlarmTime = host_.TickMoment().AddSeconds(current_.CountdownSeconds);
+    current_.AlarmTime = parts_.engine.TickMoment().AddSeconds(current_.CountdownSeconds);
     current_.RemainingSeconds = current_.CountdownSeconds;
     list_.SetLine(index, FormatTimerLine(current_));
-    host_.RefreshTimers();
+    parts_.engine.RefreshTimers();
 }
 
 void ListCommands::CancelSnooze() {

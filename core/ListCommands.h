@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "core/Engine.h"
 #include "core/TimerList.h"
 #include "core/TimerRecord.h"
 
@@ -58,24 +59,47 @@ struct NewTimerDefaults {
     int volumeLevel = 100;
 };
 
-// What the commands reach outside the list; the program object implements it.
-class ListCommandsHost {
+// The program's random source: new floating-window identities.
+class RandomSource {
 public:
-    virtual ~ListCommandsHost() = default;
-    virtual DateTime TickMoment() = 0;
-    virtual void RefreshTimers() = 0;
-    virtual bool AskOkCancel(const std::wstring& text, const std::wstring& key) = 0;
-    virtual NewTimerDefaults Defaults() = 0;
+    virtual ~RandomSource() = default;
     virtual unsigned RandomBelow(unsigned limit) = 0; // 0 <= result < limit
-    // Around every opening of the edit dialog: the main window leaves stay-on-top and the
-    // floating windows leave full screen, so neither covers the dialog.
+};
+
+// What a new timer starts with, and its floating window's identity.
+class NewTimerSource : public RandomSource {
+public:
+    virtual NewTimerDefaults Defaults() = 0;
+};
+
+// A question with OK and Cancel that the user may silence for good under key.
+class Confirmation {
+public:
+    virtual ~Confirmation() = default;
+    virtual bool AskOkCancel(const std::wstring& text, const std::wstring& key) = 0;
+};
+
+// A window that steps back around every opening of the edit dialog, so that it does not cover the
+// dialog: the main window leaves stay-on-top, the floating windows leave full screen.
+class DialogCover {
+public:
+    virtual ~DialogCover() = default;
     virtual void BeforeDialog() = 0;
     virtual void AfterDialog() = 0;
 };
 
+// The parts the commands act through besides the list, the dialog and the notification window.
+struct ListCommandsParts {
+    TimerSchedule& engine;
+    NewTimerSource& newTimers;
+    Confirmation& questions;
+    DialogCover& floating;
+    DialogCover& mainWindow;
+};
+
 class ListCommands {
 public:
-    ListCommands(TimerList& list, TimerEditor& editor, AlarmNotifier& notifier, ListCommandsHost& host);
+    ListCommands(TimerList& list, TimerEditor& editor, AlarmNotifier& notifier, const ListCommandsParts& parts);
 
     void Add();
     void Edit();
@@ -92,6 +116,6 @@ private:
     TimerList& list_;
     TimerEditor& editor_;
     AlarmNotifier& notifier_;
-    ListCommandsHost& host_;
+    ListCommandsParts parts_;
     TTimerRecord current_;
 };

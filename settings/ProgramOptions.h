@@ -9,7 +9,16 @@
 #include <cstdint>
 #include <string>
 
-class ProgramOptions {
+// The two options an alarm reads each time: the snooze interval in seconds (never below a second)
+// and the "PlaySoundDuration" index.
+class AlarmOptions {
+public:
+    virtual ~AlarmOptions() = default;
+    virtual int32_t SnoozeSeconds() const = 0;
+    virtual int32_t PlaySoundDuration() const = 0;
+};
+
+class ProgramOptions : public AlarmOptions {
 public:
     static constexpr int32_t kDefaultSnoozeTime = 540; // seconds
     static constexpr int32_t kDefaultPlaySoundDuration = 0;
@@ -28,9 +37,9 @@ public:
 
     // "SnoozeTime", as stored; the snooze interval itself is never below a second.
     int32_t SnoozeTime() const { return snoozeTime_; }
-    int32_t SnoozeSeconds() const { return snoozeTime_ > 0 ? snoozeTime_ : kDefaultSnoozeTime; }
+    int32_t SnoozeSeconds() const override { return snoozeTime_ > 0 ? snoozeTime_ : kDefaultSnoozeTime; }
     // "PlaySoundDuration", the index 0-5.
-    int32_t PlaySoundDuration() const { return playSoundDuration_; }
+    int32_t PlaySoundDuration() const override { return playSoundDuration_; }
     // "ArrangeBy", the list's order 0-5.
     int32_t ArrangeBy() const { return arrangeBy_; }
     bool SingleLine() const { return singleLine_; }

@@ -86,7 +86,7 @@ bool RunValueMatches(HKEY root, const std::wstring& programFile) {
 
 } // namespace
 
-void InitializeProgram(const ProgramInitHooks& hooks) {
+void InitializeProgram(StartupSteps& steps) {
     InitAppPathsFromSystem();
     std::vector<std::wstring> args = ProcessArguments();
     SetSwitches(ReadStartupSwitches(args, ProcessCommandLine()));
@@ -95,8 +95,7 @@ void InitializeProgram(const ProgramInitHooks& hooks) {
 
     SupportStartup support;
     support.arguments = std::move(args);
-    support.setHandCursor = hooks.setHandCursor;
-    support.setMetronomePath = hooks.setMetronomePath;
+    support.steps = &steps;
     InitSupportLibrary(support);
 
     InitLanguages();

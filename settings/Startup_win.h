@@ -3,20 +3,16 @@
 #pragma once
 
 #include "settings/Startup.h"
+#include "support/KxLib_win.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
 
-// Steps other units own, run at their place in the order.
-struct ProgramInitHooks {
-    std::function<void()> setHandCursor;    // the framework's cursor slot 6
-    std::function<void()> setMetronomePath; // the sound engine's metronome file
-};
-
-// What needs no store, in this order: the folders, the switches, the support library, the languages.
-void InitializeProgram(const ProgramInitHooks& hooks);
+// What needs no store, in this order: the folders, the switches, the support library (with the
+// steps other units own), the languages.
+void InitializeProgram(StartupSteps& steps);
 // For the start that holds the instance lock: Settings (registry), then Data.ini with PORTABLE.
 // Returns the text of an error the user must see (an unreadable Data.ini), else empty; the program
 // goes on either way.

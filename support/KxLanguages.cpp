@@ -204,15 +204,15 @@ void TKxLang::Refresh() {
     ListSeparator = WithoutQuotes(GetText(kListSeparatorId, L", "));
     LowerCaseFollowingWords = GetText(kFollowingWordCaseId) == L"lower";
 
-    if (BuildSoundCatalogue)
-        SoundNames = BuildSoundCatalogue(*this);
+    if (SoundCatalogue)
+        SoundNames = SoundCatalogue->BuildSoundCatalogue(*this);
     else
         SoundNames = {TKxLangSoundName{L"", NoneText}};
 
     // A form that fails to re-translate must not stop the language switch itself.
-    if (ApplyLanguageToForms) {
+    if (Forms) {
         try {
-            ApplyLanguageToForms();
+            Forms->ApplyLanguageToForms();
         } catch (...) {
         }
     }

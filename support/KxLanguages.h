@@ -26,6 +26,22 @@ struct TKxLangItem {
     std::wstring Text;
 };
 
+class TKxLang;
+
+// The sound catalogue in a language's names, built at each Refresh.
+class SoundCatalogueBuilder {
+public:
+    virtual ~SoundCatalogueBuilder() = default;
+    virtual std::vector<TKxLangSoundName> BuildSoundCatalogue(const TKxLang& lang) = 0;
+};
+
+// What shows the language's texts again after a Refresh.
+class LanguageFollower {
+public:
+    virtual ~LanguageFollower() = default;
+    virtual void ApplyLanguageToForms() = 0;
+};
+
 class TKxLang {
 public:
     std::wstring Code;
@@ -51,10 +67,11 @@ public:
 
     // The store edition flag for UrlLanguageParam; start-up copies IsPackagedApp here.
     bool StoreEdition = false;
-    // Hooks the rest of the program registers, run by Refresh: the sound engine builds the catalogue
-    // (its first record uses NoneText); the forms layer re-applies the texts of every open own form.
-    std::function<std::vector<TKxLangSoundName>(const TKxLang&)> BuildSoundCatalogue;
-    std::function<void()> ApplyLanguageToForms;
+    // The parts that follow a Refresh, registered by the program (none: left out): the sound
+    // engine builds the catalogue (its first record uses NoneText); the forms layer re-applies the
+    // texts of every open own form.
+    SoundCatalogueBuilder* SoundCatalogue = nullptr;
+    LanguageFollower* Forms = nullptr;
 
     // English from Langs\en.txt, then the chosen language over it. A file that exists but cannot be
     // read throws AppError; the texts loaded before it stay.

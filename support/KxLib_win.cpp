@@ -204,8 +204,10 @@ void InitSupportLibrary(const SupportStartup& startup) {
     RotateLogs();
     ClearLogLines();
     LogSystemInfo();
-    if (startup.setHandCursor) startup.setHandCursor();
-    if (startup.setMetronomePath) startup.setMetronomePath();
+    if (startup.steps) {
+        startup.steps->SetHandCursor();
+        startup.steps->SetMetronomePath();
+    }
     ComputeCapabilities();
     tzLocalToSystemTime = LookUp<TzLocalToSystemTimeFunction>(L"kernel32.dll", "TzSpecificLocalTimeToSystemTime");
     try {

@@ -56,13 +56,19 @@ TzLocalToSystemTimeFunction TzSpecificLocalTimeToSystemTimeFunction();
 
 // ---- Start-up and shutdown of the unit
 
+// Steps owned by other units, run at their place in the start-up order: the framework's cursor
+// slot 6 becomes the system's hand cursor; the sound engine's metronome file path is set.
+class StartupSteps {
+public:
+    virtual ~StartupSteps() = default;
+    virtual void SetHandCursor() = 0;
+    virtual void SetMetronomePath() = 0;
+};
+
 struct SupportStartup {
     // This process's arguments; DEBUG (with "-" or "/", any case) turns the log on.
     std::vector<std::wstring> arguments;
-    // Steps owned by other units, run at their place in the order: the framework's cursor slot 6
-    // becomes the system's hand cursor; the sound engine's metronome file path is set.
-    std::function<void()> setHandCursor;
-    std::function<void()> setMetronomePath;
+    StartupSteps* steps = nullptr; // none: the steps are left out
 };
 
 // Runs once after the program folders are set and before the translation unit and any form:

@@ -21,6 +21,17 @@ using namespace fw;
 
 namespace {
 
+// Windows itself, where the program gives no other system.
+class WinAlarmFormSystem : public AlarmFormSystem {
+public:
+    void OpenUrl(const std::wstring& url) override { ShellOpen(url); }
+    bool OnlineTimerAvailable() override { return quorvant::OnlineTimerAvailable(); }
+    void OpenOnlineTimer(const quorvant::OnlineTimerInput& input) override { quorvant::OpenOnlineTimer(input); }
+    // The online timer opens in its light look.
+    bool LightTheme() override { return true; }
+    bool RunFileDialog(fw::FileDialog& box, HWND owner) override { return box.Execute(owner); }
+};
+
 constexpr int kPictureWeb = 20, kPicturePlay = 25, kPictureStop = 26;
 // The wake-up link on a dark ground: a light blue, and a light red under the mouse.
 constexpr Color kDarkLookLink = Rgb(0x6C, 0xB4, 0xFF), kDarkLookLinkHot = Rgb(0xFF, 0x8C, 0x8C);
@@ -105,6 +116,8 @@ TAlarmForm::TAlarmForm(AlarmFormServices services)
           *this,
           {.bounds = {335, 510, 75, 25}, .caption = L"Cancel", .cancel = true, .modalResult = ModalResult::Cancel}),
       services_(std::move(services)) {
+    static WinAlarmFormSystem windows;
+    if (!services_.system) services_.system = &windows;
     odAudio.title = L"Browse for new sound";
     odAudio.fileMustExist = odAudio.pathMustExist = true;
     odAudio.resizable = true;
@@ -210,8 +223,7 @@ void TAlarmForm::ApplyLanguage() {
     std::wstring sound = cbSound.Text();
     FillSoundList(cbSound);
     cbSound.SetText(sound);
-    btnOpenWebsite.SetVisible(services_.onlineTimerAvailable ? services_.onlineTimerAvailable()
-                                                             : quorvant::OnlineTimerAvailable());
+    btnOpenWebsite.SetVisible(services_.system->OnlineTimerAvailable());
     FitSoundRow();
 }
 
@@ -345,7 +357,7 @@ void TAlarmForm::FormShow() {
 }
 
 void TAlarmForm::ApplyWakeOption() {
-    bool supported = !services_.wakeSupported || services_.wakeSupported();
+    bool supported = !services_.wake || services_.wake->WakeSupported();
     bool allowed = !Settings || Settings->WakeTimersAllowed();
     bool offered = supported && allowed;
     if (chkWakeup.Enabled() != offered) chkWakeup.SetEnabled(offered);
@@ -402,7 +414,7 @@ void TAlarmForm::btnSoundFileClick() {
     odAudio.filterIndex = 1;
     odAudio.readOnlyChecked = true;
     odAudio.fileName.clear();
-    bool picked = services_.runFileDialog ? services_.runFileDialog(odAudio, Handle()) : odAudio.Execute(Handle());
+    bool picked = services_.system->RunFileDialog(odAudio, Handle());
     if (picked) {
         cbSound.SetText(PickedSoundText(odAudio.fileName, SoundsFolder(), Lang.SoundNames, cbSound.Items()));
         cbSoundChange();
@@ -427,26 +439,20 @@ void TAlarmForm::chkVolumeOnClick() {
 
 void TAlarmForm::lblWakeupClick() {
     std::wstring url = quorvant::WebPageUrl(quorvant::WebPage::WakeTimersHelp, Lang);
-    if (services_.openUrl)
-        services_.openUrl(url);
-    else
-        ShellOpen(url);
+    services_.system->OpenUrl(url);
 }
 
 void TAlarmForm::btnOpenWebsiteClick() {
-    bool light = !services_.lightTheme || services_.lightTheme();
+    bool light = services_.system->LightTheme();
     quorvant::OnlineTimerInput input =
         quorvant::OnlineTimerInputFromEditor(EditorLinkFields(ReadControls(), Lang.SoundNames), NowSeconds(), light);
-    if (services_.openOnlineTimer)
-        services_.openOnlineTimer(input);
-    else
-        quorvant::OpenOnlineTimer(input);
+    services_.system->OpenOnlineTimer(input);
 }
 
 void TAlarmForm::btnOkClick() {
     if (!record_) return;
     if (rbDateTime.Checked()) edtDateTime.CommitText();
-    unsigned random = services_.random ? services_.random(kWindowIdLimit) : 0;
+    unsigned random = services_.random ? services_.random->RandomBelow(kWindowIdLimit) : 0;
     StoreAlarmFormValues(ReadControls(), NowSeconds(), loadedWindow_, random, Lang.SoundNames, Lang.TimerText,
                          *record_);
     SetModalResult(ModalResult::Ok);

@@ -15,24 +15,40 @@
 #include "settings/ProgramOptions.h"
 #include "ui/AlarmRules.h"
 #include "ui/KxForms_win.h"
+#include "ui/Themes.h"
+#include "ui/WebLinks.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
-// What the dialog uses of the program.
+// Whether this computer wakes from sleep for a timer (the first start tests it).
+class WakeSupport {
+public:
+    virtual ~WakeSupport() = default;
+    virtual bool WakeSupported() = 0;
+};
+
+// What the dialog asks of Windows; tests replace it.
+class AlarmFormSystem {
+public:
+    virtual ~AlarmFormSystem() = default;
+    virtual void OpenUrl(const std::wstring& url) = 0;                         // ShellOpen
+    virtual bool OnlineTimerAvailable() = 0;                                   // quorvant::OnlineTimerAvailable
+    virtual void OpenOnlineTimer(const quorvant::OnlineTimerInput& input) = 0; // quorvant::OpenOnlineTimer
+    virtual bool LightTheme() = 0;                                             // light
+    virtual bool RunFileDialog(fw::FileDialog& box, HWND owner) = 0;           // the system's box
+};
+
+// The parts the dialog acts through, wired once by the program. A missing part is left out of its
+// step (no wake support: supported; no random source: 0); a missing system is Windows itself.
 struct AlarmFormServices {
     SoundEngine* sound = nullptr;
     SystemVolume* volume = nullptr;
     SavedSystemVolume* savedVolume = nullptr;
-    std::function<bool()> wakeSupported;                                // none: supported
-    std::function<unsigned(unsigned limit)> random;                     // 0 <= result < limit
-    std::function<void(const std::wstring& url)> openUrl;               // none: ShellOpen
-    std::function<bool()> onlineTimerAvailable;                         // none: quorvant::OnlineTimerAvailable
-    std::function<void(const quorvant::OnlineTimerInput&)> openOnlineTimer;   // none: quorvant::OpenOnlineTimer
-    std::function<bool()> lightTheme;                                   // none: light
-    std::function<bool(fw::FileDialog& box, HWND owner)> runFileDialog; // none: the system's box
-    fw::Form* owner = nullptr;                                          // the dialog is centred on it
+    WakeSupport* wake = nullptr;
+    RandomSource* random = nullptr;
+    AlarmFormSystem* system = nullptr;
+    fw::Form* owner = nullptr;         // the dialog is centred on it
     ProgramOptions* options = nullptr; // keeps the last sound and volume; none: they are not kept
 };
 
@@ -48,11 +64,6 @@ public:
     void SetPlayButtonPlaying(bool playing);
     // ilMain at the size for the window's scale factor (AlarmFormPictureSize), then the texts.
     void RefreshPictures();
-    void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
-        services_.volume = volume;
-        services_.savedVolume = saved;
-    }
-
     // What the controls hold now.
     AlarmFormValues ReadControls() const;
     void LoadControls(const AlarmFormValues& values);
@@ -118,7 +129,7 @@ private:
 
 // The edit dialog behind the commands' interface; Recreate makes a new instance (a switch of the
 // look) without the commands noticing.
-class TAlarmEditor : public TimerEditor {
+class TAlarmEditor : public TimerEditor, public PlayButtonView, public EditDialogLook {
 public:
     // The dialog is made at its first need, in the look and language of that moment.
     explicit TAlarmEditor(AlarmFormServices services);
@@ -126,19 +137,13 @@ public:
     bool Edit(TTimerRecord& record) override;
     // Drops the dialog so that its next need makes it anew (in the current look); an open one is
     // dropped once it closes.
-    void Recreate();
+    void Recreate() override;
     // The pictures for the window's scale factor (after a dpi or system setting change).
-    void RefreshPictures();
-    // The volume helper comes after the dialog at start-up.
-    void SetVolume(SystemVolume* volume, SavedSystemVolume* saved) {
-        services_.volume = volume;
-        services_.savedVolume = saved;
-        if (form_) form_->SetVolume(volume, saved);
-    }
+    void RefreshPictures() override;
     // The dialog, made here when it is not made yet.
     TAlarmForm& Form();
     bool Made() const { return form_ != nullptr; }
-    void SetPlayButtonPlaying(bool playing) {
+    void SetPlayButtonPlaying(bool playing) override {
         if (form_) form_->SetPlayButtonPlaying(playing);
     }
 

@@ -298,7 +298,8 @@ TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::
 
 TFloatingForm::~TFloatingForm() {
     try {
-        if (host_.AlarmActive() && highlightOn_) host_.DismissAlarm();
+        AlarmControl* alarm = windows_.Alarm();
+        if (alarm && alarm->AlarmActive() && highlightOn_) alarm->DismissAlarm();
         SetHighlight(false);
         SaveWindowState();
     } catch (...) {
@@ -624,7 +625,7 @@ void TFloatingForm::SetAlwaysOnTop(bool on) {
 void TFloatingForm::SetFullScreen(bool on) {
     if (on == fullScreen_) return;
     if (highlightOn_) {
-        if (host_.AlarmActive()) host_.DismissAlarm();
+        if (AlarmControl* alarm = windows_.Alarm(); alarm && alarm->AlarmActive()) alarm->DismissAlarm();
         SetHighlight(false);
     }
     pmiFullscreen->SetChecked(on);
@@ -827,8 +828,8 @@ void TFloatingForm::Click() {
         return;
     }
     if (resizeCursor_) return;
-    if (host_.AlarmActive() && highlightOn_) {
-        host_.DismissAlarm();
+    if (AlarmControl* alarm = windows_.Alarm(); alarm && alarm->AlarmActive() && highlightOn_) {
+        alarm->DismissAlarm();
         // The notification window stops every highlight; without one this window stops its own.
         SetHighlight(false);
         return;
@@ -946,6 +947,13 @@ void FloatingWindows::Rebuild(const TimerList& list, bool startupDone, const Box
 
 void FloatingWindows::FreeAll() {
     while (!windows_.empty()) windows_.pop_back();
+}
+
+void FloatingWindows::Rebuild() {
+    TimerList* list = host_.FloatingList();
+    HWND main = host_.MainWindowHandle();
+    if (!list || !main || host_.ApplicationEnding()) return;
+    Rebuild(*list, startupDone_, floating::DefaultBounds(WorkAreaOf(main).right, WindowDpi(main)));
 }
 
 void FloatingWindows::ShowMoment(size_t index, DateTime moment) {

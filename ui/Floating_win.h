@@ -3,7 +3,10 @@
 // timer lines. The arithmetic (layout, snapping, docking, descriptor) is in FloatingLayout.h.
 #pragma once
 
+#include "alarm/Wakeup.h"
 #include "core/DateTime.h"
+#include "core/Engine.h"
+#include "core/ListCommands.h"
 #include "core/TimeMath.h"
 #include "core/TimerList.h"
 #include "framework/Action.h"
@@ -63,8 +66,6 @@ public:
     // Null once the main window or its list is gone.
     virtual TimerList* FloatingList() = 0;
     virtual void ScheduleLazySave() = 0;
-    virtual bool AlarmActive() = 0;
-    virtual void DismissAlarm() = 0;
     // Selects the timer in the main list, updates the command states and runs the command.
     virtual void RunTimerCommand(int index, FloatingCommand command) = 0;
     virtual void RebuildFloatingWindows() = 0;
@@ -188,29 +189,39 @@ private:
     int layoutCount_ = 0, digitTextCount_ = 0;
 };
 
-class FloatingWindows {
+class FloatingWindows : public MomentWindows, public AlarmHighlight, public DialogCover {
 public:
     explicit FloatingWindows(FloatingHost& host) : host_(host) {}
-    ~FloatingWindows() { FreeAll(); }
+    ~FloatingWindows() override { FreeAll(); }
     FloatingWindows(const FloatingWindows&) = delete;
     FloatingWindows& operator=(const FloatingWindows&) = delete;
 
     // Creates, updates, places and frees the windows for the timer lines; startupDone: nothing before.
     void Rebuild(const TimerList& list, bool startupDone, const floating::Box& defaults);
+    // The same for the program's list, placed by the main window's work area: nothing before the
+    // start-up is done, nor once the main window or the program is gone.
+    void Rebuild() override;
+    void SetStartupDone() { startupDone_ = true; }
+    // The notification window, made after the windows' holder; null: no alarm to end.
+    void SetAlarm(AlarmControl* alarm) { alarm_ = alarm; }
+    AlarmControl* Alarm() const { return alarm_; }
     void FreeAll();
 
     size_t Count() const { return windows_.size(); }
     TFloatingForm& At(size_t index) { return *windows_[index]; }
     TFloatingForm* Find(const std::wstring& id);
-    std::vector<std::wstring> Ids() const;
-    void ShowMoment(size_t index, DateTime moment);
+    std::vector<std::wstring> Ids() const override;
+    void ShowMoment(size_t index, DateTime moment) override;
     // The notification window's step: the window with exactly this id blinks; whether it is always
     // on top; nullopt when there is none.
-    std::optional<bool> HighlightWindow(const std::wstring& id);
-    bool StopAllHighlights();
+    std::optional<bool> HighlightWindow(const std::wstring& id) override;
+    bool StopAllHighlights() override;
     void FlushPendingSaves();
     bool AnyFloatingFullScreen() const;
-    void LeaveFullScreenForDialog();
+    void LeaveFullScreenForDialog() override;
+    // Around the edit dialog: out of full screen; nothing comes back after it.
+    void BeforeDialog() override { LeaveFullScreenForDialog(); }
+    void AfterDialog() override {}
 
     // The drag of one window: the group that moves with it.
     void MarkAttachedWindows(TFloatingForm& grabbed);
@@ -221,6 +232,8 @@ public:
 private:
     FloatingHost& host_;
     std::vector<std::unique_ptr<TFloatingForm>> windows_;
+    bool startupDone_ = false;
+    AlarmControl* alarm_ = nullptr;
 };
 
 // The twelve play pictures at one size, drawn in code.

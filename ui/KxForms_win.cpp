@@ -44,6 +44,11 @@ std::vector<PlacementRect> TKxForm::WorkAreas() const {
     return areas;
 }
 
+LanguageFollower& OpenForms() {
+    static OpenFormsLanguage forms;
+    return forms;
+}
+
 void ApplyLanguageToOpenForms() {
     // A copy: a form may close while it re-translates itself.
     for (fw::Form* form : std::vector<fw::Form*>(fw::App().Forms())) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Form_win.h"
+#include "support/KxLanguages.h"
 
 #include <vector>
 
@@ -23,3 +24,9 @@ public:
 
 // Re-applies the texts of every open TKxForm in creation order and repaints it.
 void ApplyLanguageToOpenForms();
+// The same as the translation's follower (Lang.Forms).
+class OpenFormsLanguage : public LanguageFollower {
+public:
+    void ApplyLanguageToForms() override { ApplyLanguageToOpenForms(); }
+};
+LanguageFollower& OpenForms();

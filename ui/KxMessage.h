@@ -1,6 +1,9 @@
 // The program's own message box, and the application's exception handler.
 #pragma once
 
+#include "alarm/SoundEngine.h"
+#include "core/ListCommands.h"
+
 #include <optional>
 #include <string>
 
@@ -11,6 +14,13 @@ class TKxLang;
 void ShowErrorBox(const std::wstring& text);
 void ShowWarningBox(const std::wstring& text);
 bool AskOkCancel(const std::wstring& text, const std::wstring& key);
+
+// The list commands' questions and the sound engine's warnings, in those boxes.
+class MessageBoxes : public Confirmation, public WarningSink {
+public:
+    bool AskOkCancel(const std::wstring& text, const std::wstring& key) override { return ::AskOkCancel(text, key); }
+    void ShowWarning(const std::wstring& text) override { ShowWarningBox(text); }
+};
 
 // Every exception that escapes an event handler ends here: with DEBUG it is logged, and a message
 // that begins with a blank is shown, trimmed, in the error box. Others are dropped.

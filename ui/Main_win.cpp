@@ -188,16 +188,14 @@ TMainForm::~TMainForm() {
     trayMain.SetActive(false);
     if (Themes().Host() == this) {
         Themes().Attach(nullptr, nullptr);
-        DefaultThemeSystem().mainWindowColor = {};
-        DefaultThemeSystem().mainWindow = {};
+        DefaultThemeSystem().SetMainWindow(nullptr);
         fw::App().OnSettingChange = {};
     }
     DestroyHandle();
 }
 
 void TMainForm::ApplyTheme() {
-    DefaultThemeSystem().mainWindowColor = [this] { return GetColor(); };
-    DefaultThemeSystem().mainWindow = [this] { return Handle(); };
+    DefaultThemeSystem().SetMainWindow(this);
     SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
     Themes().Attach(this, &DefaultThemeSystem());
     Themes().Startup(&host_.Options());
@@ -215,7 +213,8 @@ void TMainForm::ShowTrayIcon() {
     trayMain.SetActive(true);
 }
 
-void TMainForm::AttachList() {
+void TMainForm::Attach(const MainWindowParts& parts) {
+    parts_ = parts;
     host_.List().SetOnChange([this](const TimerList::Change&) {
         TimerList& list = host_.List();
         if (lbAlarmView.Count() != list.Count()) lbAlarmView.SetCount(list.Count());
@@ -228,7 +227,7 @@ void TMainForm::AttachList() {
 std::wstring TMainForm::AccessibleName(int index) const {
     TimerList& list = host_.List();
     if (index < 0 || index >= list.Count()) return {};
-    return AccessibleItemName(list.Line(index), host_.TickMoment());
+    return AccessibleItemName(list.Line(index), TickMoment());
 }
 
 IAccessible* TMainForm::CreateListAccessible() {
@@ -343,7 +342,7 @@ TMainForm::ItemPaint TMainForm::ItemPaintFor(int index, const std::wstring& line
     GetClientRect(lbAlarmView.Handle(), &client);
     p.frame = quorvant::ItemFrameFor(width, height, host_.List().Count(),
                                      layout_.itemHeight > 0 ? layout_.itemHeight : height, client.bottom);
-    p.time = quorvant::TimeColumnFor(layout_, height, line, host_.TickMoment());
+    p.time = quorvant::TimeColumnFor(layout_, height, line, TickMoment());
     p.pictures = quorvant::ItemPicturesFor(layout_, height, line, quorvant::InToggleZone(layout_, item, cursor.x, cursor.y),
                                            quorvant::InResetZone(layout_, item, cursor.x, cursor.y));
     p.key.known = true;
@@ -825,7 +824,7 @@ fw::MenuItem* TMainForm::MenuItemFor(MainCommand command) {
 }
 
 void TMainForm::RunListCommand(void (ListCommands::*command)()) {
-    if (ListCommands* commands = host_.Commands()) (commands->*command)();
+    if (ListCommands* commands = parts_.commands) (commands->*command)();
 }
 
 void TMainForm::OpenOnlineTimer() {
@@ -1081,7 +1080,7 @@ void TMainForm::UpdateTray(bool noTimerEnabled, const std::wstring& hint) {
 void TMainForm::RefreshTrayIcon() {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
-    host_.RefreshTimers();
+    RefreshTimers();
 }
 
 // ---- Languages
@@ -1130,7 +1129,7 @@ void TMainForm::SwitchLanguage(const std::wstring& code) {
         }
     }
     // The new labels sort anew.
-    host_.RefreshTimers();
+    RefreshTimers();
 }
 
 void TMainForm::TranslateSubmenus() {
@@ -1205,7 +1204,7 @@ void TMainForm::LoadFromFile() {
     if (!store) return;
     try {
         if (!quorvant::LoadFromFile(backupFolders_, backupFilter_, *store, Handle())) return;
-        host_.RefreshTimers();
+        RefreshTimers();
         // As after start-up: the first timer is selected, so Edit and Delete work at once.
         if (!store->List().Empty()) store->List().SetItemIndex(0);
         UpdateListActions();
@@ -1315,7 +1314,7 @@ void TMainForm::LayoutControls() {
 void TMainForm::ShowMainWindow(bool bringToFront) {
     host_.MainWindowShown(true);
     Show();
-    host_.RefreshDisplay();
+    if (parts_.events) parts_.events->RefreshDisplay();
     FitToWorkArea(Handle());
     KeepInWorkArea(Handle());
     if (bringToFront) BringWindowToFront(Handle());
@@ -1334,14 +1333,14 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         // press has been handled.
         if (HIWORD(lp) == WM_LBUTTONDOWN || HIWORD(lp) == WM_RBUTTONDOWN || HIWORD(lp) == WM_MBUTTONDOWN)
             fw::App().Post([this, alive = LiveCheck(this)] {
-                if (!alive.Deleted()) host_.KeepAlarmInFront();
+                if (!alive.Deleted() && parts_.alarm) parts_.alarm->KeepInFront();
             });
         return false;
     case WM_TIMECHANGE:
-        host_.SystemTimeChanged();
+        if (parts_.events) parts_.events->SystemTimeChanged();
         return false;
     case WM_POWERBROADCAST:
-        host_.PowerBroadcast(static_cast<uintptr_t>(wp));
+        if (parts_.events) parts_.events->PowerBroadcast(static_cast<uintptr_t>(wp));
         result = TRUE;
         return true;
     case WM_QUERYENDSESSION:

@@ -1,9 +1,12 @@
 // The main window TMainForm: the owner-drawn timer list, the commands' actions, the tool bar, the
-// menus and the tray icon. It shows what the program object (QuorvantProgram) owns and hands every
-// request to it.
+// menus and the tray icon. It shows what the program object (QuorvantProgram) owns, hands the
+// program's requests and every option change to it, and drives the engine, the commands and the
+// other windows through their roles.
 #pragma once
 
+#include "alarm/Wakeup.h"
 #include "core/DateTime.h"
+#include "core/Engine.h"
 #include "core/ListCommands.h"
 #include "core/TimerList.h"
 #include "framework/Action.h"
@@ -36,25 +39,19 @@ class TimerListStore;
 
 using TMainFormBase = TKxForm;
 
-// What the main window asks of the program that owns it.
+// What the main window asks of the program that owns it: the list, the options and the program's
+// own decisions.
 class MainWindowHost {
 public:
     virtual ~MainWindowHost() = default;
     virtual TimerList& List() = 0;
-    virtual DateTime TickMoment() = 0;
-    // Null until the program is usable: the commands then do nothing.
-    virtual ListCommands* Commands() = 0;
     virtual void ExitProgram() = 0;
     // The state of the Run value now, and its toggle.
     virtual bool AutostartEnabled() = 0;
     virtual void ToggleAutostart() = 0;
-    // The window was shown: the time texts are brought up to date.
-    virtual void RefreshDisplay() = 0;
     // A command message of another start, dispatched straight to the window (a menu's own loop
     // bypasses the application hook); true when it was one.
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
-    virtual void SystemTimeChanged() = 0;
-    virtual void PowerBroadcast(uintptr_t event) = 0;
     // The options the window shows; without a program of its own, every option's default.
     virtual const ProgramOptions& Options() {
         static const ProgramOptions defaults;
@@ -74,18 +71,25 @@ public:
     virtual void MainWindowShown(bool /*visible*/) {}
     // The store behind List(), for loading a backup; null when there is none.
     virtual TimerListStore* Store() { return nullptr; }
-    // After a backup was loaded into the list, or the labels changed: sorts, saves and arms.
-    virtual void RefreshTimers() {}
-    // A theme switch: the edit dialog is made anew in the new look.
-    virtual void RecreateEditDialog() {}
-    // A dpi or system setting change: the edit dialog's pictures for the new scale.
-    virtual void RefreshEditDialogPictures() {}
-    // The theme changed: the floating windows take its colours and menu painter.
-    virtual void RebuildFloatingWindows() {}
-    // The window was pressed with the mouse: an alarm on screen goes in front of it again.
-    virtual void KeepAlarmInFront() {}
     // The window was moved or resized (once it rests, or before a maximize): the program keeps its place.
     virtual void ChangePlacement(FormPlacement& /*window*/) {}
+};
+
+// The parts the window drives besides its host, each through its role; they exist after the
+// window, so they come with Attach. Until then (and for a part left out) the step does nothing.
+struct MainWindowParts {
+    // The second the time texts count from, and the refresh after a backup was loaded or the
+    // labels changed (sorts, saves and arms).
+    TimerSchedule* engine = nullptr;
+    // The window was shown; the system's time and power notifications.
+    EngineEvents* events = nullptr;
+    ListCommands* commands = nullptr;
+    // The window was pressed with the mouse: an alarm on screen goes in front of it again.
+    AlarmFront* alarm = nullptr;
+    // A theme switch or a dpi change: the edit dialog made anew, its pictures for the new scale.
+    EditDialogLook* editDialog = nullptr;
+    // The theme changed: the floating windows take its colours and menu painter.
+    MomentWindows* floating = nullptr;
 };
 
 // The main window's commands, in the order of its command table.
@@ -99,35 +103,45 @@ enum class MainCommand {
 };
 // clang-format on
 
-class TMainForm : public TMainFormBase, public WinThemeHost {
+class TMainForm : public TMainFormBase,
+                  public WinThemeHost,
+                  public TimerListView,
+                  public TrayView,
+                  public SnoozeIndicator,
+                  public DialogCover {
 public:
     explicit TMainForm(MainWindowHost& host);
     ~TMainForm() override;
 
-    // The list box follows the host's list from now on.
-    void AttachList();
+    // The parts come, and the list box follows the host's list from now on.
+    void Attach(const MainWindowParts& parts);
     // The tray's "Open": show, refresh, keep in the work area, bring to the front.
     void ShowMainWindow(bool bringToFront = true);
     // The controls follow the client area (after the program restored the window's place).
     void LayoutControls();
     void ShowTrayIcon();
 
-    // What the engine and the commands show through the window.
-    void UpdateTray(bool noTimerEnabled, const std::wstring& hint);
+    // What the engine, the commands and the notification window show through the window.
+    bool ListShowing() override { return Visible(); }
+    void ShowTickCaption(const std::wstring& caption) override { SetCaption(caption); }
+    void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
     HICON TrayIconShown() const { return trayMain.GetIcon(); }
-    void UpdateListActions();
+    void UpdateListActions() override;
+    void ShowCancelSnooze(bool visible) override { actCancelSnooze.SetVisible(visible); }
     // The per-second repaint: every visible item whose painting changed, painted at once.
     void RepaintTimerList() override;
     // Around a modal dialog the window leaves stay-on-top.
-    void BeforeDialog();
-    void AfterDialog();
+    void BeforeDialog() override;
+    void AfterDialog() override;
     void ApplyLanguage() override;
 
     // The theme's start-up steps, with this window as their host.
     void ApplyTheme();
     // ThemeHost
-    void RebuildFloatingWindows() override { host_.RebuildFloatingWindows(); }
-    void RefreshFloatingWindows() override { host_.RebuildFloatingWindows(); }
+    void RebuildFloatingWindows() override {
+        if (parts_.floating) parts_.floating->Rebuild();
+    }
+    void RefreshFloatingWindows() override { RebuildFloatingWindows(); }
     void UseStyleListBackground(const std::wstring& style) override;
     void LayoutTimerList() override;
     void SetListFrameColor(fw::Color color) override;
@@ -138,8 +152,12 @@ public:
     void SetToolBarBorderWidth(int pixels) override;
     void SetToolBarStyled(bool styled) override;
     void LayoutToolBar() override;
-    void RecreateEditDialog() override { host_.RecreateEditDialog(); }
-    void RefreshEditDialogPictures() override { host_.RefreshEditDialogPictures(); }
+    void RecreateEditDialog() override {
+        if (parts_.editDialog) parts_.editDialog->Recreate();
+    }
+    void RefreshEditDialogPictures() override {
+        if (parts_.editDialog) parts_.editDialog->RefreshPictures();
+    }
 
     // The list's accessible object (the caller releases it; null when Windows has none).
     IAccessible* CreateListAccessible();
@@ -345,6 +363,11 @@ private:
     quorvant::BackupFolders backupFolders_;
 
     MainWindowHost& host_;
+    MainWindowParts parts_;
+    DateTime TickMoment() const { return parts_.engine ? parts_.engine->TickMoment() : DateTime(); }
+    void RefreshTimers() {
+        if (parts_.engine) parts_.engine->RefreshTimers();
+    }
     fw::Icon mainIcon_, stoppedIcon_;
     bool stayOnTopBeforeDialog_ = false;
     std::vector<fw::MenuItem*> snoozeItems_, durationItems_, arrangeItems_;

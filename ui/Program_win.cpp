@@ -88,10 +88,13 @@ int EndWithException(const std::wstring& text) noexcept {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int code = 0;
     try {
-        ProgramInitHooks hooks;
-        hooks.setHandCursor = [] { fw::App().SetCursorSlot(6, LoadCursorW(nullptr, IDC_HAND)); };
-        hooks.setMetronomePath = [] { InitMetronomeFile(ProgramFolder()); };
-        InitializeProgram(hooks);
+        // The framework's hand cursor and the sound engine's metronome file, at their place in
+        // the start-up.
+        struct Steps : StartupSteps {
+            void SetHandCursor() override { fw::App().SetCursorSlot(6, LoadCursorW(nullptr, IDC_HAND)); }
+            void SetMetronomePath() override { InitMetronomeFile(ProgramFolder()); }
+        } steps;
+        InitializeProgram(steps);
         code = RunProgram();
     } catch (const std::exception& e) {
         code = EndWithException(ExceptionText(e));

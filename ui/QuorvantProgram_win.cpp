@@ -21,11 +21,6 @@
 #include <algorithm>
 #include <utility>
 
-void QuorvantProgram::ShowAlarm(const std::wstring& line) {
-    WriteLog(L"Alarm: " + ReadLabel(line));
-    Notifier().ShowAlarm(line);
-}
-
 QuorvantProgram::QuorvantProgram() = default;
 
 QuorvantProgram::~QuorvantProgram() {
@@ -35,6 +30,7 @@ QuorvantProgram::~QuorvantProgram() {
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
     floating_.FreeAll();
+    soundServices_.SetPlayButton(nullptr);
     editor_.reset(); // its window is owned by the main window: it goes first
     main_.reset();
 }
@@ -70,8 +66,8 @@ bool QuorvantProgram::Create() {
 
 void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
-    soundServices_.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
-    soundServices_.onWarning = [](const std::wstring& text) { ShowWarningBox(text); };
+    soundServices_.SetSoundNames(&Lang.SoundNames);
+    soundServices_.SetWarnings(&boxes_);
     // The output device waits for the first paint (a sound before then opens it); the digit font
     // too, as only the floating windows, made later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
@@ -86,7 +82,13 @@ void QuorvantProgram::CreateEngineAndSound() {
     }
     // A broken alarm wait is set up again by the runtime; the user hears of it once.
     runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
-    engine_ = std::make_unique<TimerEngine>(store_, *runtime_, *this, tmrTimeChanged);
+    // The volume helpers first: the notification window and the edit dialog are made with them.
+    CreateHelpers();
+    alarmSound_ = std::make_unique<AlarmSoundPlayer>(*soundEngine_, options_);
+    engine_ = std::make_unique<TimerEngine>(
+        store_, *runtime_, EngineViews{*main_, *main_, floating_, notifierStandIn_, metronome_, *this},
+        tmrTimeChanged);
+    floating_.SetAlarm(&notifierStandIn_);
     runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
@@ -95,8 +97,15 @@ void QuorvantProgram::CreateEngineAndSound() {
     AllowInstanceMessages();
 
     editor_ = std::make_unique<TAlarmEditor>(EditDialogServices());
-    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, notifierProxy_, *this);
-    main_->AttachList();
+    soundServices_.SetPlayButton(editor_.get());
+    commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, notifierStandIn_,
+                                               ListCommandsParts{*engine_, *this, boxes_, floating_, *main_});
+    main_->Attach(MainWindowParts{.engine = engine_.get(),
+                                  .events = engine_.get(),
+                                  .commands = commands_.get(),
+                                  .alarm = &notifierStandIn_,
+                                  .editDialog = editor_.get(),
+                                  .floating = &floating_});
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
     tmrInitialize.SetSingleShot(true);
@@ -107,13 +116,12 @@ void QuorvantProgram::CreateEngineAndSound() {
 AlarmFormServices QuorvantProgram::EditDialogServices() {
     AlarmFormServices services;
     services.sound = soundEngine_.get();
-    services.wakeSupported = [this] { return wakeSupported_; };
-    services.random = [this](unsigned limit) { return RandomBelow(limit); };
+    services.volume = volume_.get();
+    services.savedVolume = savedVolume_.get();
+    services.wake = this;
+    services.random = this;
     services.owner = main_.get();
     services.options = &options_;
-    soundServices_.onPlayButton = [this](bool playing) {
-        if (editor_) editor_->SetPlayButtonPlaying(playing);
-    };
     return services;
 }
 
@@ -135,64 +143,30 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
     }
 }
 
-TVolumeSetForm& QuorvantProgram::Volume() {
-    if (volume_) return *volume_;
+void QuorvantProgram::CreateHelpers() {
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
-    // The edit dialog came before the volume helper: it gets it now, and is made with it.
-    if (editor_) editor_->SetVolume(volume_.get(), savedVolume_.get());
-    soundServices_.onRestoreVolume = [this] { savedVolume_->RestoreSystemVolume(); };
-    return *volume_;
+    soundServices_.SetVolumeRestore(savedVolume_.get());
 }
 
 TWakeupForm& QuorvantProgram::Notifier() {
     // Made at the first alarm, not at the start: in the look and language of that moment.
     if (!notifier_) {
-        notifier_ = fw::CreateForm<TWakeupForm>();
-        WireWakeup();
+        notifier_ = fw::CreateForm<TWakeupForm>(WakeupParts{.sound = alarmSound_.get(),
+                                                            .volume = savedVolume_.get(),
+                                                            .options = &options_,
+                                                            .floating = &floating_,
+                                                            .snoozeIndicator = main_.get()});
+        notifier_->SetEngine(engine_.get());
     }
     return *notifier_;
 }
 
-void QuorvantProgram::WireWakeup() {
-    WakeupHooks& h = notifier_->Hooks;
-    h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
-        soundEngine_->PlayAlarmSound(sound, loop, true, false);
-    };
-    h.stopAlarmSound = [this] { soundEngine_->StopAlarmSound(); };
-    h.startPlayDurationTimer = [this] { soundEngine_->StartPlayDurationTimer(options_.PlaySoundDuration()); };
-    h.rememberSystemVolume = [this] {
-        Volume();
-        savedVolume_->RememberSystemVolume();
-    };
-    h.setSystemMute = [this](bool mute) { Volume().SetSystemMute(mute); };
-    h.setSystemVolume = [this](int level) { Volume().SetSystemVolume(level); };
-    h.snoozeTime = [this] { return options_.SnoozeSeconds(); };
-    h.resumeMoment = [this] { return engine_->ResumeMoment(); };
-    // The tray shows what the engine last found, without the alarm's picture.
-    h.resetTrayIcon = [this] {
-        if (main_) main_->UpdateTray(engine_->NoTimerEnabled(), TrayHintText(store_.List(), engine_->LastScan()));
-    };
-    // The timer's floating window blinks; an on-top one stands in for the pop-up.
-    h.highlightFloatingWindow = [this](const std::wstring& id) { return floating_.HighlightWindow(id); };
-    h.unhighlightFloatingWindows = [this] { floating_.StopAllHighlights(); };
-    h.leaveFullScreen = [this] { floating_.LeaveFullScreenForDialog(); };
-    h.setCancelSnoozeVisible = [this](bool visible) {
-        if (main_) main_->ShowSnoozePending(visible);
-    };
-    // The overdue label's red is chosen against the ground the current skin paints.
-    h.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
-}
-
 void QuorvantProgram::LoadLanguage() {
-    Lang.BuildSoundCatalogue = [](const TKxLang& lang) {
-        return BuildSoundCatalogueFromFolder(
-            SoundsFolder(),
-            [&lang](int number, const std::wstring& fallback) { return lang.GetText(number, fallback); },
-            lang.NumberSpace, lang.NoneText);
-    };
-    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
+    static ProgramSoundCatalogue catalogue;
+    Lang.SoundCatalogue = &catalogue;
+    Lang.Forms = &OpenForms();
     CurrentLangId = options_.Language(CurrentLangId);
     int found = FindLanguage();
     try {
@@ -229,7 +203,8 @@ void QuorvantProgram::StartupSequence() {
     FirstRunSteps first = TakeFirstRun(store_.List().Empty(), IsPackagedApp());
     if (first.addSamples) {
         auto sound = [this](const std::wstring& reference) { return SoundIfPresent(reference); };
-        for (const TTimerRecord& r : FirstRunSamples(engine_->TickMoment(), Volume().GetSystemVolume(), Lang, sound))
+        for (const TTimerRecord& r :
+             FirstRunSamples(engine_->TickMoment(), volume_->GetSystemVolume(), Lang, sound))
             store_.List().Add(FormatTimerLine(r));
     }
     if (first.enableAutostart) EnableAutostart();
@@ -243,7 +218,7 @@ void QuorvantProgram::StartupSequence() {
 
     engine_->OverduePass();
     if (!store_.List().Empty()) store_.List().SetItemIndex(0);
-    UpdateListActions();
+    form.UpdateListActions();
     form.ShowAutostart(::AutostartEnabled());
 
     options_.RestoreMainPlacement(form);
@@ -253,17 +228,17 @@ void QuorvantProgram::StartupSequence() {
     tmrAnotherFirstForm.SetEnabled(true);
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
+    floating_.SetStartupDone();
     Themes().SetStartupDone();
     tmrInitialize.SetEnabled(true);
     form.LayoutToolBar();
 }
 
 void QuorvantProgram::tmrInitializeTimer() {
-    // What the first paint did not need: the audio output (with the silent sound that wakes it),
-    // the volume helper and the digit font of the floating windows.
+    // What the first paint did not need: the audio output (with the silent sound that wakes it)
+    // and the digit font of the floating windows.
     soundEngine_->InitPendingSoundEngine();
     PlaySilence();
-    Volume();
     InstallPrivateFont(L"A_DIGITS");
     RebuildFloatingWindows();
     engine_->RefreshDisplay();
@@ -369,7 +344,7 @@ void QuorvantProgram::RunRequest(InstanceAction action) {
     if (fw::App().Terminated()) return;
     switch (action) {
     case InstanceAction::Show:
-        if (notifier_) notifier_->DismissAlarm();
+        notifierStandIn_.DismissAlarm();
         main_->ShowMainWindow();
         break;
     case InstanceAction::Exit:
@@ -384,10 +359,6 @@ void QuorvantProgram::RunRequest(InstanceAction action) {
     }
 }
 
-DateTime QuorvantProgram::TickMoment() {
-    return engine_ ? engine_->TickMoment() : NowSeconds();
-}
-
 bool QuorvantProgram::AutostartEnabled() {
     return ::AutostartEnabled();
 }
@@ -399,44 +370,8 @@ void QuorvantProgram::ToggleAutostart() {
         EnableAutostart();
 }
 
-void QuorvantProgram::RefreshDisplay() {
-    if (engine_) engine_->RefreshDisplay();
-}
-
-void QuorvantProgram::SystemTimeChanged() {
-    if (engine_) engine_->SystemTimeChanged();
-}
-
-void QuorvantProgram::PowerBroadcast(uintptr_t event) {
-    if (engine_) engine_->PowerBroadcast(event);
-}
-
 bool QuorvantProgram::ApplicationEnding() {
     return fw::App().Terminated();
-}
-
-bool QuorvantProgram::MainWindowVisible() {
-    return main_ && main_->Visible();
-}
-
-void QuorvantProgram::SetMainCaption(const std::wstring& caption) {
-    if (main_) main_->SetCaption(caption);
-}
-
-void QuorvantProgram::RepaintTimerList() {
-    if (main_) main_->RepaintTimerList();
-}
-
-void QuorvantProgram::PlayMetronomeTick() {
-    ::PlayMetronomeTick();
-}
-
-void QuorvantProgram::UpdateTray(bool noTimerEnabled, const std::wstring& hint) {
-    if (main_) main_->UpdateTray(noTimerEnabled, hint);
-}
-
-void QuorvantProgram::UpdateListActions() {
-    if (main_) main_->UpdateListActions();
 }
 
 void QuorvantProgram::ChangeArrangeBy(int arrangement) {
@@ -454,16 +389,8 @@ void QuorvantProgram::MainWindowShown(bool visible) {
     options_.SetMainWindowVisible(visible);
 }
 
-void QuorvantProgram::RefreshTimers() {
-    if (engine_) engine_->RefreshTimers();
-}
-
-bool QuorvantProgram::AskOkCancel(const std::wstring& text, const std::wstring& key) {
-    return ::AskOkCancel(text, key);
-}
-
 NewTimerDefaults QuorvantProgram::Defaults() {
-    return ReadNewTimerDefaults(Volume().GetSystemVolume(),
+    return ReadNewTimerDefaults(volume_->GetSystemVolume(),
                                 [this](const std::wstring& reference) { return SoundIfPresent(reference); });
 }
 
@@ -471,30 +398,10 @@ unsigned QuorvantProgram::RandomBelow(unsigned limit) {
     return limit == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, limit - 1)(random_);
 }
 
-void QuorvantProgram::KeepAlarmInFront() {
-    if (notifier_) notifier_->KeepInFront();
-}
-
-void QuorvantProgram::BeforeDialog() {
-    floating_.LeaveFullScreenForDialog();
-    main_->BeforeDialog();
-}
-
-void QuorvantProgram::AfterDialog() {
-    main_->AfterDialog();
-}
-
-void QuorvantProgram::RebuildFloatingWindows() {
-    if (!main_ || fw::App().Terminated()) return;
-    const RECT work = WorkAreaOf(main_->Handle());
-    floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(),
-                      floating::DefaultBounds(work.right, WindowDpi(main_->Handle())));
-}
-
 void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
     if (!commands_ || index < 0 || index >= store_.List().Count()) return;
     store_.List().SetItemIndex(index);
-    UpdateListActions();
+    main_->UpdateListActions();
     switch (command) {
     case FloatingCommand::Edit:
         commands_->Edit();

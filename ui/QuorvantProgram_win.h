@@ -1,8 +1,9 @@
 // QuorvantProgram: the composition root. It owns the options, the timer list store, the engine
 // with its threads and waitable timers, the sound engine, the system volume helpers, the
 // notification window, the edit dialog, the list commands, the main window and the floating
-// windows, wires them together, and runs the start-up sequence, the requests of other starts and
-// the exit. The main window shows what it owns and hands every request and option change to it.
+// windows, wires them together once (each part reaches another through a role the other
+// implements), and runs the start-up sequence, the requests of other starts and the exit. The main
+// window shows what it owns and hands the program's requests and every option change to it.
 #pragma once
 
 #include "alarm/SoundEngine.h"
@@ -17,6 +18,7 @@
 #include "framework/Timer_win.h"
 #include "settings/Startup.h"
 #include "ui/Floating_win.h"
+#include "ui/KxMessage.h"
 #include "ui/Alarm_win.h"
 #include "ui/Main_win.h"
 #include "ui/Wakeup_win.h"
@@ -30,15 +32,20 @@
 #include <string>
 #include <utility>
 
-class QuorvantProgram : public MainWindowHost, public EngineHost, public ListCommandsHost, public FloatingHost {
+class QuorvantProgram : public MainWindowHost,
+                        public ApplicationState,
+                        public NewTimerSource,
+                        public FloatingHost,
+                        public WakeSupport {
 public:
     QuorvantProgram();
     ~QuorvantProgram() override;
     QuorvantProgram(const QuorvantProgram&) = delete;
     QuorvantProgram& operator=(const QuorvantProgram&) = delete;
 
-    // The main window and everything it shows, in the order of the start-up. False when the
-    // program must end (the waitable timers could not be created, or CLOSE arrived meanwhile).
+    // The main window and everything it shows, in the order of the start-up, each part given the
+    // roles it acts through. False when the program must end (the waitable timers could not be
+    // created, or CLOSE arrived meanwhile).
     bool Create();
     // False when the waitable timers could not be created: the error was shown, the program ends.
     bool Usable() const { return usable_; }
@@ -69,21 +76,11 @@ public:
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
     fw::Timer tmrAllowWakeTimers{kAllowWakeStepMs};
 
-    // The edit dialog, made anew when the look changes.
-    void RecreateEditDialog() override {
-        if (editor_) editor_->Recreate();
-    }
-    void RefreshEditDialogPictures() override {
-        if (editor_) editor_->RefreshPictures();
-    }
-
 private:
     void CreateEngineAndSound();
-    // The volume helper, made at its first need or after the first paint.
-    TVolumeSetForm& Volume();
+    void CreateHelpers();
     // The notification window, made at its first need.
     TWakeupForm& Notifier();
-    void WireWakeup();
     AlarmFormServices EditDialogServices();
     void LoadLanguage();
     std::wstring SoundIfPresent(const std::wstring& reference) const;
@@ -97,49 +94,27 @@ private:
     void tmrAllowWakeTimersTimer();
 
     // MainWindowHost
-    DateTime TickMoment() override;
-    ListCommands* Commands() override { return commands_.get(); }
     bool AutostartEnabled() override;
     void ToggleAutostart() override;
-    void RefreshDisplay() override;
-    void SystemTimeChanged() override;
-    void PowerBroadcast(uintptr_t event) override;
     void ChangeSnoozeTime(int seconds) override { options_.SetSnoozeTime(seconds); }
     void ChangePlaySoundDuration(int duration) override { options_.SetPlaySoundDuration(duration); }
     void ChangeArrangeBy(int arrangement) override;
     void ChangeSingleLine(bool on) override { options_.SetSingleLine(on); }
     void ChangeStayOnTop(bool on) override { options_.SetStayOnTop(on); }
     void ChangeLanguage(int32_t languageId) override { options_.SetLanguage(languageId); }
-    void ChangePlacement(FormPlacement& window) override { options_.SaveMainPlacement(window); }
     void ChangeTheme() override;
     void MainWindowShown(bool visible) override;
     TimerListStore* Store() override { return &store_; }
-    void KeepAlarmInFront() override;
+    void ChangePlacement(FormPlacement& window) override { options_.SaveMainPlacement(window); }
 
-    // EngineHost
+    // WakeSupport: read by the edit dialog each time it shows; only the first start tests it.
+    bool WakeSupported() override { return wakeSupported_; }
+    // ApplicationState
     bool ApplicationEnding() override;
-    bool MainWindowVisible() override;
-    void SetMainCaption(const std::wstring& caption) override;
-    void RepaintTimerList() override;
-    std::vector<std::wstring> FloatingWindowIds() override { return floating_.Ids(); }
-    void ShowMoment(size_t floatingWindow, DateTime moment) override { floating_.ShowMoment(floatingWindow, moment); }
-    bool AlarmWindowVisible() override { return notifier_ && notifier_->Visible(); }
-    void UpdateAlarmClock() override {
-        if (notifier_) notifier_->UpdateAlarmClock();
-    }
-    void PlayMetronomeTick() override;
-    void ShowAlarm(const std::wstring& line) override;
-    void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
-    void RebuildFloatingWindows() override;
-    void UpdateListActions() override;
-
     // FloatingHost
+    void RebuildFloatingWindows() override { floating_.Rebuild(); }
     TimerList* FloatingList() override { return main_ ? &store_.List() : nullptr; }
     void ScheduleLazySave() override { store_.ScheduleLazySave(); }
-    bool AlarmActive() override { return notifier_ && notifier_->AlarmActive(); }
-    void DismissAlarm() override {
-        if (notifier_) notifier_->DismissAlarm();
-    }
     void RunTimerCommand(int index, FloatingCommand command) override;
     HWND MainWindowHandle() override { return main_ ? main_->Handle() : nullptr; }
     fw::MenuPainter* FloatingMenuPainter() override { return CurrentMenuPainter(); }
@@ -147,13 +122,9 @@ private:
     bool LightTheme() override { return IsLightTheme(); }
     const fw::ImageList& PlayPictures(floating::PictureList list) override;
 
-    // ListCommandsHost
-    void RefreshTimers() override;
-    bool AskOkCancel(const std::wstring& text, const std::wstring& key) override;
+    // NewTimerSource
     NewTimerDefaults Defaults() override;
     unsigned RandomBelow(unsigned limit) override;
-    void BeforeDialog() override;
-    void AfterDialog() override;
 
     void HoldRequest(InstanceAction action);
     void RunRequest(InstanceAction action);
@@ -163,12 +134,12 @@ private:
     bool startupDone_ = false;
     // Requests of other starts during the start-up, in the order they came, each kind once.
     std::vector<InstanceAction> heldRequests_;
-    // The notification window and the edit dialog; the list commands see them through their
-    // interfaces. Neither is made before it is needed: the window at the first alarm (the proxy
-    // answers for it until then), the dialog at its first opening.
+    // The notification window and the edit dialog; the other parts see them through their roles.
+    // Neither is made before it is needed: the window at the first alarm (the stand-in answers for
+    // it until then), the dialog at its first opening.
     std::unique_ptr<TWakeupForm> notifier_;
-    struct NotifierProxy : AlarmNotifier {
-        explicit NotifierProxy(QuorvantProgram& program) : p(program) {}
+    struct NotifierStandIn : AlarmNotifier, AlarmDisplay, AlarmControl, AlarmFront {
+        explicit NotifierStandIn(QuorvantProgram& program) : p(program) {}
         void ShowAlarm(const std::wstring& line) override { p.Notifier().ShowAlarm(line); }
         void DismissAlarm() override {
             if (p.notifier_) p.notifier_->DismissAlarm();
@@ -178,18 +149,27 @@ private:
         }
         std::wstring AlarmLine() override { return p.notifier_ ? p.notifier_->AlarmLine() : std::wstring(); }
         bool Visible() override { return p.notifier_ && p.notifier_->Visible(); }
+        void UpdateAlarmClock() override {
+            if (p.notifier_) p.notifier_->UpdateAlarmClock();
+        }
+        bool AlarmActive() const override { return p.notifier_ && p.notifier_->AlarmActive(); }
+        void KeepInFront() override {
+            if (p.notifier_) p.notifier_->KeepInFront();
+        }
         QuorvantProgram& p;
-    } notifierProxy_{*this};
+    } notifierStandIn_{*this};
     std::unique_ptr<TAlarmEditor> editor_;
-    // Read by the edit dialog each time it shows; only the first start tests it.
     bool wakeSupported_ = true;
     int allowWakeStep_ = 0;
     std::mt19937 random_;
     TimerListStore store_{tmrLazySaveAlarms};
     LoadNote loadNote_;
+    MessageBoxes boxes_;
     LayerAudioApi audioApi_;
     WinSoundServices soundServices_;
     std::unique_ptr<SoundEngine> soundEngine_;
+    std::unique_ptr<AlarmSoundPlayer> alarmSound_;
+    MetronomeSound metronome_;
     WinMixerApi mixerApi_;
     DefaultEndpointSource endpoints_;
     std::unique_ptr<TVolumeSetForm> volume_;

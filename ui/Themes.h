@@ -51,6 +51,15 @@ public:
     virtual int ScaleValue(int n) = 0;
 };
 
+// The edit dialog's side of a theme switch or a dpi change.
+class EditDialogLook {
+public:
+    virtual ~EditDialogLook() = default;
+    // Destroys the dialog and creates it anew, then refreshes its pictures.
+    virtual void Recreate() = 0;
+    virtual void RefreshPictures() = 0;
+};
+
 // The windows' side of the theme steps, in the order the steps call them. Everything does nothing
 // by default, so a window that does not exist yet simply leaves its step out.
 class ThemeHost {

@@ -17,22 +17,21 @@ bool WinThemeSystem::IsLightSystemTheme() {
 }
 
 bool WinThemeSystem::HighContrastOn() {
-    if (highContrastQuery) return highContrastQuery();
     HIGHCONTRASTW hc{};
     hc.cbSize = sizeof(hc);
     return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
 }
 
 fw::Color WinThemeSystem::MainWindowColor() {
-    return fw::ToColorRef(mainWindowColor ? mainWindowColor() : fw::colors::BtnFace);
+    return fw::ToColorRef(mainWindow_ ? mainWindow_->GetColor() : fw::colors::BtnFace);
 }
 
 double WinThemeSystem::ScaleFactor() {
-    return ScaleFactorAt(mainWindow ? WindowDpi(mainWindow()) : ScreenDpi());
+    return ScaleFactorAt(mainWindow_ ? WindowDpi(mainWindow_->Handle()) : ScreenDpi());
 }
 
 int WinThemeSystem::ScaleValue(int n) {
-    return ScaleValueAt(n, mainWindow ? WindowDpi(mainWindow()) : ScreenDpi());
+    return ScaleValueAt(n, mainWindow_ ? WindowDpi(mainWindow_->Handle()) : ScreenDpi());
 }
 
 WinThemeSystem& DefaultThemeSystem() {

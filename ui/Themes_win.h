@@ -3,15 +3,17 @@
 // host steps every program window shares (looks, skins, menu painters, common dialogs).
 #pragma once
 
+#include "framework/Form_win.h"
 #include "framework/Menu_win.h"
 #include "framework/ThemedMenu_win.h"
 #include "ui/Themes.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <vector>
 
+// Tests answer the high-contrast question themselves by overriding HighContrastOn (Wine cannot
+// switch high contrast on).
 class WinThemeSystem : public ThemeSystem {
 public:
     bool IsLightSystemTheme() override;
@@ -20,12 +22,12 @@ public:
     double ScaleFactor() override;
     int ScaleValue(int n) override;
 
-    // Tests answer the high-contrast question themselves; empty: SPI_GETHIGHCONTRAST.
-    std::function<bool()> highContrastQuery;
-    // The main window's colour (designed); button face until the main window says otherwise.
-    std::function<fw::Color()> mainWindowColor;
-    // The main window, whose dpi the scale factor is; none: the screen's.
-    std::function<HWND()> mainWindow;
+    // The main window: its designed colour (button face without it) and the dpi of the scale
+    // factor (the screen's without it). Null when it goes.
+    void SetMainWindow(const fw::Form* form) { mainWindow_ = form; }
+
+private:
+    const fw::Form* mainWindow_ = nullptr;
 };
 
 WinThemeSystem& DefaultThemeSystem();

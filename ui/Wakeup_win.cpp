@@ -3,6 +3,7 @@
 #include "core/LocaleFormats.h"
 #include "core/TimerRecord.h"
 #include "framework/Application_win.h"
+#include "framework/Look_win.h"
 #include "support/KxLanguages.h"
 #include "support/KxLib.h"
 #include "support/KxLibWindows.h"
@@ -31,6 +32,17 @@ void SendMouseNudge() {
     SendInput(1, &input, sizeof(input));
 }
 
+// Windows itself, where the program gives no other system.
+class WinAlarmSystem : public AlarmSystem {
+public:
+    bool Win10OrLater() override { return IsWin10OrLater(); }
+    void MonitorPowerOn() override { SendMonitorPowerOn(); }
+    void NudgeMouse() override { SendMouseNudge(); }
+    void Wait(unsigned ms) override { Sleep(ms); }
+    void BringToFront(HWND window) override { BringWindowToFront(window); }
+    COLORREF ContentBackground() override { return fw::CurrentLook().ContentBackground(); }
+};
+
 // Volume and sound calls never stop an alarm.
 template <class F> void Guarded(F&& f) {
     try {
@@ -58,7 +70,7 @@ fw::FormOptions TWakeupForm::Options() {
     return o;
 }
 
-TWakeupForm::TWakeupForm()
+TWakeupForm::TWakeupForm(const WakeupParts& parts)
     : TKxForm(Options()), lblOverdue(*this, {.bounds = {16, 24, 505, 25},
                                              .caption = L"",
                                              .visible = false,
@@ -75,20 +87,11 @@ TWakeupForm::TWakeupForm()
       btnSnooze(*this, {.bounds = {24, 240, 233, 57}, .caption = L"Snooze", .cancel = true}),
       btnOK(*this, {.bounds = {280, 240, 233, 57}, .caption = L"OK", .isDefault = true}),
       monitorOn_(
-          tmrMonitorOn,
-          [this] {
-              if (Hooks.monitorPowerOn) Hooks.monitorPowerOn();
-          },
-          [this] {
-              if (Hooks.nudgeMouse) Hooks.nudgeMouse();
-          }) {
+          tmrMonitorOn, [this] { parts_.system->MonitorPowerOn(); }, [this] { parts_.system->NudgeMouse(); }),
+      parts_(parts) {
+    static WinAlarmSystem windows;
+    if (!parts_.system) parts_.system = &windows;
     lblOverdue.SetFont(fw::FontSpec{L"Tahoma", -13, 0, fw::Bold});
-    Hooks.win10OrLater = [] { return IsWin10OrLater(); };
-    Hooks.monitorPowerOn = SendMonitorPowerOn;
-    Hooks.nudgeMouse = SendMouseNudge;
-    Hooks.wait = [](unsigned ms) { Sleep(ms); };
-    Hooks.bringToFront = BringWindowToFront;
-    Hooks.contentBackground = [] { return GetSysColor(COLOR_WINDOW); };
 
     btnOK.OnClick = [this] { btnOKClick(); };
     btnSnooze.OnClick = [this] { btnSnoozeClick(); };
@@ -165,7 +168,7 @@ fw::FontSpec TWakeupForm::FontOfSize(int points) const {
 }
 
 int TWakeupForm::SnoozeSeconds() {
-    return Hooks.snoozeTime ? Hooks.snoozeTime() : 0;
+    return parts_.options ? parts_.options->SnoozeSeconds() : 0;
 }
 
 void TWakeupForm::LayoutButtons() {
@@ -218,15 +221,15 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
 
     // A floating window in full screen would cover the alarm: it leaves full screen first, before
     // the highlight (leaving it while blinking would end this alarm).
-    if (Hooks.leaveFullScreen) Guarded(Hooks.leaveFullScreen);
+    if (parts_.floating) Guarded([&] { parts_.floating->LeaveFullScreenForDialog(); });
 
     // The timer's floating window blinks until the alarm ends; one that stays on top shows the alarm
     // itself, so no alert is put over it.
     bool floatingOnTop = false;
     std::wstring windowId = timer.Window.substr(0, 9);
-    if (!Trim(windowId).empty() && Hooks.highlightFloatingWindow) {
+    if (!Trim(windowId).empty() && parts_.floating) {
         std::optional<bool> onTop;
-        Guarded([&] { onTop = Hooks.highlightFloatingWindow(windowId); });
+        Guarded([&] { onTop = parts_.floating->HighlightWindow(windowId); });
         floatingOnTop = onTop.value_or(false);
     }
 
@@ -245,22 +248,24 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     // Shortly after a resume Windows 10 may keep the audio asleep until there is input: a nudge and a
     // pause come before the volume is set.
     if (timer.VolumeOn) {
-        bool win10 = Hooks.win10OrLater && Hooks.win10OrLater();
-        DateTime resume = Hooks.resumeMoment ? Hooks.resumeMoment() : DateTime();
+        bool win10 = parts_.system->Win10OrLater();
+        DateTime resume = parts_.engine ? parts_.engine->ResumeMoment() : DateTime();
         int64_t sinceResume = NowSeconds().WholeSeconds().MillisecondsSince(resume.WholeSeconds()) / 1000;
         if (win10 && sinceResume < kRecentResumeSeconds && sinceResume > -kRecentResumeSeconds) {
-            if (Hooks.nudgeMouse) Hooks.nudgeMouse();
-            if (Hooks.wait) Hooks.wait(kResumeWaitMs);
+            parts_.system->NudgeMouse();
+            parts_.system->Wait(kResumeWaitMs);
         }
-        if (Hooks.rememberSystemVolume) Guarded(Hooks.rememberSystemVolume);
-        if (Hooks.setSystemMute) Guarded([&] { Hooks.setSystemMute(false); });
-        if (Hooks.setSystemVolume) Guarded([&] { Hooks.setSystemVolume(timer.VolumeLevel); });
+        if (AlarmVolume* volume = parts_.volume) {
+            Guarded([&] { volume->RememberSystemVolume(); });
+            Guarded([&] { volume->SetSystemMute(false); });
+            Guarded([&] { volume->SetSystemVolume(timer.VolumeLevel); });
+        }
     }
 
     // The pause lets the window system finish showing the window before it is brought forward.
     if (Visible()) {
-        if (Hooks.wait) Hooks.wait(kFrontWaitMs);
-        if (Hooks.bringToFront) Hooks.bringToFront(Handle());
+        parts_.system->Wait(kFrontWaitMs);
+        parts_.system->BringToFront(Handle());
         btnOK.SetFocus();
     }
 
@@ -268,8 +273,10 @@ void TWakeupForm::ShowAlarm(const std::wstring& line) {
     alarmActive_ = true;
 
     // The sound comes last, at the volume just set.
-    if (Hooks.playAlarmSound) Guarded([&] { Hooks.playAlarmSound(timer.Sound, timer.SoundLoop); });
-    if (Hooks.startPlayDurationTimer) Guarded(Hooks.startPlayDurationTimer);
+    if (AlarmSound* sound = parts_.sound) {
+        Guarded([&] { sound->PlayAlarmSound(timer.Sound, timer.SoundLoop); });
+        Guarded([&] { sound->StartPlayDurationTimer(); });
+    }
 }
 
 void TWakeupForm::KeepInFront() {
@@ -294,7 +301,7 @@ void TWakeupForm::UpdateAlarmClock() {
     int64_t lateMs = now.MillisecondsSince(alarmMoment_);
     bool overdue = OverdueVisible(lateMs);
     if (overdue) {
-        COLORREF background = Hooks.contentBackground ? Hooks.contentBackground() : GetSysColor(COLOR_WINDOW);
+        COLORREF background = parts_.system->ContentBackground();
         lblOverdue.SetFontColor(AlertTextColor(background));
         lblOverdue.SetCaption(OverdueText(lateMs, Lang));
     }
@@ -305,11 +312,11 @@ void TWakeupForm::DismissAlarm() {
     if (fw::App().Terminated() || dismissing_) return;
     dismissing_ = true;
     CloseAlertsSilently();
-    if (Hooks.unhighlightFloatingWindows) Guarded(Hooks.unhighlightFloatingWindows);
+    if (parts_.floating) Guarded([&] { parts_.floating->StopAllHighlights(); });
     if (alarmActive_) {
         if (Visible() && !hiding_) Hide();
-        if (Hooks.stopAlarmSound) Guarded(Hooks.stopAlarmSound);
-        if (Hooks.resetTrayIcon) Guarded(Hooks.resetTrayIcon);
+        if (parts_.sound) Guarded([&] { parts_.sound->StopAlarmSound(); });
+        if (parts_.engine) Guarded([&] { parts_.engine->ShowTrayState(); });
         alarmActive_ = false;
     }
     dismissing_ = false;
@@ -328,7 +335,7 @@ void TWakeupForm::btnOKClick() {
 
 void TWakeupForm::btnSnoozeClick() {
     tmrSnooze.SetEnabled(true);
-    if (Hooks.setCancelSnoozeVisible) Hooks.setCancelSnoozeVisible(true);
+    if (parts_.snoozeIndicator) parts_.snoozeIndicator->ShowCancelSnooze(true);
     Hide();
 }
 
@@ -342,5 +349,5 @@ void TWakeupForm::CancelSnooze() {
     // The system's timers end at about 24.8 days.
     int64_t ms = static_cast<int64_t>(SnoozeSeconds()) * 1000;
     tmrSnooze.SetInterval(static_cast<unsigned>(std::min<int64_t>(ms, 0x7FFFFFFF)));
-    if (Hooks.setCancelSnoozeVisible) Hooks.setCancelSnoozeVisible(false);
+    if (parts_.snoozeIndicator) parts_.snoozeIndicator->ShowCancelSnooze(false);
 }

@@ -3,65 +3,55 @@
 // and OK, counts how late the alarm is, and collects the alarms that come while it is open.
 #pragma once
 
+#include "alarm/SystemVolume.h"
 #include "alarm/Wakeup.h"
 #include "core/DateTime.h"
+#include "core/Engine.h"
 #include "core/ListCommands.h"
 #include "framework/Alert_win.h"
 #include "framework/Controls_win.h"
 #include "framework/ImageList_win.h"
 #include "framework/Timer_win.h"
+#include "settings/ProgramOptions.h"
 #include "ui/KxForms_win.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-// What the window reaches outside itself; the program fills these once. Empty hooks do
-// nothing; the system services have working defaults, which tests replace.
-struct WakeupHooks {
-    // The sound engine: PlayAlarmSound(sound, loop, openNonAudio, reportErrors), StopAlarmSound
-    // (which also restores the volume) and StartPlayDurationTimer.
-    std::function<void(const std::wstring& sound, bool loop)> playAlarmSound;
-    std::function<void()> stopAlarmSound;
-    std::function<void()> startPlayDurationTimer;
-    // The saved system volume and the volume object.
-    std::function<void()> rememberSystemVolume;
-    std::function<void(bool mute)> setSystemMute;
-    std::function<void(int level)> setSystemVolume;
-    // The snooze interval in seconds ("SnoozeTime", never below a second), as the program keeps it.
-    std::function<int()> snoozeTime;
-    // The engine's ResumeMoment.
-    std::function<DateTime()> resumeMoment;
-    // The floating window whose id is exactly this: its highlight is switched on and whether it
-    // is always on top comes back; nullopt when there is none.
-    std::function<std::optional<bool>(const std::wstring& windowId)> highlightFloatingWindow;
-    std::function<void()> unhighlightFloatingWindows;
-    // Takes the floating windows out of full screen, as for a dialog, so nothing covers the alarm.
-    std::function<void()> leaveFullScreen;
-    // The main window: the tray icon back to its normal picture, and the "Cancel Snooze" command
-    // with the separator above it shown or hidden.
-    std::function<void()> resetTrayIcon;
-    std::function<void(bool visible)> setCancelSnoozeVisible;
-
-    // System services (defaults: the real ones).
-    std::function<bool()> win10OrLater;
-    std::function<void()> monitorPowerOn;        // WM_SYSCOMMAND / SC_MONITORPOWER -1 to the application window
-    std::function<void()> nudgeMouse;            // a synthetic relative mouse move of (0, 0)
-    std::function<void(unsigned ms)> wait;       // blocks the main thread
-    std::function<void(HWND)> bringToFront;      // BringWindowToFront
-    std::function<COLORREF()> contentBackground; // the current look's content background
+// What the notification window asks of Windows; tests replace it.
+class AlarmSystem {
+public:
+    virtual ~AlarmSystem() = default;
+    virtual bool Win10OrLater() = 0;
+    virtual void MonitorPowerOn() = 0;  // WM_SYSCOMMAND / SC_MONITORPOWER -1 to the application window
+    virtual void NudgeMouse() = 0;      // a synthetic relative mouse move of (0, 0)
+    virtual void Wait(unsigned ms) = 0; // blocks the main thread
+    virtual void BringToFront(HWND window) = 0;
+    virtual COLORREF ContentBackground() = 0; // the current look's content background
 };
 
-class TWakeupForm : public TKxForm, public AlarmNotifier {
-public:
-    TWakeupForm();
-    ~TWakeupForm() override;
+// The parts the window acts through, wired once by the program. A missing part is left out of
+// its step; a missing system is Windows itself.
+struct WakeupParts {
+    AlarmSound* sound = nullptr;
+    AlarmVolume* volume = nullptr;
+    const AlarmOptions* options = nullptr; // the snooze length
+    AlarmEngine* engine = nullptr;         // the resume moment and the tray
+    AlarmHighlight* floating = nullptr;
+    SnoozeIndicator* snoozeIndicator = nullptr;
+    AlarmSystem* system = nullptr;
+};
 
-    WakeupHooks Hooks;
+class TWakeupForm : public TKxForm, public AlarmNotifier, public AlarmDisplay, public AlarmFront, public AlarmControl {
+public:
+    explicit TWakeupForm(const WakeupParts& parts = {});
+    ~TWakeupForm() override;
+    // The engine is made with this window as its alarm display, so it comes afterwards.
+    void SetEngine(AlarmEngine* engine) { parts_.engine = engine; }
 
     // AlarmNotifier
     void ShowAlarm(const std::wstring& line) override;
@@ -70,10 +60,10 @@ public:
     std::wstring AlarmLine() override { return alarmLine_; }
     bool Visible() override { return fw::Form::Visible(); }
 
-    void UpdateAlarmClock();
+    void UpdateAlarmClock() override;
     // While an alarm is active: the window or its pop-up alerts in front of every window again
     // (after another window, ours or another program's, was activated or pressed over them).
-    void KeepInFront();
+    void KeepInFront() override;
     void ApplyLanguage() override;
 
     // The pictures of the pop-up alert (a picture list and its index), at every dpi. Without it
@@ -82,7 +72,7 @@ public:
     void SetAlertPicture(const fw::ImageList* images, int index);
 
     const std::wstring& AlarmSummary() const { return alarmSummary_; }
-    bool AlarmActive() const { return alarmActive_; }
+    bool AlarmActive() const override { return alarmActive_; }
     const MonitorOnSequence& MonitorOn() const { return monitorOn_; }
 
     fw::Label lblOverdue;
@@ -118,6 +108,7 @@ private:
     MonitorOnSequence monitorOn_;
     bool snoozeOffered_ = false; // the shown alarm's snooze, which the buttons' layout follows
     std::map<int, std::unique_ptr<fw::ImageList>> iconLists_; // by size; alerts keep pointing at theirs
+    WakeupParts parts_;
     const fw::ImageList* alertImages_ = nullptr;
     int alertImageIndex_ = -1;
 };

@@ -67,15 +67,18 @@ TEST(ResourceSounds, AMetronomeFileFoundAtStartUpReplacesTheTick) {
 }
 
 // The main window's side of the engine, recorded.
-struct EngineOnWindows : ::testing::Test {
+struct EngineOnWindows : ::testing::Test, PlayButtonView, WarningSink, VolumeRestore {
     // The melody thread may outlive the fixture by a moment: it counts into a shared counter.
     EngineOnWindows() : services([count = tones](unsigned, unsigned) { ++*count; }) {
         SetAppPaths(BinaryDir() + L"bin\\Quorvant.exe", BinaryDir());
-        services.onWarning = [this](const std::wstring& text) { warnings.push_back(text); };
-        services.onPlayButton = [this](bool playing) { buttons.push_back(playing); };
-        services.onRestoreVolume = [this] { ++restores; };
+        services.SetWarnings(this);
+        services.SetPlayButton(this);
+        services.SetVolumeRestore(this);
     }
     ~EngineOnWindows() override { engine.FreeSoundEngine(); }
+    void ShowWarning(const std::wstring& text) override { warnings.push_back(text); }
+    void SetPlayButtonPlaying(bool playing) override { buttons.push_back(playing); }
+    void RestoreSystemVolume() override { ++restores; }
 
     std::shared_ptr<std::atomic<int>> tones = std::make_shared<std::atomic<int>>(0);
     std::vector<std::wstring> warnings;

@@ -2,6 +2,7 @@
 
 #include "core/LocaleFormats.h"
 #include "core/TimeMath.h"
+#include "tests/NullEngineViews.h"
 #include "tests/core/CoreTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -67,15 +68,16 @@ public:
     std::map<Which, Armed> armed;
 };
 
-class FakeHost : public EngineHost {
+// Every role the engine shows through, recorded.
+class FakeHost : public NullEngineViews {
 public:
     bool ApplicationEnding() override { return ending; }
-    bool MainWindowVisible() override { return visible; }
-    void SetMainCaption(const std::wstring& c) override { caption = c; }
+    bool ListShowing() override { return visible; }
+    void ShowTickCaption(const std::wstring& c) override { caption = c; }
     void RepaintTimerList() override { ++repaints; }
-    std::vector<std::wstring> FloatingWindowIds() override { return floatingIds; }
+    std::vector<std::wstring> Ids() const override { return floatingIds; }
     void ShowMoment(size_t w, DateTime m) override { shown[w] = m; }
-    bool AlarmWindowVisible() override { return alarmVisible; }
+    bool Visible() override { return alarmVisible; }
     void UpdateAlarmClock() override { ++alarmClockUpdates; }
     void PlayMetronomeTick() override { ++metronomeTicks; }
     void ShowAlarm(const std::wstring& line) override { alarms.push_back(ReadLabel(line)); }
@@ -83,7 +85,7 @@ public:
         trayStopped = stopped;
         hint = h;
     }
-    void RebuildFloatingWindows() override { ++rebuilds; }
+    void Rebuild() override { ++rebuilds; }
     void UpdateListActions() override { ++actionUpdates; }
 
     bool ending = false, visible = false, alarmVisible = false;
@@ -97,7 +99,7 @@ public:
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : store(lazySave, nullptr), engine(store, timers, host, timeChange) {
+    EngineTest() : store(lazySave, nullptr), engine(store, timers, host.Views(), timeChange) {
         OverrideLocaleFormats({L":", L"dd.MM.yyyy", L"d MMMM yyyy", L"HH:mm", L"HH:mm:ss"});
     }
     ~EngineTest() override { ClearLocaleFormatsOverride(); }

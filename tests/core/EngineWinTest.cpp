@@ -4,7 +4,7 @@
 #include "core/TimeMath.h"
 #include "framework/Application_win.h"
 #include "support/KxLib.h"
-#include "tests/NullEngineHost.h"
+#include "tests/NullEngineViews.h"
 #include "tests/framework/WinTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ std::wstring TimerName(const wchar_t* which) {
     return L"QuorvantTest " + std::wstring(which) + L" " + std::to_wstring(GetCurrentProcessId());
 }
 
-class RecordingHost : public NullEngineHost {
+class RecordingHost : public NullEngineViews {
 public:
     void ShowAlarm(const std::wstring& line) override {
         alarms.push_back(ReadLabel(line));
@@ -47,7 +47,7 @@ protected:
     EngineRuntime runtime;
     TimerListStore store;
     RecordingHost host;
-    TimerEngine engine{store, runtime, host, timeChange};
+    TimerEngine engine{store, runtime, host.Views(), timeChange};
 };
 
 TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {

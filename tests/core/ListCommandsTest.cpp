@@ -65,9 +65,12 @@ public:
     int dismissed = 0, snoozeCancelled = 0;
 };
 
-class FakeHost : public ListCommandsHost {
+// Every part the commands act through, recorded; the floating windows' side of the dialog counts
+// nothing of its own.
+class FakeHost : public TimerSchedule, public NewTimerSource, public Confirmation, public DialogCover {
 public:
-    DateTime TickMoment() override { return tick; }
+    ListCommandsParts Parts() { return {*this, *this, *this, floating, *this}; }
+    DateTime TickMoment() const override { return tick; }
     void RefreshTimers() override { ++refreshes; }
     bool AskOkCancel(const std::wstring& text, const std::wstring& key) override {
         question = text;
@@ -90,6 +93,10 @@ public:
     std::wstring question, questionKey;
     NewTimerDefaults defaults{L"Glow", false, 35};
     unsigned lastLimit = 0;
+    struct : DialogCover {
+        void BeforeDialog() override {}
+        void AfterDialog() override {}
+    } floating;
 };
 
 class ListCommandsTest : public ::testing::Test {
@@ -103,7 +110,7 @@ protected:
     FakeEditor editor;
     FakeNotifier notifier;
     FakeHost host;
-    ListCommands commands{list, editor, notifier, host};
+    ListCommands commands{list, editor, notifier, host.Parts()};
 };
 
 TEST(DefaultLabel, CountsPastTheHighestNumberedLabel) {

@@ -365,13 +365,16 @@ TEST(KxLanguages, RefreshCachesWordsAndRunsTheHooks) {
         {L";;;\n0079=\u0414\u0435\u043d\u044c\n0081=\u041c\u0438\u043d\u0443\u0442\u0430\n"
          L"0094=\u041c\u0418\u041d\n0138=\" ; \"\n0167=\u041f\u0420\u041e\u0421\u0420\u041e\u0427\u0415\u041d\u041e"},
         L"ru");
-    int formsRuns = 0;
-    ru.ApplyLanguageToForms = [&] {
-        ++formsRuns;
-        throw std::runtime_error("a form failed");
-    };
+    struct FailingForms : LanguageFollower {
+        int runs = 0;
+        void ApplyLanguageToForms() override {
+            ++runs;
+            throw std::runtime_error("a form failed");
+        }
+    } forms;
+    ru.Forms = &forms;
     ru.Refresh(); // the failing form does not escape
-    EXPECT_EQ(formsRuns, 1);
+    EXPECT_EQ(forms.runs, 1);
     EXPECT_EQ(ru.DayWord, L"\u0434\u0435\u043d\u044c");
     EXPECT_EQ(ru.MinuteWord, L"\u043c\u0438\u043d\u0443\u0442\u0430");
     EXPECT_EQ(ru.MinAbbrev, L"\u043c\u0438\u043d.");
@@ -383,9 +386,12 @@ TEST(KxLanguages, RefreshCachesWordsAndRunsTheHooks) {
     EXPECT_EQ(ru.SoundNames[0].DisplayName, L"(None)");
 
     TKxLang jp = Laid({L";;;\n0014=\uff08\u306a\u3057\uff09\n0081=\u5206\n0094=\u5206"}, L"jp");
-    jp.BuildSoundCatalogue = [](const TKxLang& lang) {
-        return std::vector<TKxLangSoundName>{{L"", lang.NoneText}, {L"Glow", L"x"}};
-    };
+    struct Catalogue : SoundCatalogueBuilder {
+        std::vector<TKxLangSoundName> BuildSoundCatalogue(const TKxLang& lang) override {
+            return {{L"", lang.NoneText}, {L"Glow", L"x"}};
+        }
+    } catalogue;
+    jp.SoundCatalogue = &catalogue;
     jp.Refresh();
     EXPECT_EQ(jp.MinAbbrev, L"\u5206"); // the whole word: no full stop
     EXPECT_EQ(jp.NumberSpace, L"");

@@ -62,17 +62,20 @@ protected:
 };
 
 TEST_F(KxLibStartup, InitialisationRunsItsStepsAndCollectsSystemInformation) {
-    std::vector<std::string> steps;
+    struct Steps : StartupSteps {
+        std::vector<std::string> done;
+        void SetHandCursor() override {
+            EXPECT_FALSE(LogLines().empty()) << "the system information comes before the cursor";
+            done.push_back("cursor");
+        }
+        void SetMetronomePath() override { done.push_back("metronome"); }
+    } steps;
     SupportStartup startup;
     startup.arguments = {L"/Debug"};
-    startup.setHandCursor = [&] {
-        EXPECT_FALSE(LogLines().empty()) << "the system information comes before the cursor";
-        steps.push_back("cursor");
-    };
-    startup.setMetronomePath = [&] { steps.push_back("metronome"); };
+    startup.steps = &steps;
     InitSupportLibrary(startup);
 
-    EXPECT_EQ(steps, (std::vector<std::string>{"cursor", "metronome"}));
+    EXPECT_EQ(steps.done, (std::vector<std::string>{"cursor", "metronome"}));
     EXPECT_TRUE(DebugMode());
     EXPECT_EQ(ProgramCaption(), L"Quorvant " + Widen(QUORVANT_PRODUCT_VERSION_TEXT));
     EXPECT_NE(TzSpecificLocalTimeToSystemTimeFunction(), nullptr);
@@ -144,7 +147,7 @@ TEST_F(KxLibStartup, WithoutDebugNoLogFileAppears) {
 
 TEST_F(KxLibStartup, FourStartsWithDebugKeepTheLastThreeLogs) {
     for (int run = 1; run <= 4; ++run) {
-        InitSupportLibrary({{L"/debug"}, {}, {}});
+        InitSupportLibrary({{L"/debug"}, nullptr});
         WriteLog(L"run " + std::to_wstring(run));
         FinalizeSupportLibrary();
     }

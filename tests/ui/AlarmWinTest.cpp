@@ -48,8 +48,24 @@ struct RecordedVolume : SystemVolume {
 
 const DateTime kNow = *DateTime::FromParts(2026, 3, 1, 10, 0, 0);
 
-class AlarmDialog : public ::testing::Test {
+// The fixture stands for the program and for Windows: it records what the dialog asks of them.
+class AlarmDialog : public ::testing::Test, public WakeSupport, public RandomSource, public AlarmFormSystem {
 protected:
+    bool WakeSupported() override { return wakeSupported; }
+    unsigned RandomBelow(unsigned limit) override {
+        EXPECT_EQ(limit, kWindowIdLimit);
+        return nextRandom;
+    }
+    void OpenUrl(const std::wstring& url) override { urls.push_back(url); }
+    bool RunFileDialog(fw::FileDialog& box, HWND) override {
+        browsedFrom = box.initialDir;
+        box.fileName = pick;
+        return !pick.empty();
+    }
+    bool OnlineTimerAvailable() override { return onlineTimer; }
+    void OpenOnlineTimer(const quorvant::OnlineTimerInput& input) override { opened.push_back(input); }
+    bool LightTheme() override { return true; }
+
     AlarmDialog() : engine(audio, sounds, tmrStopSound, tmrCheckActivePlaying), saved(volume, [](unsigned) {}) {
         fwtest::EnsureApp();
         SetAppPaths(BinaryDir() + L"bin\\Quorvant.exe", BinaryDir());
@@ -65,26 +81,16 @@ protected:
         Lang.SoundNames = BuildSoundCatalogueFromFolder(
             SoundsFolder(), [](int n, const std::wstring& fallback) { return Lang.GetText(n, fallback); }, L" ",
             Lang.NoneText);
-        sounds.soundNames = []() -> const std::vector<TKxLangSoundName>& { return Lang.SoundNames; };
-        sounds.onPlayButton = [this](bool playing) { form->SetPlayButtonPlaying(playing); };
+        sounds.SetSoundNames(&Lang.SoundNames);
+        sounds.SetPlayButton(&playButton);
         engine.InitSoundEngine(fw::App().Handle());
 
         services.sound = &engine;
         services.volume = &volume;
         services.savedVolume = &saved;
-        services.wakeSupported = [this] { return wakeSupported; };
-        services.random = [this](unsigned limit) {
-            EXPECT_EQ(limit, kWindowIdLimit);
-            return nextRandom;
-        };
-        services.openUrl = [this](const std::wstring& url) { urls.push_back(url); };
-        services.runFileDialog = [this](fw::FileDialog& box, HWND) {
-            browsedFrom = box.initialDir;
-            box.fileName = pick;
-            return !pick.empty();
-        };
-        services.onlineTimerAvailable = [this] { return onlineTimer; };
-        services.openOnlineTimer = [this](const quorvant::OnlineTimerInput& input) { opened.push_back(input); };
+        services.wake = this;
+        services.random = this;
+        services.system = this;
         services.options = &options;
         form = fw::CreateForm<TAlarmForm>(services);
     }
@@ -113,6 +119,12 @@ protected:
         return store->ValueExists(name) ? std::optional(store->ReadString(name, L"")) : std::nullopt;
     }
 
+    // The sound engine's picture switch reaches whichever dialog is made now.
+    struct PlayButton : PlayButtonView {
+        explicit PlayButton(std::unique_ptr<TAlarmForm>& f) : form(f) {}
+        void SetPlayButtonPlaying(bool playing) override { form->SetPlayButtonPlaying(playing); }
+        std::unique_ptr<TAlarmForm>& form;
+    } playButton{form};
     AlarmFormServices services;
     LayerAudioApi audio;
     WinSoundServices sounds{[](unsigned, unsigned) {}};
@@ -538,7 +550,7 @@ namespace {
 TEST_F(AlarmDialog, TheFirstOpeningMakesTheDialogInTheLookAndLanguageOfThatMoment) {
     form.reset();
     TAlarmEditor editor(services);
-    sounds.onPlayButton = [&](bool playing) { editor.SetPlayButtonPlaying(playing); };
+    sounds.SetPlayButton(&editor);
     editor.Recreate(); // a switch of the look while nothing is made
     editor.RefreshPictures();
     EXPECT_FALSE(editor.Made());
@@ -570,7 +582,7 @@ TEST_F(AlarmDialog, TheFirstOpeningMakesTheDialogInTheLookAndLanguageOfThatMomen
 TEST_F(AlarmDialog, ALookSwitchMakesTheDialogAnewAndWaitsForAnOpenOne) {
     form.reset();
     TAlarmEditor editor(services);
-    sounds.onPlayButton = [&](bool playing) { editor.SetPlayButtonPlaying(playing); };
+    sounds.SetPlayButton(&editor);
     auto ground = [](TAlarmForm& f) {
         fwtest::ScreenPixels shot = fwtest::CaptureClient(f.Handle());
         return shot.Dominant(RECT{f.Scale(412), 0, shot.Width(), shot.Height()});

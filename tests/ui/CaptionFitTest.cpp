@@ -47,20 +47,13 @@ public:
     ~FakeProgram() override { windows.FreeAll(); }
     // MainWindowHost
     TimerList& List() override { return list; }
-    DateTime TickMoment() override { return DateTime(); }
-    ListCommands* Commands() override { return nullptr; }
     void ExitProgram() override {}
     bool AutostartEnabled() override { return false; }
     void ToggleAutostart() override {}
-    void RefreshDisplay() override {}
     bool HandleInstanceMessage(const MSG&) override { return false; }
-    void SystemTimeChanged() override {}
-    void PowerBroadcast(uintptr_t) override {}
     // FloatingHost
     TimerList* FloatingList() override { return &list; }
     void ScheduleLazySave() override {}
-    bool AlarmActive() override { return false; }
-    void DismissAlarm() override {}
     void RunTimerCommand(int, FloatingCommand) override {}
     void RebuildFloatingWindows() override {}
     HWND MainWindowHandle() override { return nullptr; }
@@ -347,19 +340,27 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
     main->LayoutToolBar();
     main->Show();
 
+    // The online timer's button shows; nothing else reaches Windows.
+    struct QuietSystem : AlarmFormSystem, AlarmSystem {
+        void OpenUrl(const std::wstring&) override {}
+        bool OnlineTimerAvailable() override { return true; }
+        void OpenOnlineTimer(const quorvant::OnlineTimerInput&) override {}
+        bool LightTheme() override { return true; }
+        bool RunFileDialog(fw::FileDialog&, HWND) override { return false; }
+        bool Win10OrLater() override { return true; }
+        void MonitorPowerOn() override {}
+        void NudgeMouse() override {}
+        void Wait(unsigned) override {}
+        void BringToFront(HWND) override {}
+        COLORREF ContentBackground() override { return GetSysColor(COLOR_WINDOW); }
+    } quiet;
     AlarmFormServices services;
-    services.onlineTimerAvailable = [] { return true; };
+    services.system = &quiet;
     services.owner = main.get();
     auto dialog = fw::CreateForm<TAlarmForm>(services);
     dialog->RefreshPictures();
 
-    auto wakeup = fw::CreateForm<TWakeupForm>();
-    WakeupHooks& h = wakeup->Hooks;
-    h.win10OrLater = [] { return true; };
-    h.monitorPowerOn = [] {};
-    h.nudgeMouse = [] {};
-    h.wait = [](unsigned) {};
-    h.bringToFront = [](HWND) {};
+    auto wakeup = fw::CreateForm<TWakeupForm>(WakeupParts{.system = &quiet});
 
     TTimerRecord floatingTimer;
     floatingTimer.CountdownSeconds = 600;
@@ -368,7 +369,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
     floatingTimer.Window = L"123      ";
     program.list.Add(FormatTimerLine(floatingTimer));
 
-    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms;
+    Lang.Forms = &OpenForms();
     std::vector<std::string> cut;
     for (const std::wstring& code : codes) {
         Lang.Load(code, ShippedLangsFolder());

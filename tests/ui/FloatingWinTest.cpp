@@ -22,8 +22,9 @@ namespace {
 
 using floating::Box;
 
-class FakeProgram : public FloatingHost {
+class FakeProgram : public FloatingHost, public AlarmControl {
 public:
+    FakeProgram() { windows.SetAlarm(this); }
     TimerList list;
     FloatingWindows windows{*this};
     int lazySaves = 0, dismissals = 0, rebuilds = 0;
@@ -34,7 +35,7 @@ public:
     ~FakeProgram() override { windows.FreeAll(); }
     TimerList* FloatingList() override { return &list; }
     void ScheduleLazySave() override { ++lazySaves; }
-    bool AlarmActive() override { return alarmActive; }
+    bool AlarmActive() const override { return alarmActive; }
     void DismissAlarm() override {
         ++dismissals;
         alarmActive = false;

@@ -36,22 +36,17 @@ public:
     std::vector<UINT> instanceMessages;
 
     TimerList& List() override { return list; }
-    DateTime TickMoment() override { return DateTime(); }
-    ListCommands* Commands() override { return nullptr; }
     void ExitProgram() override { ++exits; }
     bool AutostartEnabled() override { return autostart; }
     void ToggleAutostart() override {
         ++toggles;
         autostart = !autostart;
     }
-    void RefreshDisplay() override {}
     bool HandleInstanceMessage(const MSG& m) override {
         if (!FindInstanceCommand(m.message)) return false;
         instanceMessages.push_back(m.message);
         return true;
     }
-    void SystemTimeChanged() override {}
-    void PowerBroadcast(uintptr_t) override {}
     // What the store would keep of each placement handed over: the bounds, and whether maximized.
     std::vector<std::pair<PlacementRect, bool>> placements;
     void ChangePlacement(FormPlacement& window) override {
@@ -187,7 +182,7 @@ TEST_F(MainWindow, TheToolBarMenusListAndTrayShowThePicturesOfTheWindowsScale) {
     r.Enabled = true;
     r.CountdownSeconds = r.RemainingSeconds = 600;
     r.AlarmTime = DateTime().AddSeconds(600);
-    form->AttachList();
+    form->Attach({});
     program.list.Add(FormatTimerLine(r));
     form->Show();
     ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
@@ -268,7 +263,7 @@ TEST_F(MainWindow, ADpiChangeShowsWhatTheWindowMadeAtThatDpiShows) {
         made = fw::CreateForm<TMainForm>(program);
     }
     for (TMainForm* f : {form.get(), made.get()}) {
-        f->AttachList();
+        f->Attach({});
         f->TimerListBox().SetCount(program.list.Count());
         f->LayoutToolBar();
         SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -391,7 +386,7 @@ TEST_F(MainWindow, AMovedWindowHandsItsPlaceToTheProgramOnceItRests) {
 
 TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
     auto form = fw::CreateForm<TMainForm>(program);
-    form->AttachList();
+    form->Attach({});
     auto countdown = [](const wchar_t* label, bool enabled, int seconds, int remaining) {
         TTimerRecord r;
         r.Label = label;
@@ -474,7 +469,7 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
     EXPECT_EQ(form->MainMenuBar().Items().Find(L"miSnooze3")->Caption(), L"3 minutes");
 
     CurrentLangId = 7;
-    Lang.ApplyLanguageToForms = ApplyLanguageToOpenForms; // as the program has it
+    Lang.Forms = &OpenForms(); // as the program has it
     Lang.Load(L"de", ShippedLangsFolder());
     Lang.Refresh();
 

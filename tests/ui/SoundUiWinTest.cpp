@@ -29,7 +29,8 @@ TEST(SoundUi, PlayClickOnAMissingFileShowsItsPathInTheWarningBox) {
     int tones = 0;
     LayerAudioApi audio;
     WinSoundServices services([&](unsigned, unsigned) { ++tones; });
-    services.onWarning = ShowWarningBox;
+    MessageBoxes boxes;
+    services.SetWarnings(&boxes);
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
     SoundEngine engine(audio, services, tmrStopSound, tmrCheckActivePlaying);
 

@@ -373,7 +373,6 @@ protected:
         Settings = store.get();
         TKxMessageForm::Hooks() = {};
         Themes().Reset();
-        system.highContrastQuery = [this] { return highContrast; };
         Themes().Attach(&host, &system);
     }
     void TearDown() override {
@@ -421,7 +420,12 @@ protected:
     }
 
     std::unique_ptr<TAppIni> store;
-    WinThemeSystem system;
+    // The system's answers, with the high-contrast question the test's.
+    struct System : WinThemeSystem {
+        explicit System(const bool& on) : highContrast(on) {}
+        bool HighContrastOn() override { return highContrast; }
+        const bool& highContrast;
+    } system{highContrast};
     WinThemeHost host;
     bool highContrast = false;
 };

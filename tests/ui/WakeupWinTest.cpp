@@ -1,5 +1,6 @@
-// The notification window driven directly under Wine: an injected clock, recording hooks in place
-// of the sound engine, the volume and the system services; and the window on screen in each look.
+// The notification window driven directly under Wine: an injected clock, the fixture as every part
+// the window acts through (sound, volume, options, engine, floating windows, main window) and as
+// Windows; and the window on screen in each look.
 #include "ui/Wakeup_win.h"
 
 #include "core/LocaleFormats.h"
@@ -51,31 +52,29 @@ TTimerRecord AlarmTimer(const std::wstring& label) {
     return r;
 }
 
-class WakeupForm : public ::testing::Test {
+// The fixture stands for every part the window acts through and for Windows, and logs the calls.
+class WakeupForm : public ::testing::Test,
+                   public AlarmSound,
+                   public AlarmVolume,
+                   public AlarmOptions,
+                   public AlarmEngine,
+                   public AlarmHighlight,
+                   public SnoozeIndicator,
+                   public AlarmSystem {
 protected:
     void SetUp() override {
         fwtest::EnsureApp();
         OverrideLocaleFormats({L":", L"dd.MM.yyyy", L"dd MMMM yyyy", L"HH:mm", L"HH:mm:ss"});
-        form = fw::CreateForm<TWakeupForm>();
-        WakeupHooks& h = form->Hooks;
-        h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
-            Log("play " + Narrow(sound) + (loop ? " loop" : ""));
-        };
-        h.stopAlarmSound = [this] { Log("stop"); };
-        h.startPlayDurationTimer = [this] { Log("duration"); };
-        h.rememberSystemVolume = [this] { Log("remember"); };
-        h.setSystemMute = [this](bool mute) { Log(mute ? "mute on" : "mute off"); };
-        h.setSystemVolume = [this](int level) { Log("volume " + std::to_string(level)); };
-        h.snoozeTime = [this] { return snoozeTime; };
-        h.resumeMoment = [this] { return resume; };
-        h.resetTrayIcon = [this] { Log("tray"); };
-        h.setCancelSnoozeVisible = [this](bool visible) { cancelSnoozeVisible = visible; };
-        h.win10OrLater = [this] { return win10; };
-        h.monitorPowerOn = [this] { Log("power"); };
-        h.nudgeMouse = [this] { Log("nudge"); };
-        h.wait = [this](unsigned ms) { Log("wait " + std::to_string(ms)); };
-        h.bringToFront = [this](HWND) { Log("front"); };
-        h.contentBackground = [this] { return background; };
+        form = fw::CreateForm<TWakeupForm>(Parts());
+    }
+    WakeupParts Parts() {
+        return WakeupParts{.sound = this,
+                           .volume = this,
+                           .options = this,
+                           .engine = this,
+                           .floating = this,
+                           .snoozeIndicator = this,
+                           .system = this};
     }
     void TearDown() override {
         form.reset();
@@ -83,6 +82,52 @@ protected:
     }
     void Log(const std::string& entry) { log.push_back(entry); }
     std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
+
+    void PlayAlarmSound(const std::wstring& sound, bool loop) override {
+        Log("play " + Narrow(sound) + (loop ? " loop" : ""));
+    }
+    void StopAlarmSound() override { Log("stop"); }
+    void StartPlayDurationTimer() override { Log("duration"); }
+    void RememberSystemVolume() override { Log("remember"); }
+    void SetSystemMute(bool mute) override {
+        if (noVolumeDevice) throw std::runtime_error("no endpoint");
+        Log(mute ? "mute on" : "mute off");
+    }
+    void SetSystemVolume(int level) override {
+        if (noVolumeDevice) throw std::runtime_error("no endpoint");
+        Log("volume " + std::to_string(level));
+    }
+    int32_t SnoozeSeconds() const override { return snoozeTime; }
+    int32_t PlaySoundDuration() const override { return 0; }
+    DateTime ResumeMoment() const override { return resume; }
+    void ShowTrayState() override { Log("tray"); }
+    std::optional<bool> HighlightWindow(const std::wstring& id) override {
+        highlighted.push_back(id);
+        if (id != floatingId) return std::nullopt;
+        return floatingOnTop;
+    }
+    bool StopAllHighlights() override {
+        ++unhighlights;
+        return false;
+    }
+    void LeaveFullScreenForDialog() override {}
+    void ShowCancelSnooze(bool visible) override { cancelSnoozeVisible = visible; }
+    bool Win10OrLater() override { return win10; }
+    void MonitorPowerOn() override {
+        if (powerAt)
+            powerAt->push_back(*second);
+        else
+            Log("power");
+    }
+    void NudgeMouse() override {
+        if (nudgeAt)
+            nudgeAt->push_back(*second);
+        else
+            Log("nudge");
+    }
+    void Wait(unsigned ms) override { Log("wait " + std::to_string(ms)); }
+    void BringToFront(HWND) override { Log("front"); }
+    COLORREF ContentBackground() override { return background; }
 
     ManualClock clock{kNoon};
     std::unique_ptr<TWakeupForm> form;
@@ -92,6 +137,16 @@ protected:
     bool win10 = true;
     bool cancelSnoozeVisible = false;
     COLORREF background = RGB(255, 255, 255);
+    bool noVolumeDevice = false;
+    // The monitor-on steps counted by the second they ran at, instead of logged.
+    std::vector<int>* powerAt = nullptr;
+    std::vector<int>* nudgeAt = nullptr;
+    const int* second = nullptr;
+    // The floating window there is, and whether it stays on top.
+    std::wstring floatingId;
+    bool floatingOnTop = false;
+    std::vector<std::wstring> highlighted;
+    int unhighlights = 0;
 };
 
 TEST_F(WakeupForm, ShowsTheAlarmInFrontInTheStepsOrderAndOkEndsIt) {
@@ -145,9 +200,8 @@ TEST_F(WakeupForm, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
         std::unique_ptr<TWakeupForm> made;
         {
             fwtest::ScopedMonitorDpi monitors(dpi);
-            made = fw::CreateForm<TWakeupForm>();
+            made = fw::CreateForm<TWakeupForm>(Parts());
         }
-        made->Hooks = form->Hooks;
         made->ShowAlarm(line);
         fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, {made->Width(), made->Height()});
         EXPECT_EQ(fwtest::LayoutOf(form->Handle()), fwtest::LayoutOf(made->Handle())) << dpi << " dpi";
@@ -167,8 +221,7 @@ TEST_F(WakeupForm, APopUpAlertFollowsADpiChangeWithItsPictureAndSize) {
         SIZE size{};
         {
             fwtest::ScopedMonitorDpi monitors(dpi);
-            auto made = fw::CreateForm<TWakeupForm>();
-            made->Hooks = form->Hooks;
+            auto made = fw::CreateForm<TWakeupForm>(Parts());
             made->ShowAlarm(FormatTimerLine(timer));
             ASSERT_EQ(made->KxAlert.Alerts().size(), 1u);
             size = SIZE{made->KxAlert.Alerts()[0]->Width(), made->KxAlert.Alerts()[0]->Height()};
@@ -337,8 +390,9 @@ TEST_F(WakeupForm, MonitorOnEveryFiveSecondsUntilTwentyFiveAndDismissingDoesNotS
     timer.MonitorOn = true;
     int second = 0;
     std::vector<int> powerAt, nudgeAt;
-    form->Hooks.monitorPowerOn = [&] { powerAt.push_back(second); };
-    form->Hooks.nudgeMouse = [&] { nudgeAt.push_back(second); };
+    this->powerAt = &powerAt;
+    this->nudgeAt = &nudgeAt;
+    this->second = &second;
     form->ShowAlarm(FormatTimerLine(timer));
     EXPECT_EQ(form->tmrMonitorOn.Interval(), 5000u);
     form->DismissAlarm();
@@ -372,8 +426,7 @@ TEST_F(WakeupForm, VolumeAfterARecentResumeWaitsForTheNudgeAndFailuresAreIgnored
     }
 
     // No volume device: the alarm goes on.
-    form->Hooks.setSystemVolume = [](int) { throw std::runtime_error("no endpoint"); };
-    form->Hooks.setSystemMute = [](bool) { throw std::runtime_error("no endpoint"); };
+    noVolumeDevice = true;
     TTimerRecord timer = AlarmTimer(L"Quiet");
     timer.VolumeOn = true;
     form->ShowAlarm(FormatTimerLine(timer));
@@ -426,20 +479,12 @@ TEST_F(WakeupForm, WithoutMessageAPopUpAlertStandsForTheWindowAndItsClickEndsThe
 }
 
 TEST_F(WakeupForm, FloatingWindowOfTheTimerBlinksAndAnOnTopOneReplacesTheAlert) {
-    std::vector<std::wstring> highlighted;
-    int unhighlights = 0;
-    bool onTop = true;
-    form->Hooks.highlightFloatingWindow = [&](const std::wstring& id) -> std::optional<bool> {
-        highlighted.push_back(id);
-        if (id != L"  ab12345") return std::nullopt;
-        return onTop;
-    };
-    form->Hooks.unhighlightFloatingWindows = [&] { ++unhighlights; };
+    floatingId = L"  ab12345";
     TTimerRecord timer = AlarmTimer(L"Floating");
     timer.ShowMessage = false;
     timer.Window = L"  ab12345|10|20|1";
     for (bool top : {true, false}) {
-        onTop = top;
+        floatingOnTop = top;
         form->ShowAlarm(FormatTimerLine(timer));
         EXPECT_EQ(form->KxAlert.Alerts().size(), top ? 0u : 1u);
         EXPECT_TRUE(form->AlarmActive());
@@ -489,11 +534,8 @@ protected:
         store = std::make_unique<TAppIni>(std::make_unique<MemorySettingsBackend>());
         Settings = store.get();
         Themes().Reset();
-        system.highContrastQuery = [] { return GetParam().highContrast; };
         Themes().Attach(&host, &system);
-        form = fw::CreateForm<TWakeupForm>();
-        form->Hooks = {};
-        form->Hooks.contentBackground = [] { return fw::CurrentLook().ContentBackground(); };
+        form = fw::CreateForm<TWakeupForm>(WakeupParts{.system = &quiet});
     }
     void TearDown() override {
         form.reset();
@@ -507,8 +549,20 @@ protected:
 
     ManualClock clock{kNoon.AddSeconds(75 * 60 + 20)};
     std::unique_ptr<TAppIni> store;
-    WinThemeSystem system;
+    // The case's high-contrast answer.
+    struct System : WinThemeSystem {
+        bool HighContrastOn() override { return GetParam().highContrast; }
+    } system;
     WinThemeHost host;
+    // Windows as far as the look needs it: the ground the skin paints, and nothing else.
+    struct Quiet : AlarmSystem {
+        bool Win10OrLater() override { return false; }
+        void MonitorPowerOn() override {}
+        void NudgeMouse() override {}
+        void Wait(unsigned) override {}
+        void BringToFront(HWND) override {}
+        COLORREF ContentBackground() override { return fw::CurrentLook().ContentBackground(); }
+    } quiet;
     std::unique_ptr<TWakeupForm> form;
 };
 

@@ -33,7 +33,7 @@
 #include "settings/AppIni_win.h"
 #include "settings/Startup.h"
 #include "support/IntervalTimer.h"
-#include "tests/NullEngineHost.h"
+#include "tests/NullEngineViews.h"
 
 #include <windows.h>
 
@@ -384,9 +384,9 @@ int Refresh(const std::wstring& mode, const std::wstring& folder, int n, int run
     std::string what = Narrow(mode) + " " + std::to_string(n);
     Store store(mode, folder);
     EngineRuntime runtime(L"QuorvantBench alarm", L"QuorvantBench wake");
-    NullEngineHost host;
+    NullEngineViews host;
     ManualIntervalTimer timeChange;
-    TimerEngine engine(store.list, runtime, host, timeChange);
+    TimerEngine engine(store.list, runtime, host.Views(), timeChange);
 
     DateTime now = NowSeconds();
     store.list.LoadTimerList(); // the store saves only a list it has loaded

@@ -20,20 +20,18 @@
 
 namespace {
 
-class StandInProgram : public MainWindowHost {
+// The program and its engine as far as the list's painting needs them: the list and its second.
+class StandInProgram : public MainWindowHost, public TimerSchedule {
 public:
     TimerList list;
     DateTime now = NowSeconds();
     TimerList& List() override { return list; }
-    DateTime TickMoment() override { return now; }
-    ListCommands* Commands() override { return nullptr; }
+    DateTime TickMoment() const override { return now; }
+    void RefreshTimers() override {}
     void ExitProgram() override {}
     bool AutostartEnabled() override { return false; }
     void ToggleAutostart() override {}
-    void RefreshDisplay() override {}
     bool HandleInstanceMessage(const MSG&) override { return false; }
-    void SystemTimeChanged() override {}
-    void PowerBroadcast(uintptr_t) override {}
 };
 
 void Pump(int ms) {
@@ -74,7 +72,7 @@ void Measure(int count) {
         host.list.Add(FormatTimerLine(r));
     }
     auto form = fw::CreateForm<TMainForm>(host);
-    form->AttachList();
+    form->Attach({.engine = &host});
     form->TimerListBox().SetCount(count);
     form->SetClientSize(634, 541);
     form->Show();
