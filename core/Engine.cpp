@@ -78,7 +78,12 @@ std::wstring TickCaptionText(DateTime tickMoment) {
     return LongDateText(tickMoment) + L" " + LongTimeText(tickMoment) + L" - Quorvant";
 }
 
+bool TickNeeded(const TickNeeds& n) {
+    return n.mainWindowVisible || n.floatingWindows || n.alarmWindowVisible || n.metronome;
+}
+
 int64_t TickSchedule::MillisecondsToWait(DateTime nowWithMs) {
+    if (paused_) return kNoTick;
     int64_t ahead = next_.MillisecondsSince(nowWithMs);
     if (ahead > DateTime::kMsPerSecond) {
         // The next tick can only lie more than a second ahead when the clock was set back: tick
@@ -97,6 +102,11 @@ void TickSchedule::TickDone(DateTime nowWithMs) {
     DateTime whole = nowWithMs.WholeSeconds();
     DateTime firstFromNow = whole == nowWithMs ? whole : whole.AddSeconds(1);
     next_ = std::max(next_.AddSeconds(1), firstFromNow);
+}
+
+void TickSchedule::Resume(DateTime nowWithMs) {
+    paused_ = false;
+    next_ = nowWithMs.WholeSeconds().AddSeconds(1);
 }
 
 TimerEngine::TimerEngine(TimerListStore& store, EngineTimers& timers, EngineHost& host, IntervalTimer& timeChangeTimer)
@@ -118,6 +128,7 @@ void TimerEngine::ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wak
 
 void TimerEngine::RefreshTimers() {
     if (host_.ApplicationEnding()) return;
+    CatchUpPausedTicks();
     SortTimerList(list_, arrangeBy_);
     try {
         store_.SaveTimerList();
@@ -186,6 +197,8 @@ int TimerEngine::FindLine(const std::wstring& line, int preferred, const std::ve
 }
 
 void TimerEngine::FireNextTimer() {
+    // With the ticks paused the alarm is settled at the second it came in, as after a tick.
+    CatchUpPausedTicks();
     int index = scan_.nextIndex;
     // A signal with nothing due (another process set the named timer, or the list was re-armed
     // meanwhile) sets the timer again: a manual-reset timer left signalled would fire at once again.
@@ -249,6 +262,27 @@ DateTime TimerEngine::CurrentSecond() const {
     return now.WholeSeconds();
 }
 
+void TimerEngine::CatchUpPausedTicks() {
+    if (ticksPaused_) tickMoment_ = CurrentSecond();
+}
+
+TickNeeds TimerEngine::CurrentTickNeeds() {
+    TickNeeds n;
+    n.mainWindowVisible = host_.MainWindowVisible();
+    n.floatingWindows = !host_.FloatingWindowIds().empty();
+    n.alarmWindowVisible = host_.AlarmWindowVisible();
+    n.metronome = metronomeOn_;
+    return n;
+}
+
+void TimerEngine::UpdateTicking() {
+    const bool paused = !TickNeeded(CurrentTickNeeds());
+    if (paused == ticksPaused_) return;
+    CatchUpPausedTicks(); // a resume starts from the current second
+    ticksPaused_ = paused;
+    timers_.SetTicking(!paused);
+}
+
 void TimerEngine::OverduePass() {
     tickMoment_ = CurrentSecond();
     {
@@ -270,5 +304,6 @@ void TimerEngine::SystemTimeChanged() {
 }
 
 void TimerEngine::PowerBroadcast(uintptr_t event) {
+    CatchUpPausedTicks();
     if (event == kPowerResumeSuspend || event == kPowerResumeAutomatic) resumeMoment_ = tickMoment_;
 }

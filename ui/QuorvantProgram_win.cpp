@@ -88,7 +88,13 @@ void QuorvantProgram::CreateEngineAndSound() {
     // A broken alarm wait is set up again by the runtime; the user hears of it once.
     runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
     engine_ = std::make_unique<TimerEngine>(store_, *runtime_, *this, tmrTimeChanged);
-    runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
+    // After each tick: with nothing left that counts each second the tick thread sleeps.
+    runtime_->CreateThreads(
+        [this] {
+            engine_->Tick();
+            UpdateTicking();
+        },
+        [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
     LoadLanguage();
@@ -147,6 +153,9 @@ void QuorvantProgram::CreateHelpers() {
 }
 
 void QuorvantProgram::WireWakeup() {
+    // The alarm window's clock needs the ticks (a snooze shows it again without the engine). Posted:
+    // the window counts as visible only once the show has finished.
+    notifier_->OnShow = [this] { fw::App().Post([this] { UpdateTicking(); }); };
     WakeupHooks& h = notifier_->Hooks;
     h.playAlarmSound = [this](const std::wstring& sound, bool loop) {
         soundEngine_->PlayAlarmSound(sound, loop, true, false);
@@ -246,6 +255,7 @@ void QuorvantProgram::StartupSequence() {
     form.ApplyStayOnTop(options_.StayOnTop());
     tmrAnotherFirstForm.SetInterval(kFirstDuplicateCheckMs);
     tmrAnotherFirstForm.SetEnabled(true);
+    UpdateTicking(); // the window may have been shown meanwhile
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
     Themes().SetStartupDone();
@@ -389,7 +399,13 @@ void QuorvantProgram::ToggleAutostart() {
 }
 
 void QuorvantProgram::RefreshDisplay() {
-    if (engine_) engine_->RefreshDisplay();
+    if (!engine_) return;
+    engine_->RefreshDisplay();
+    UpdateTicking(); // the main window was shown
+}
+
+void QuorvantProgram::UpdateTicking() {
+    if (engine_ && !fw::App().Terminated()) engine_->UpdateTicking();
 }
 
 void QuorvantProgram::SystemTimeChanged() {
@@ -477,6 +493,8 @@ void QuorvantProgram::RebuildFloatingWindows() {
     if (!main_ || fw::App().Terminated()) return;
     const RECT work = WorkAreaOf(main_->Handle());
     floating_.Rebuild(store_.List(), engine_ && engine_->StartupDone(), floating::DefaultBounds(work.right, ScreenDpi()));
+    // Each refresh ends here: floating windows and the metronome may have come or gone.
+    UpdateTicking();
 }
 
 void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {

@@ -82,6 +82,7 @@ private:
     void CreateEngineAndSound();
     void CreateHelpers();
     void WireWakeup();
+    void UpdateTicking(); // the engine pauses or resumes the per-second tick
     AlarmFormServices EditDialogServices();
     void LoadLanguage();
     std::wstring SoundIfPresent(const std::wstring& reference) const;
