@@ -251,6 +251,7 @@ void TMainForm::LayoutTimerList() {
         canvas.SetFontSize(10);
         sizes.rowHeight = canvas.TextHeight(L"Wq");
     }
+    itemFontInDC_ = nullptr; // the canvas measured with fonts of its own
     quorvant::TimerListLayout next = quorvant::LayoutTimerList(dpi, SingleLine, lbAlarmView.ClientWidth(), sizes);
     if (!checkStrip_ || checkSize_ != next.pictureSize) {
         checkStrip_ = LoadCheckStrip(next.pictureSize, checkCount_);
@@ -278,6 +279,14 @@ void TMainForm::ForgetPaintedItems() {
     paintedKeys_.clear();
 }
 
+void TMainForm::SelectItemFont(HDC dc, HFONT font) {
+    // Each selection of a font asks the display driver about it (under Wine, X resource queries):
+    // the bitmap keeps the font it was given until another is needed.
+    if (font == itemFontInDC_) return;
+    SelectObject(dc, font);
+    itemFontInDC_ = font;
+}
+
 void TMainForm::EnsureItemFonts() {
     const TKxTheme& theme = Theme();
     const int timeSize = quorvant::TimeColumnFontSize(SingleLine);
@@ -292,6 +301,7 @@ void TMainForm::EnsureItemFonts() {
     fw::Font text = fw::CreateFontFromSpec(spec);
     // The bitmap's DC must never hold a deleted font.
     SelectObject(itemBitmap_.DC(), GetStockObject(DEFAULT_GUI_FONT));
+    itemFontInDC_ = nullptr;
     timeFont_ = std::move(time);
     textFont_ = std::move(text);
     itemFontName_ = theme.FontName;
@@ -373,7 +383,7 @@ void DrawItemText(HDC dc, const std::wstring& text, RECT r, UINT flags) {
 
 } // namespace
 
-void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
+void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target, int targetTop) {
     TimerList& list = host_.List();
     if (index < 0 || index >= list.Count()) return;
     const bool direct = std::exchange(directPaint_, false);
@@ -416,27 +426,42 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
         SetBkMode(dc, TRANSPARENT);
         try {
             const quorvant::TimeColumn& time = paint.time;
-            if (time.shown) {
-                SelectObject(dc, timeFont_.Get());
+            auto drawTime = [&] {
+                if (!time.shown) return;
+                SelectItemFont(dc, timeFont_.Get());
                 SetTextColor(dc, Rgb(time.dim ? theme.DimText : text));
                 DrawItemText(dc, time.text, RECT{time.rect.left, time.rect.top, time.rect.right, time.rect.bottom},
-                     time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
-                                   : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            }
-            SetTextColor(dc, Rgb(text));
-            SelectObject(dc, textFont_.Get());
-            const ItemTexts& texts = TextsOf(index, line);
-            const quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
-            const RECT r{t.left, t.top, t.right, t.bottom};
-            if (SingleLine) {
-                DrawItemText(dc, texts.singleLine, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-            } else {
-                DrawItemText(dc, texts.label, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-                DrawItemText(dc, texts.schedule, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
-                if (!texts.sound.empty()) {
-                    SetTextColor(dc, Rgb(theme.DimText));
-                    DrawItemText(dc, texts.sound, r, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                             time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
+                                           : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            };
+            auto drawTexts = [&] {
+                SetTextColor(dc, Rgb(text));
+                SelectItemFont(dc, textFont_.Get());
+                const ItemTexts& texts = TextsOf(index, line);
+                const quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
+                const RECT r{t.left, t.top, t.right, t.bottom};
+                if (SingleLine) {
+                    DrawItemText(dc, texts.singleLine, r,
+                                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                } else {
+                    DrawItemText(dc, texts.label, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                    DrawItemText(dc, texts.schedule, r,
+                                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                    if (!texts.sound.empty()) {
+                        SetTextColor(dc, Rgb(theme.DimText));
+                        DrawItemText(dc, texts.sound, r,
+                                     DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                    }
                 }
+            };
+            // The columns do not overlap, so either may come first: the one whose font the bitmap
+            // already holds, and a run of items switches fonts once per item, not twice.
+            if (itemFontInDC_ == textFont_.Get()) {
+                drawTexts();
+                drawTime();
+            } else {
+                drawTime();
+                drawTexts();
             }
         } catch (...) {
             // The item keeps its background and pictures.
@@ -450,7 +475,7 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
                 DrawCheckPicture(dc, *checkStrip_, checkSize_, checkCount_, pictures.resetIndex, pictures.resetX,
                                  pictures.y);
         }
-        itemBitmap_.CopyTo(target, rect.left, rect.top);
+        itemBitmap_.CopyTo(target, rect.left, rect.top - targetTop);
         if (direct) paintedKeys_[static_cast<size_t>(index)] = std::move(paint.key);
     } catch (...) {
         // Painting never raises: the item stays as it was.
@@ -499,21 +524,25 @@ void TMainForm::RedrawTimerItem(int index) {
     RedrawTimerItem(index, CurrentListGeometry());
 }
 
-void TMainForm::RedrawTimerItem(int index, const ListGeometry& g) {
+void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC target, int targetTop) {
     if (index < 0 || !g.Shows(index)) return;
-    HWND list = lbAlarmView.Handle();
-    fw::WindowDC dc(list);
-    if (!dc.Get()) return;
+    std::optional<fw::WindowDC> own;
+    if (!target) {
+        own.emplace(lbAlarmView.Handle());
+        target = own->Get();
+        targetTop = 0;
+    }
+    if (!target) return;
     fw::DrawItemState state;
     state.selected = index == g.selected;
     directPaint_ = true;
-    PaintItem(index, state, g.ItemRect(index), dc.Get());
+    PaintItem(index, state, g.ItemRect(index), target, targetTop);
     directPaint_ = false;
 }
 
 void TMainForm::RepaintTimerList() {
     // A new look repaints every item; otherwise only the visible items whose painting changed
-    // (each second: the time column of running timers), each painted whole at once.
+    // (each second: the time column of running timers).
     if (!paintedTheme_ || !(*paintedTheme_ == Theme())) {
         paintedTheme_ = Theme();
         ForgetPaintedItems();
@@ -526,12 +555,24 @@ void TMainForm::RepaintTimerList() {
     const int count = std::min(list.Count(), g.count);
     paintedKeys_.resize(static_cast<size_t>(count));
     pointer_.reset();
+    int first = -1, last = -1;
     for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
-        const fw::Rect rect = g.ItemRect(i);
         const ItemPaintKey& painted = paintedKeys_[static_cast<size_t>(i)];
-        if (painted.known && painted == ItemPaintFor(i, list.Line(i), rect, i == g.selected, PointerFor(i)).key)
+        if (painted.known && painted == ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key)
             continue;
-        RedrawTimerItem(i, g);
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first >= 0) {
+        // The rows from the first changed one to the last are painted into one band and put on the
+        // screen at once: one copy (an X round trip under Wine) instead of one per row, and one DC.
+        const int top = g.ItemRect(first).top, bottom = std::min(g.ItemRect(last).bottom, g.height);
+        if (bottom > top) {
+            listBand_.EnsureSize(g.width, bottom - top);
+            for (int i = first; i <= last; ++i) RedrawTimerItem(i, g, listBand_.DC(), top);
+            fw::WindowDC dc(lbAlarmView.Handle());
+            if (dc.Get()) BitBlt(dc.Get(), 0, top, g.width, bottom - top, listBand_.DC(), 0, 0, SRCCOPY);
+        }
     }
     pointer_.reset();
 }

@@ -202,7 +202,8 @@ private:
     void RedrawTimerItem(int index);
     bool InToggleZone(const fw::Rect& item) const;
     bool InResetZone(const fw::Rect& item) const;
-    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    // targetTop: the list's y at the target's top (a band of rows painted off screen).
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc, int targetTop = 0);
     // What a screen reader hears of an item.
     std::wstring AccessibleName(int index) const;
     int HotIndex = -1;
@@ -258,7 +259,8 @@ private:
         bool Shows(int index) const;
     };
     ListGeometry CurrentListGeometry() const;
-    void RedrawTimerItem(int index, const ListGeometry& g);
+    // Into target at the list's y targetTop, or straight onto the list.
+    void RedrawTimerItem(int index, const ListGeometry& g, HDC target = nullptr, int targetTop = 0);
     void OnListMouseDown();
     // The application's hint events: text to show at a screen point, or empty when the hint changed.
     bool ShowHintStep(const std::wstring& text, fw::Point at);
@@ -300,12 +302,14 @@ private:
     fw::Point PointerFor(int index);
     std::optional<fw::Point> pointer_; // the pointer's reading of the current paint pass
     void EnsureItemFonts();
+    void SelectItemFont(HDC dc, HFONT font);
     std::vector<ItemPaintKey> paintedKeys_;
     std::vector<ItemTexts> itemTexts_;
     std::optional<TKxTheme> paintedTheme_;
     bool directPaint_ = false;
     // The item fonts, made once per font name and mode.
     fw::Font timeFont_, textFont_;
+    HFONT itemFontInDC_ = nullptr; // the font itemBitmap_'s DC holds
     std::wstring itemFontName_;
     int itemFontTimeSize_ = 0;
     // A text button that shows or hides moves the buttons after it: the thresholds follow.
@@ -323,6 +327,7 @@ private:
         void ActionDestroyed(const fw::Action&) override { form = nullptr; }
     } toolBarFollower_;
     fw::OffscreenBitmap itemBitmap_;
+    fw::OffscreenBitmap listBand_; // the rows a per-second repaint changed, put on the screen at once
     quorvant::TimerListLayout layout_;
     const fw::ImageList* ilMain_ = nullptr; // shared lists (SharedPictureList)
     // The check pictures in use (CheckImages), premultiplied in one strip.

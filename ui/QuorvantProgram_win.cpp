@@ -425,7 +425,8 @@ bool QuorvantProgram::MainWindowVisible() {
 }
 
 void QuorvantProgram::SetMainCaption(const std::wstring& caption) {
-    if (main_) main_->SetCaption(caption);
+    // A new title repaints the whole frame, menu bar included: only when the text changed.
+    if (main_ && main_->Text() != caption) main_->SetCaption(caption);
 }
 
 void QuorvantProgram::RepaintTimerList() {
