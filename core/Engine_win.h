@@ -77,6 +77,8 @@ private:
 // Waits on the alarm timer and runs fire on the main thread each time it signals. A failed wait
 // runs recover on the main thread, which answers the handle to wait on from then (nullptr: keep
 // the old one), and the wait begins again; one that keeps failing is retried less and less often.
+// It exists while the program idles because the alarm rings at its second without the tick: its
+// wait has no time limit, so it wakes only for the alarm (or the end).
 class TTimerThread : public win::Thread {
 public:
     // WaitForMultipleObjects without a time limit; replaceable so tests can make it fail.

@@ -144,6 +144,9 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
 }
 
 void QuorvantProgram::CreateHelpers() {
+    // The mixer opened here is the program's first use of the audio devices: Wine's winmm then
+    // follows device changes with a notification thread of Wine's own, which lives as long as the
+    // process and waits without a time limit (no wake-up while idle).
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
