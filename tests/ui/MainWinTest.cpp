@@ -26,12 +26,13 @@ namespace {
 class FakeProgram : public MainWindowHost {
 public:
     TimerList list;
+    DateTime now;
     bool autostart = false;
     int exits = 0, toggles = 0;
     std::vector<UINT> instanceMessages;
 
     TimerList& List() override { return list; }
-    DateTime TickMoment() override { return DateTime(); }
+    DateTime TickMoment() override { return now; }
     ListCommands* Commands() override { return nullptr; }
     void ExitProgram() override { ++exits; }
     bool AutostartEnabled() override { return autostart; }
@@ -128,6 +129,56 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
     m.message = WM_APP + 77; // not a command message: the window's own business
     DispatchMessageW(&m);
     EXPECT_EQ(program.instanceMessages, std::vector<UINT>{InstanceMessage::Exit});
+}
+
+// Each second only the rows that changed go to the screen, in one band that also passes over the
+// stopped rows between them: what it leaves there is what a whole paint of that second shows.
+TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
+    program.now = DateTime::FromDate(std::chrono::year{2024} / 6 / 15).AddSeconds(12 * 3600);
+    for (int i = 0; i < 30; ++i) {
+        TTimerRecord r;
+        r.Label = L"Timer " + std::to_wstring(i + 1);
+        r.Enabled = i % 3 != 0; // the first row and every third stand still
+        r.CountdownSeconds = 600 + i;
+        r.RemainingSeconds = 300 + i;
+        r.AlarmTime = program.now.AddSeconds(300 + i * 7);
+        program.list.Add(FormatTimerLine(r));
+    }
+    ASSERT_TRUE(fwtest::SettleCursor(0, 0)); // no row is hot
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->AttachList();
+    form->lbAlarmView.SetCount(program.list.Count());
+    form->SetClientSize(634, 541); // the last row shows in part
+    form->Show();
+    HWND list = form->lbAlarmView.Handle();
+    ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
+    auto second = [&] {
+        program.now = program.now.AddSeconds(1);
+        form->RepaintTimerList();
+        return fwtest::PumpUntilSteady(form->Handle());
+    };
+    // The first repaints everything; from the second on each knows what it painted.
+    ASSERT_TRUE(second());
+    ASSERT_TRUE(second());
+    const fwtest::ScreenPixels before = fwtest::CaptureClient(list);
+    ASSERT_TRUE(second());
+    const fwtest::ScreenPixels repainted = fwtest::CaptureClient(list);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
+    const fwtest::ScreenPixels whole = fwtest::CaptureClient(list);
+
+    ASSERT_EQ(repainted.Width(), whole.Width());
+    ASSERT_EQ(repainted.Height(), whole.Height());
+    int changed = 0, wrong = 0, firstWrongY = -1;
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x) {
+            if (before.At(x, y) != whole.At(x, y)) ++changed;
+            if (repainted.At(x, y) != whole.At(x, y) && wrong++ == 0) firstWrongY = y;
+        }
+    EXPECT_GT(changed, 0) << "the second changed no time column";
+    EXPECT_EQ(wrong, 0) << "first at y " << firstWrongY;
+    form->Hide();
 }
 
 TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
