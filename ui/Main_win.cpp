@@ -252,6 +252,7 @@ void TMainForm::LayoutTimerList() {
         sizes.rowHeight = canvas.TextHeight(L"Wq");
     }
     itemFontInDC_ = nullptr; // the canvas measured with fonts of its own
+    dcPenInDC_ = false;
     quorvant::TimerListLayout next = quorvant::LayoutTimerList(dpi, SingleLine, lbAlarmView.ClientWidth(), sizes);
     if (!checkStrip_ || checkSize_ != next.pictureSize) {
         checkStrip_ = LoadCheckStrip(next.pictureSize, checkCount_);
@@ -411,7 +412,10 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
             pen = theme.HotLine, text = theme.HotText;
             bandTop = theme.HotTop, bandBottom = theme.HotBottom;
         }
-        SelectObject(dc, GetStockObject(DC_PEN));
+        if (!dcPenInDC_) {
+            SelectObject(dc, GetStockObject(DC_PEN)); // kept: only its colour changes
+            dcPenInDC_ = true;
+        }
         SetDCPenColor(dc, Rgb(pen));
         MoveToEx(dc, 0, height - 1, nullptr);
         if (!paint.frame.scrolling) {

@@ -310,6 +310,7 @@ private:
     // The item fonts, made once per font name and mode.
     fw::Font timeFont_, textFont_;
     HFONT itemFontInDC_ = nullptr; // the font itemBitmap_'s DC holds
+    bool dcPenInDC_ = false;       // it holds the stock DC pen
     std::wstring itemFontName_;
     int itemFontTimeSize_ = 0;
     // A text button that shows or hides moves the buttons after it: the thresholds follow.
