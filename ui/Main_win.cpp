@@ -384,7 +384,7 @@ void DrawItemText(HDC dc, const std::wstring& text, RECT r, UINT flags) {
 
 } // namespace
 
-void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target, int targetTop) {
+void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
     TimerList& list = host_.List();
     if (index < 0 || index >= list.Count()) return;
     const bool direct = std::exchange(directPaint_, false);
@@ -479,7 +479,7 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
                 DrawCheckPicture(dc, *checkStrip_, checkSize_, checkCount_, pictures.resetIndex, pictures.resetX,
                                  pictures.y);
         }
-        itemBitmap_.CopyTo(target, rect.left, rect.top - targetTop);
+        itemBitmap_.CopyTo(target, rect.left, rect.top);
         if (direct) paintedKeys_[static_cast<size_t>(index)] = std::move(paint.key);
     } catch (...) {
         // Painting never raises: the item stays as it was.
@@ -528,25 +528,24 @@ void TMainForm::RedrawTimerItem(int index) {
     RedrawTimerItem(index, CurrentListGeometry());
 }
 
-void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC target, int targetTop) {
+void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC) {
     if (index < 0 || !g.Shows(index)) return;
     std::optional<fw::WindowDC> own;
-    if (!target) {
+    if (!listDC) {
         own.emplace(lbAlarmView.Handle());
-        target = own->Get();
-        targetTop = 0;
+        listDC = own->Get();
     }
-    if (!target) return;
+    if (!listDC) return;
     fw::DrawItemState state;
     state.selected = index == g.selected;
     directPaint_ = true;
-    PaintItem(index, state, g.ItemRect(index), target, targetTop);
+    PaintItem(index, state, g.ItemRect(index), listDC);
     directPaint_ = false;
 }
 
 void TMainForm::RepaintTimerList() {
     // A new look repaints every item; otherwise only the visible items whose painting changed
-    // (each second: the time column of running timers).
+    // (each second: the time column of running timers), each painted whole at once.
     if (!paintedTheme_ || !(*paintedTheme_ == Theme())) {
         paintedTheme_ = Theme();
         ForgetPaintedItems();
@@ -559,24 +558,17 @@ void TMainForm::RepaintTimerList() {
     const int count = std::min(list.Count(), g.count);
     paintedKeys_.resize(static_cast<size_t>(count));
     pointer_.reset();
-    int first = -1, last = -1;
+    // One DC of the list for every row that changed (each DC is a server round trip under Wine).
+    // Each row goes to the screen on its own: a band of rows painted off screen first would cost
+    // a bitmap of the whole list in memory, for no fewer wake-ups.
+    std::optional<fw::WindowDC> dc;
     for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
         const ItemPaintKey& painted = paintedKeys_[static_cast<size_t>(i)];
         if (painted.known && painted == ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key)
             continue;
-        if (first < 0) first = i;
-        last = i;
-    }
-    if (first >= 0) {
-        // The rows from the first changed one to the last are painted into one band and put on the
-        // screen at once: one copy (an X round trip under Wine) instead of one per row, and one DC.
-        const int top = g.ItemRect(first).top, bottom = std::min(g.ItemRect(last).bottom, g.height);
-        if (bottom > top) {
-            listBand_.EnsureSize(g.width, bottom - top);
-            for (int i = first; i <= last; ++i) RedrawTimerItem(i, g, listBand_.DC(), top);
-            fw::WindowDC dc(lbAlarmView.Handle());
-            if (dc.Get()) BitBlt(dc.Get(), 0, top, g.width, bottom - top, listBand_.DC(), 0, 0, SRCCOPY);
-        }
+        if (!dc) dc.emplace(lbAlarmView.Handle());
+        if (!dc->Get()) break;
+        RedrawTimerItem(i, g, dc->Get());
     }
     pointer_.reset();
 }

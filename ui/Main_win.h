@@ -202,8 +202,7 @@ private:
     void RedrawTimerItem(int index);
     bool InToggleZone(const fw::Rect& item) const;
     bool InResetZone(const fw::Rect& item) const;
-    // targetTop: the list's y at the target's top (a band of rows painted off screen).
-    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc, int targetTop = 0);
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
     // What a screen reader hears of an item.
     std::wstring AccessibleName(int index) const;
     int HotIndex = -1;
@@ -259,8 +258,7 @@ private:
         bool Shows(int index) const;
     };
     ListGeometry CurrentListGeometry() const;
-    // Into target at the list's y targetTop, or straight onto the list.
-    void RedrawTimerItem(int index, const ListGeometry& g, HDC target = nullptr, int targetTop = 0);
+    void RedrawTimerItem(int index, const ListGeometry& g, HDC listDC = nullptr); // listDC: the list's, or one of its own
     void OnListMouseDown();
     // The application's hint events: text to show at a screen point, or empty when the hint changed.
     bool ShowHintStep(const std::wstring& text, fw::Point at);
@@ -328,7 +326,6 @@ private:
         void ActionDestroyed(const fw::Action&) override { form = nullptr; }
     } toolBarFollower_;
     fw::OffscreenBitmap itemBitmap_;
-    fw::OffscreenBitmap listBand_; // the rows a per-second repaint changed, put on the screen at once
     quorvant::TimerListLayout layout_;
     const fw::ImageList* ilMain_ = nullptr; // shared lists (SharedPictureList)
     // The check pictures in use (CheckImages), premultiplied in one strip.

@@ -131,8 +131,9 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
     EXPECT_EQ(program.instanceMessages, std::vector<UINT>{InstanceMessage::Exit});
 }
 
-// Each second only the rows that changed go to the screen, in one band that also passes over the
-// stopped rows between them: what it leaves there is what a whole paint of that second shows.
+// Each second only the rows that changed are painted again, through one DC of the list, with the
+// fonts the row bitmap already holds: what that leaves on the screen is what a whole paint of
+// that second shows, the stopped rows between them included.
 TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
     program.now = DateTime::FromDate(std::chrono::year{2024} / 6 / 15).AddSeconds(12 * 3600);
     for (int i = 0; i < 30; ++i) {
