@@ -78,7 +78,12 @@ std::wstring TickCaptionText(DateTime tickMoment) {
     return LongDateText(tickMoment) + L" " + LongTimeText(tickMoment) + L" - Quorvant";
 }
 
+bool TickNeeded(const TickNeeds& n) {
+    return n.mainWindowVisible || n.floatingWindows || n.alarmWindowVisible || n.metronome;
+}
+
 int64_t TickSchedule::MillisecondsToWait(DateTime nowWithMs) {
+    if (paused_) return kNoTick;
     int64_t ahead = next_.MillisecondsSince(nowWithMs);
     if (ahead > DateTime::kMsPerSecond) {
         // The next tick can only lie more than a second ahead when the clock was set back: tick
@@ -97,6 +102,11 @@ void TickSchedule::TickDone(DateTime nowWithMs) {
     DateTime whole = nowWithMs.WholeSeconds();
     DateTime firstFromNow = whole == nowWithMs ? whole : whole.AddSeconds(1);
     next_ = std::max(next_.AddSeconds(1), firstFromNow);
+}
+
+void TickSchedule::Resume(DateTime nowWithMs) {
+    paused_ = false;
+    next_ = nowWithMs.WholeSeconds().AddSeconds(1);
 }
 
 TimerEngine::TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views,
@@ -119,6 +129,7 @@ void TimerEngine::ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wak
 
 void TimerEngine::RefreshTimers() {
     if (views_.application.ApplicationEnding()) return;
+    CatchUpPausedTicks();
     SortTimerList(list_, arrangeBy_);
     try {
         store_.SaveTimerList();
@@ -135,6 +146,7 @@ void TimerEngine::RefreshTimers() {
     ShowTrayState();
     metronomeOn_ = scan_.metronome;
     views_.floating.Rebuild();
+    if (startupDone_) UpdateTicking(); // floating windows and the metronome may have come or gone
     floatingLines_.clear(); // sorted, changed or rebuilt: every window's line is looked up again
     RefreshDisplay();
     views_.list.UpdateListActions();
@@ -167,6 +179,10 @@ void TimerEngine::RefreshDisplay() {
         if (floatingLines_[w] >= 0)
             views_.floating.ShowMoment(
                 w, DisplayMoment(lines[static_cast<size_t>(floatingLines_[w])], tickMoment_).value_or(DateTime()));
+    // At each tick and when the main window shows: with nothing left that counts each second the
+    // tick thread sleeps, and wakes when something needs it again (from the end of the start-up,
+    // when the program has shown what counts).
+    if (startupDone_) UpdateTicking();
 }
 
 void TimerEngine::Tick() {
@@ -191,6 +207,8 @@ int TimerEngine::FindLine(const std::wstring& line, int preferred, const std::ve
 }
 
 void TimerEngine::FireNextTimer() {
+    // With the ticks paused the alarm is settled at the second it came in, as after a tick.
+    CatchUpPausedTicks();
     int index = scan_.nextIndex;
     // A signal with nothing due (another process set the named timer, or the list was re-armed
     // meanwhile) sets the timer again: a manual-reset timer left signalled would fire at once again.
@@ -255,6 +273,28 @@ DateTime TimerEngine::CurrentSecond() const {
     return now.WholeSeconds();
 }
 
+void TimerEngine::CatchUpPausedTicks() {
+    if (ticksPaused_) tickMoment_ = CurrentSecond();
+}
+
+TickNeeds TimerEngine::CurrentTickNeeds() {
+    TickNeeds n;
+    n.mainWindowVisible = views_.list.ListShowing();
+    n.floatingWindows = !views_.floating.Ids().empty();
+    n.alarmWindowVisible = views_.alarm.Visible();
+    n.metronome = metronomeOn_;
+    return n;
+}
+
+void TimerEngine::UpdateTicking() {
+    if (views_.application.ApplicationEnding()) return;
+    const bool paused = !TickNeeded(CurrentTickNeeds());
+    if (paused == ticksPaused_) return;
+    CatchUpPausedTicks(); // a resume starts from the current second
+    ticksPaused_ = paused;
+    timers_.SetTicking(!paused);
+}
+
 void TimerEngine::OverduePass() {
     tickMoment_ = CurrentSecond();
     {
@@ -276,5 +316,6 @@ void TimerEngine::SystemTimeChanged() {
 }
 
 void TimerEngine::PowerBroadcast(uintptr_t event) {
+    CatchUpPausedTicks();
     if (event == kPowerResumeSuspend || event == kPowerResumeAutomatic) resumeMoment_ = tickMoment_;
 }

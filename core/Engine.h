@@ -51,22 +51,43 @@ std::wstring TrayHintText(const TimerList& list, const TimerScan& scan);
 // The main window's title while it shows: long date, long time, " - Quorvant".
 std::wstring TickCaptionText(DateTime tickMoment);
 
+// What the per-second tick serves. With none of it the program need not wake each second: alarms
+// keep their own waitable timer.
+struct TickNeeds {
+    bool mainWindowVisible = false;  // its title and the list's time column
+    bool floatingWindows = false;    // each counts its timer
+    bool alarmWindowVisible = false; // its clock and overdue label
+    bool metronome = false;          // a tick sound each second
+};
+bool TickNeeded(const TickNeeds& needs);
+
 // When the tick thread runs: at the start of every wall-clock second. After a tick the next one
 // is the following whole second (one tick and no backlog after a forward jump); a clock set back
-// is noticed when the next tick lies more than a second ahead, and the tick comes at once.
+// is noticed when the next tick lies more than a second ahead, and the tick comes at once. Paused,
+// no tick is due until Resume, which ticks next at the first boundary after its moment.
 class TickSchedule {
 public:
     // Sleeps are capped so a clock set back is noticed within this time.
     static constexpr int64_t kMaxSleepMs = 1000;
+    // MillisecondsToWait while paused: no tick until resumed.
+    static constexpr int64_t kNoTick = -1;
 
-    void Start(DateTime now) { next_ = now.WholeSeconds(); }
+    void Start(DateTime now) {
+        next_ = now.WholeSeconds();
+        paused_ = false;
+    }
     DateTime NextTick() const { return next_; }
-    // 0 when the tick is due; otherwise how long to sleep (at most kMaxSleepMs).
+    // 0 when the tick is due; kNoTick while paused; otherwise how long to sleep (at most kMaxSleepMs).
     int64_t MillisecondsToWait(DateTime nowWithMs);
     void TickDone(DateTime nowWithMs);
+    void Pause() { paused_ = true; }
+    bool Paused() const { return paused_; }
+    // The second that resumes was refreshed already by what needed the tick again.
+    void Resume(DateTime nowWithMs);
 
 private:
     DateTime next_;
+    bool paused_ = false;
 };
 
 // The alarm timer waits for the next alarm (TTimerThread fires it); the wake timer only wakes the
@@ -76,6 +97,8 @@ public:
     enum Which { Alarm, Wake };
     virtual ~EngineTimers() = default;
     virtual bool Arm(Which timer, DateTime localMoment, bool wakeUp) = 0;
+    // Whether the tick thread wakes each second or sleeps until told otherwise.
+    virtual void SetTicking(bool /*on*/) {}
 };
 
 // The engine as the list commands and the main window drive it: the second they count from, and
@@ -182,11 +205,20 @@ public:
     void FireNextTimer();
     void OverduePass();
 
+    // What the tick serves now, from the host and the metronome.
+    TickNeeds CurrentTickNeeds();
+    // Pauses the ticks when nothing needs them and resumes them when something does again: at
+    // each tick's display, after each refresh, and whenever the program sees that a window that
+    // counts may have appeared.
+    // While paused, TickMoment follows the clock, as the ticks would have moved it.
+    void UpdateTicking();
+    bool TicksPaused() const { return ticksPaused_; }
+
     // Windows' notifications.
     void SystemTimeChanged() override;
     void PowerBroadcast(uintptr_t event) override;
 
-    DateTime TickMoment() const override { return tickMoment_; }
+    DateTime TickMoment() const override { return ticksPaused_ ? CurrentSecond() : tickMoment_; }
     void SetTickMoment(DateTime moment) { tickMoment_ = moment; }
     int NextIndex() const { return scan_.nextIndex; }
     const TimerScan& LastScan() const { return scan_; }
@@ -201,6 +233,7 @@ private:
     void ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wakeUp);
     int FindLine(const std::wstring& line, int preferred, const std::vector<bool>& handled) const;
     DateTime CurrentSecond() const; // NowSeconds, held at an early firing's second until it comes
+    void CatchUpPausedTicks();      // the second a running tick would have reached
 
     TimerListStore& store_;
     TimerList& list_;
@@ -217,6 +250,7 @@ private:
     DateTime resumeMoment_;
     DateTime settledEarly_; // the due second of the last firing whose signal came early
     bool startupDone_ = false;
+    bool ticksPaused_ = false;
 };
 
 // The power events after which ResumeMoment is taken: resume after a user's suspend, and the

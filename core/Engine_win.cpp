@@ -93,7 +93,8 @@ bool WaitableTimer::SignalSoon() {
 // ---- TSecondTimerThread
 
 TSecondTimerThread::TSecondTimerThread(std::function<void()> tick)
-    : tick_(std::move(tick)), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    : tick_(std::move(tick)), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      resumeEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     // Win10 1803 and later: a timer that keeps to the millisecond without raising the system's
     // timer rate. Elsewhere the plain wait serves (Wine's waits are precise anyway).
     sleepTimer_.Reset(
@@ -111,6 +112,17 @@ void TSecondTimerThread::Stop() {
     if (stopEvent_) SetEvent(stopEvent_.Get());
 }
 
+void TSecondTimerThread::SetTicking(bool on) {
+    ticking_ = on;
+    if (on && resumeEvent_) SetEvent(resumeEvent_.Get());
+}
+
+bool TSecondTimerThread::WaitUntilTicking() {
+    if (!resumeEvent_) return Sleep(TickSchedule::kMaxSleepMs); // without the event: poll, as before
+    HANDLE handles[2] = {stopEvent_.Get(), resumeEvent_.Get()};
+    return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+}
+
 bool TSecondTimerThread::Sleep(int64_t ms) {
     if (sleepTimer_) {
         LARGE_INTEGER due;
@@ -126,6 +138,12 @@ bool TSecondTimerThread::Sleep(int64_t ms) {
 void TSecondTimerThread::Execute() {
     auto stopping = [this] { return Terminated() || win::MainThreadEnding(); };
     while (!stopping()) {
+        if (!ticking_) {
+            schedule_.Pause();
+            if (!WaitUntilTicking()) break;
+            continue;
+        }
+        if (schedule_.Paused()) schedule_.Resume(NowWithMilliseconds());
         // Sleep until the boundary: one wake-up a second instead of polling.
         int64_t wait = schedule_.MillisecondsToWait(NowWithMilliseconds());
         if (wait > 0) {
@@ -250,8 +268,21 @@ HANDLE EngineRuntime::RecoverAlarmWait(DWORD error) {
 
 void EngineRuntime::StartTicking(DateTime firstTick) {
     if (!second_ || shutDown_) return;
+    tickingAllowed_ = true;
+    if (!tickingWanted_) return; // a program that starts hidden has no tick thread until one is needed
     second_->SetNextTickMoment(firstTick);
     second_->Start();
+}
+
+void EngineRuntime::SetTicking(bool on) {
+    tickingWanted_ = on;
+    if (!second_ || shutDown_ || !tickingAllowed_) return;
+    second_->SetTicking(on);
+    if (on && !second_->Started()) {
+        // What needs the tick refreshed the current second: the first tick is the next one.
+        second_->SetNextTickMoment(NowSeconds().AddSeconds(1));
+        second_->Start();
+    }
 }
 
 bool EngineRuntime::Arm(Which timer, DateTime localMoment, bool wakeUp) {

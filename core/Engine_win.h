@@ -44,7 +44,9 @@ private:
 };
 
 // Runs tick at the start of every wall-clock second on the main thread. It sleeps until the next
-// boundary (a high-resolution timer where the system has one), at most a second at a time.
+// boundary (a high-resolution timer where the system has one), at most a second at a time. While
+// ticking is off it sleeps without a time limit (no wake-up at all) until it is switched on again,
+// and then ticks from the next boundary.
 // When QUORVANT_TICK_LOG names a file, each tick appends its distance from the second boundary in
 // milliseconds; QUORVANT_ALARM_LOG likewise receives each firing's lateness against its second, when it
 // begins and when it has ended, as two numbers on a line (for the benchmark).
@@ -55,21 +57,28 @@ public:
     // Before Start: the first tick's moment (the start of the current second runs at once).
     void SetNextTickMoment(DateTime moment) { schedule_.Start(moment); }
     void Stop(); // asks it to end and wakes it
+    // From the main thread, any time.
+    void SetTicking(bool on);
 
 protected:
     void Execute() override;
 
 private:
     bool Sleep(int64_t ms); // false when woken to stop
+    bool WaitUntilTicking(); // false when woken to stop
     std::function<void()> tick_;
-    TickSchedule schedule_;
+    TickSchedule schedule_; // the thread's own
+    std::atomic<bool> ticking_{true};
     win::KernelHandle stopEvent_;
+    win::KernelHandle resumeEvent_; // auto-reset: set each time ticking is switched on
     win::KernelHandle sleepTimer_;
 };
 
 // Waits on the alarm timer and runs fire on the main thread each time it signals. A failed wait
 // runs recover on the main thread, which answers the handle to wait on from then (nullptr: keep
 // the old one), and the wait begins again; one that keeps failing is retried less and less often.
+// It exists while the program idles because the alarm rings at its second without the tick: its
+// wait has no time limit, so it wakes only for the alarm (or the end).
 class TTimerThread : public win::Thread {
 public:
     // WaitForMultipleObjects without a time limit; replaceable so tests can make it fail.
@@ -110,10 +119,11 @@ public:
     bool TimersCreated() const { return alarm_ && wake_; }
     // Creates both threads suspended; tick and fire run on the main thread.
     void CreateThreads(std::function<void()> tick, std::function<void()> fire);
-    // Starts the ticks; start-up does this last.
+    // Starts the ticks; start-up does this last. The tick thread itself starts on the first need.
     void StartTicking(DateTime firstTick);
 
     bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;
+    void SetTicking(bool on) override;
 
     // A failed wait of the alarm thread is logged each time, and reported through this once per
     // run, on the main thread, after the alarm timer was set up again.
@@ -142,6 +152,8 @@ private:
     // Main thread only, like every other member: the alarm thread merely signals.
     DateTime armedAlarm_ = kNoMoment; // the moment the alarm timer was last set for
     bool shutDown_ = false;
+    bool tickingAllowed_ = false; // StartTicking ran
+    bool tickingWanted_ = true;
     std::function<void(const std::wstring&)> onAlarmWaitFailed_;
     bool waitFailureReported_ = false;
     TTimerThread::WaitFunction alarmWait_;

@@ -263,6 +263,8 @@ void TMainForm::LayoutTimerList() {
         canvas.SetFontSize(10);
         sizes.rowHeight = canvas.TextHeight(L"Wq");
     }
+    itemFontInDC_ = nullptr; // the canvas measured with fonts of its own
+    dcPenInDC_ = false;
     quorvant::TimerListLayout next = quorvant::LayoutTimerList(dpi, SingleLine, lbAlarmView.ClientWidth(), sizes);
     if (!checkStrip_ || checkSize_ != next.pictureSize) {
         checkStrip_ = LoadCheckStrip(next.pictureSize, checkCount_);
@@ -290,6 +292,14 @@ void TMainForm::ForgetPaintedItems() {
     paintedKeys_.clear();
 }
 
+void TMainForm::SelectItemFont(HDC dc, HFONT font) {
+    // Each selection of a font asks the display driver about it (under Wine, X resource queries):
+    // the bitmap keeps the font it was given until another is needed.
+    if (font == itemFontInDC_) return;
+    SelectObject(dc, font);
+    itemFontInDC_ = font;
+}
+
 void TMainForm::EnsureItemFonts() {
     const TKxTheme& theme = Theme();
     const int timeSize = quorvant::TimeColumnFontSize(SingleLine);
@@ -306,6 +316,7 @@ void TMainForm::EnsureItemFonts() {
     fw::Font text = fw::CreateFontFromSpec(spec, true, Dpi());
     // The bitmap's DC must never hold a deleted font.
     SelectObject(itemBitmap_.DC(), GetStockObject(DEFAULT_GUI_FONT));
+    itemFontInDC_ = nullptr;
     timeFont_ = std::move(time);
     textFont_ = std::move(text);
     itemFontName_ = theme.FontName;
@@ -416,7 +427,10 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
             pen = theme.HotLine, text = theme.HotText;
             bandTop = theme.HotTop, bandBottom = theme.HotBottom;
         }
-        SelectObject(dc, GetStockObject(DC_PEN));
+        if (!dcPenInDC_) {
+            SelectObject(dc, GetStockObject(DC_PEN)); // kept: only its colour changes
+            dcPenInDC_ = true;
+        }
         SetDCPenColor(dc, Rgb(pen));
         MoveToEx(dc, 0, height - 1, nullptr);
         if (!paint.frame.scrolling) {
@@ -431,27 +445,42 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
         SetBkMode(dc, TRANSPARENT);
         try {
             const quorvant::TimeColumn& time = paint.time;
-            if (time.shown) {
-                SelectObject(dc, timeFont_.Get());
+            auto drawTime = [&] {
+                if (!time.shown) return;
+                SelectItemFont(dc, timeFont_.Get());
                 SetTextColor(dc, Rgb(time.dim ? theme.DimText : text));
                 DrawItemText(dc, time.text, RECT{time.rect.left, time.rect.top, time.rect.right, time.rect.bottom},
-                     time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
-                                   : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            }
-            SetTextColor(dc, Rgb(text));
-            SelectObject(dc, textFont_.Get());
-            const ItemTexts& texts = TextsOf(index, line);
-            const quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
-            const RECT r{t.left, t.top, t.right, t.bottom};
-            if (SingleLine) {
-                DrawItemText(dc, texts.singleLine, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-            } else {
-                DrawItemText(dc, texts.label, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-                DrawItemText(dc, texts.schedule, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
-                if (!texts.sound.empty()) {
-                    SetTextColor(dc, Rgb(theme.DimText));
-                    DrawItemText(dc, texts.sound, r, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                             time.twoLines ? DT_RIGHT | DT_TOP | DT_NOPREFIX
+                                           : DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            };
+            auto drawTexts = [&] {
+                SetTextColor(dc, Rgb(text));
+                SelectItemFont(dc, textFont_.Get());
+                const ItemTexts& texts = TextsOf(index, line);
+                const quorvant::ItemRect t = quorvant::TextColumnRect(layout_, width, height);
+                const RECT r{t.left, t.top, t.right, t.bottom};
+                if (SingleLine) {
+                    DrawItemText(dc, texts.singleLine, r,
+                                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                } else {
+                    DrawItemText(dc, texts.label, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+                    DrawItemText(dc, texts.schedule, r,
+                                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                    if (!texts.sound.empty()) {
+                        SetTextColor(dc, Rgb(theme.DimText));
+                        DrawItemText(dc, texts.sound, r,
+                                     DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+                    }
                 }
+            };
+            // The columns do not overlap, so either may come first: the one whose font the bitmap
+            // already holds, and a run of items switches fonts once per item, not twice.
+            if (itemFontInDC_ == textFont_.Get()) {
+                drawTexts();
+                drawTime();
+            } else {
+                drawTime();
+                drawTexts();
             }
         } catch (...) {
             // The item keeps its background and pictures.
@@ -514,15 +543,18 @@ void TMainForm::RedrawTimerItem(int index) {
     RedrawTimerItem(index, CurrentListGeometry());
 }
 
-void TMainForm::RedrawTimerItem(int index, const ListGeometry& g) {
+void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC) {
     if (index < 0 || !g.Shows(index)) return;
-    HWND list = lbAlarmView.Handle();
-    fw::WindowDC dc(list);
-    if (!dc.Get()) return;
+    std::optional<fw::WindowDC> own;
+    if (!listDC) {
+        own.emplace(lbAlarmView.Handle());
+        listDC = own->Get();
+    }
+    if (!listDC) return;
     fw::DrawItemState state;
     state.selected = index == g.selected;
     directPaint_ = true;
-    PaintItem(index, state, g.ItemRect(index), dc.Get());
+    PaintItem(index, state, g.ItemRect(index), listDC);
     directPaint_ = false;
 }
 
@@ -544,12 +576,17 @@ void TMainForm::RepaintTimerList() {
     while (end < count && g.Shows(end)) ++end;
     paintedKeys_.resize(static_cast<size_t>(end));
     pointer_.reset();
+    // One DC of the list for every row that changed (each DC is a server round trip under Wine).
+    // Each row goes to the screen on its own: a band of rows painted off screen first would cost
+    // a bitmap of the whole list in memory, for no fewer wake-ups.
+    std::optional<fw::WindowDC> dc;
     for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
-        const fw::Rect rect = g.ItemRect(i);
         const ItemPaintKey& painted = paintedKeys_[static_cast<size_t>(i)];
-        if (painted.known && painted == ItemPaintFor(i, list.Line(i), rect, i == g.selected, PointerFor(i)).key)
+        if (painted.known && painted == ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key)
             continue;
-        RedrawTimerItem(i, g);
+        if (!dc) dc.emplace(lbAlarmView.Handle());
+        if (!dc->Get()) break;
+        RedrawTimerItem(i, g, dc->Get());
     }
     pointer_.reset();
 }

@@ -123,7 +123,10 @@ public:
 
     // What the engine, the commands and the notification window show through the window.
     bool ListShowing() override { return Visible(); }
-    void ShowTickCaption(const std::wstring& caption) override { SetCaption(caption); }
+    // A new title repaints the whole frame, menu bar included: only when the text changed.
+    void ShowTickCaption(const std::wstring& caption) override {
+        if (Text() != caption) SetCaption(caption);
+    }
     void UpdateTray(bool noTimerEnabled, const std::wstring& hint) override;
     HICON TrayIconShown() const { return trayMain.GetIcon(); }
     void UpdateListActions() override;
@@ -286,7 +289,7 @@ private:
         bool Shows(int index) const;
     };
     ListGeometry CurrentListGeometry() const;
-    void RedrawTimerItem(int index, const ListGeometry& g);
+    void RedrawTimerItem(int index, const ListGeometry& g, HDC listDC = nullptr); // listDC: the list's, or one of its own
     void OnListMouseDown();
     // The application's hint events: text to show at a screen point, or empty when the hint changed.
     bool ShowHintStep(const std::wstring& text, fw::Point at);
@@ -328,12 +331,15 @@ private:
     fw::Point PointerFor(int index);
     std::optional<fw::Point> pointer_; // the pointer's reading of the current paint pass
     void EnsureItemFonts();
+    void SelectItemFont(HDC dc, HFONT font);
     std::vector<ItemPaintKey> paintedKeys_;
     std::vector<ItemTexts> itemTexts_;
     std::optional<TKxTheme> paintedTheme_;
     bool directPaint_ = false;
     // The item fonts, made once per font name and mode.
     fw::Font timeFont_, textFont_;
+    HFONT itemFontInDC_ = nullptr; // the font itemBitmap_'s DC holds
+    bool dcPenInDC_ = false;       // it holds the stock DC pen
     std::wstring itemFontName_;
     int itemFontTimeSize_ = 0;
     int itemFontDpi_ = 0;

@@ -144,6 +144,9 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
 }
 
 void QuorvantProgram::CreateHelpers() {
+    // The mixer opened here is the program's first use of the audio devices: Wine's winmm then
+    // follows device changes with a notification thread of Wine's own, which lives as long as the
+    // process and waits without a time limit (no wake-up while idle).
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
@@ -159,6 +162,13 @@ TWakeupForm& QuorvantProgram::Notifier() {
                                                             .floating = &floating_,
                                                             .snoozeIndicator = main_.get()});
         notifier_->SetEngine(engine_.get());
+        // The alarm window's clock needs the ticks (a snooze shows it again without the engine).
+        // Posted: the window counts as visible only once the show has finished.
+        notifier_->OnShow = [this] {
+            fw::App().Post([this] {
+                if (engine_) engine_->UpdateTicking();
+            });
+        };
     }
     return *notifier_;
 }
@@ -226,6 +236,7 @@ void QuorvantProgram::StartupSequence() {
     form.ApplyStayOnTop(options_.StayOnTop());
     tmrAnotherFirstForm.SetInterval(kFirstDuplicateCheckMs);
     tmrAnotherFirstForm.SetEnabled(true);
+    engine_->UpdateTicking(); // the window may have been shown meanwhile
     runtime_->StartTicking(NowSeconds());
     engine_->SetStartupDone();
     floating_.SetStartupDone();

@@ -112,7 +112,11 @@ private:
     // ApplicationState
     bool ApplicationEnding() override;
     // FloatingHost
-    void RebuildFloatingWindows() override { floating_.Rebuild(); }
+    // Floating windows may have come or gone: the engine sees whether the tick is still needed.
+    void RebuildFloatingWindows() override {
+        floating_.Rebuild();
+        if (engine_) engine_->UpdateTicking();
+    }
     TimerList* FloatingList() override { return main_ ? &store_.List() : nullptr; }
     void ScheduleLazySave() override { store_.ScheduleLazySave(); }
     void RunTimerCommand(int index, FloatingCommand command) override;

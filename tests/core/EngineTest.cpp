@@ -65,7 +65,9 @@ public:
         ++a.count;
         return true;
     }
+    void SetTicking(bool on) override { ticking.push_back(on); }
     std::map<Which, Armed> armed;
+    std::vector<bool> ticking; // each switch the engine asked for
 };
 
 // Every role the engine shows through, recorded.
@@ -354,6 +356,72 @@ TEST_F(EngineTest, TickRefreshesWhatIsShown) {
     EXPECT_EQ(host.alarmClockUpdates, 1);
 }
 
+TEST_F(EngineTest, TicksPauseWhileNothingCountsEachSecondAndResumeForWhatDoes) {
+    struct Case {
+        const char* name;
+        bool visible, floating, alarmWindow, metronome;
+        bool ticks;
+    } cases[] = {
+        {"nothing shown or heard", false, false, false, false, false},
+        {"main window", true, false, false, false, true},
+        {"a floating window", false, true, false, false, true},
+        {"the alarm window", false, false, true, false, true},
+        {"a metronome ahead", false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // From paused: nothing at all needs the tick.
+        host.visible = host.alarmVisible = false;
+        host.floatingIds.clear();
+        Load({Line(L"tea").Countdown(60, kNoon.AddSeconds(60))});
+        engine.RefreshTimers();
+        engine.UpdateTicking();
+        ASSERT_TRUE(engine.TicksPaused());
+        timers.ticking.clear();
+
+        host.visible = c.visible;
+        host.alarmVisible = c.alarmWindow;
+        if (c.floating) host.floatingIds = {L"111111111"};
+        if (c.metronome) {
+            Load({Line(L"tea").Countdown(60, kNoon.AddSeconds(60)).Metronome()});
+            engine.RefreshTimers();
+        }
+        engine.UpdateTicking();
+        EXPECT_EQ(engine.TicksPaused(), !c.ticks);
+        EXPECT_EQ(timers.ticking, c.ticks ? std::vector<bool>{true} : std::vector<bool>{}); // told only of a change
+    }
+}
+
+// Without ticks TickMoment would stand still: everything that reads it goes by the clock instead.
+TEST_F(EngineTest, WhilePausedTheEngineGoesByTheClock) {
+    const DateTime passed = kNoon.AddSeconds(5), zero = kNoon.AddSeconds(30);
+    Load({Line(L"count-up").Date(passed), Line(L"restart").Countdown(10, zero, OnZero::Restart)});
+    engine.SetTickMoment(kNoon);
+    engine.RefreshTimers();
+    EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, passed);
+    engine.UpdateTicking(); // hidden, nothing floating: paused
+    ASSERT_TRUE(engine.TicksPaused());
+
+    // The one-time timer's moment passed unseen: a refresh does not arm it again (it would ring late).
+    clock.Set(kNoon.AddSeconds(20));
+    EXPECT_EQ(engine.TickMoment(), kNoon.AddSeconds(20));
+    engine.RefreshTimers();
+    EXPECT_EQ(timers.armed[EngineTimers::Alarm].moment, zero);
+
+    // The restart counts from the second it rang, not from the last tick's.
+    clock.Set(zero);
+    engine.FireNextTimer();
+    EXPECT_EQ(host.alarms, std::vector<std::wstring>{L"restart"});
+    EXPECT_EQ(Record(L"restart").AlarmTime, zero.AddSeconds(11));
+
+    // Resumed at a later second, the tick goes on from there.
+    clock.Set(zero.AddSeconds(3));
+    host.visible = true;
+    engine.UpdateTicking();
+    EXPECT_FALSE(engine.TicksPaused());
+    EXPECT_EQ(engine.TickMoment(), zero.AddSeconds(3));
+}
+
 // The tick remembers each window's line; a list changed under it (no refresh yet) is looked up again.
 TEST_F(EngineTest, TickShowsEachWindowItsOwnLineAfterTheListChangedUnderIt) {
     Load({Line(L"a").Countdown(60, kNoon.AddSeconds(10)).Window(L"111111111"),
@@ -434,6 +502,21 @@ TEST(TickSchedule, TicksAtEachBoundaryWithoutBacklogAndRecoversFromAClockSetBack
     EXPECT_EQ(s.NextTick(), kNoon);
     s.TickDone(back);
     EXPECT_EQ(s.NextTick(), kNoon.AddSeconds(1));
+}
+
+TEST(TickSchedule, PausedNothingIsDueAndAResumeTicksAtTheNextBoundary) {
+    TickSchedule s;
+    s.Start(kNoon);
+    s.Pause();
+    EXPECT_EQ(s.MillisecondsToWait(kNoon.AddSeconds(5)), TickSchedule::kNoTick);
+    // What resumed the ticks refreshed its own second.
+    for (int64_t ms : {0, 400, 999}) {
+        SCOPED_TRACE(ms);
+        s.Pause();
+        s.Resume(kNoon.AddSeconds(60).AddMilliseconds(ms));
+        EXPECT_EQ(s.NextTick(), kNoon.AddSeconds(61));
+        EXPECT_EQ(s.MillisecondsToWait(kNoon.AddSeconds(60).AddMilliseconds(ms)), 1000 - ms);
+    }
 }
 
 } // namespace

@@ -133,6 +133,34 @@ TEST_F(EngineWin, TicksComeOncePerWallClockSecondWithinThatSecond) {
     }
 }
 
+TEST_F(EngineWin, TicksOffTheThreadSleepsAndOnItTicksFromTheNextBoundary) {
+    std::vector<DateTime> ticks;
+    runtime.CreateThreads([&] { ticks.push_back(NowWithMilliseconds()); }, [] {});
+    // Off before the start (a program that starts hidden): no tick thread at all.
+    runtime.SetTicking(false);
+    runtime.StartTicking(NowSeconds());
+    EXPECT_FALSE(runtime.SecondThread()->Started());
+    auto resumeAndTick = [&] {
+        ticks.clear();
+        const DateTime resumed = NowWithMilliseconds();
+        runtime.SetTicking(true);
+        ASSERT_TRUE(fwtest::PumpUntil([&] { return !ticks.empty(); }, 3000));
+        EXPECT_EQ(ticks[0].WholeSeconds(), resumed.WholeSeconds().AddSeconds(1));
+    };
+    resumeAndTick();
+    ASSERT_TRUE(runtime.SecondThread()->Started());
+
+    // Off while running: at most the tick under way, then none however long it stays off.
+    runtime.SetTicking(false);
+    auto pumpFor = [](unsigned ms) { fwtest::PumpUntil([] { return false; }, ms); };
+    pumpFor(200);
+    ticks.clear();
+    pumpFor(2500);
+    EXPECT_TRUE(ticks.empty()) << ticks.size();
+    resumeAndTick();
+    runtime.Shutdown();
+}
+
 TEST_F(EngineWin, WakeFlagFallsBackAndShutdownEndsTheWaitingThread) {
     ASSERT_TRUE(runtime.TimersCreated());
     // With the resume flag: Wine reports ERROR_NOT_SUPPORTED after a successful call.

@@ -137,6 +137,43 @@ TEST_F(Program, ASecondStartShowsTheFirstInstanceAndEnds) {
     EXPECT_TRUE(CloseProgram(first));
 }
 
+TEST_F(Program, TicksStopWhileNothingIsShownAndComeBackAtTheNextSecondWhenTheWindowShows) {
+    ScratchFolder scratch;
+    const std::wstring log = scratch.File(L"ticks.txt");
+    // Each tick appends its distance from the second boundary in ms.
+    SetEnvironmentVariableW(L"QUORVANT_TICK_LOG", log.c_str());
+    struct Unset {
+        ~Unset() { SetEnvironmentVariableW(L"QUORVANT_TICK_LOG", nullptr); }
+    } unset;
+    auto ticks = [&] {
+        std::vector<int> t;
+        std::wstring text = e2e::ReadTextFile(log);
+        for (size_t at = 0, end; (end = text.find(L'\n', at)) != std::wstring::npos; at = end + 1)
+            t.push_back(std::stoi(text.substr(at, end - at)));
+        return t;
+    };
+    const DateTime now = NowSeconds();
+    SeedProfile({Countdown(L"tea", 3600, now.AddSeconds(3600), OnZero::Stop)});
+    e2e::Process p;
+    HWND window = e2e::StartAndWaitForWindow(p, L"", e2e::ProgramPath());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ticks().size() >= 2; }, 10s));
+
+    PostMessageW(window, WM_CLOSE, 0, 0); // hides it to the tray
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(window); }, 10s));
+    e2e::WaitUntil([] { return false; }, 1500ms); // the tick under way
+    const size_t hidden = ticks().size();
+    e2e::WaitUntil([] { return false; }, 3s); // a negative: no tick while hidden
+    EXPECT_EQ(ticks().size(), hidden);
+
+    e2e::Process second = e2e::Start(L""); // shows the first instance
+    EXPECT_EQ(second.Wait(20s), 0u);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ticks().size() > hidden; }, 10s));
+    // At a boundary again (a tick let loose at once would lie anywhere in its second).
+    EXPECT_LT(ticks()[hidden], 500) << "ms after the second";
+    EXPECT_TRUE(CloseProgram(p));
+}
+
 TEST_F(Program, CloseEndsTheRunningInstanceWhichSavesItsList) {
     DateTime now = NowSeconds();
     SeedProfile({Countdown(L"tea", 600, now.AddSeconds(600), OnZero::Stop)});

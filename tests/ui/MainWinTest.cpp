@@ -28,14 +28,18 @@
 
 namespace {
 
-class FakeProgram : public MainWindowHost {
+class FakeProgram : public MainWindowHost, public TimerSchedule {
 public:
     TimerList list;
+    DateTime now;
     bool autostart = false;
     int exits = 0, toggles = 0;
     std::vector<UINT> instanceMessages;
 
     TimerList& List() override { return list; }
+    // The second the time texts count from.
+    DateTime TickMoment() const override { return now; }
+    void RefreshTimers() override {}
     void ExitProgram() override { ++exits; }
     bool AutostartEnabled() override { return autostart; }
     void ToggleAutostart() override {
@@ -381,6 +385,56 @@ TEST_F(MainWindow, AMovedWindowHandsItsPlaceToTheProgramOnceItRests) {
     ASSERT_FALSE(program.placements.empty());
     EXPECT_EQ(program.placements[0].first.left, 80);
     EXPECT_FALSE(program.placements[0].second);
+}
+
+// Each second only the rows that changed are painted again, through one DC of the list, with the
+// fonts the row bitmap already holds: what that leaves on the screen is what a whole paint of
+// that second shows, the stopped rows between them included.
+TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
+    program.now = DateTime::FromDate(std::chrono::year{2024} / 6 / 15).AddSeconds(12 * 3600);
+    for (int i = 0; i < 30; ++i) {
+        TTimerRecord r;
+        r.Label = L"Timer " + std::to_wstring(i + 1);
+        r.Enabled = i % 3 != 0; // the first row and every third stand still
+        r.CountdownSeconds = 600 + i;
+        r.RemainingSeconds = 300 + i;
+        r.AlarmTime = program.now.AddSeconds(300 + i * 7);
+        program.list.Add(FormatTimerLine(r));
+    }
+    ASSERT_TRUE(fwtest::SettleCursor(0, 0)); // no row is hot
+    auto form = fw::CreateForm<TMainForm>(program);
+    form->Attach({.engine = &program});
+    form->TimerListBox().SetCount(program.list.Count());
+    form->SetClientSize(634, 541); // the last row shows in part
+    form->Show();
+    HWND list = form->TimerListBox().Handle();
+    ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
+    auto second = [&] {
+        program.now = program.now.AddSeconds(1);
+        form->RepaintTimerList();
+        return fwtest::PumpUntilSteady(form->Handle());
+    };
+    // The first repaints everything; from the second on each knows what it painted.
+    ASSERT_TRUE(second());
+    ASSERT_TRUE(second());
+    const fwtest::ScreenPixels before = fwtest::CaptureClient(list);
+    ASSERT_TRUE(second());
+    const fwtest::ScreenPixels repainted = fwtest::CaptureClient(list);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));
+    const fwtest::ScreenPixels whole = fwtest::CaptureClient(list);
+
+    ASSERT_EQ(repainted.Width(), whole.Width());
+    ASSERT_EQ(repainted.Height(), whole.Height());
+    int changed = 0, wrong = 0, firstWrongY = -1;
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x) {
+            if (before.At(x, y) != whole.At(x, y)) ++changed;
+            if (repainted.At(x, y) != whole.At(x, y) && wrong++ == 0) firstWrongY = y;
+        }
+    EXPECT_GT(changed, 0) << "the second changed no time column";
+    EXPECT_EQ(wrong, 0) << "first at y " << firstWrongY;
     form->Hide();
 }
 

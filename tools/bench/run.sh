@@ -2,8 +2,8 @@
 # Figures for the real Quorvant.exe under Wine, against a bare Win32 program built the same way that
 # ticks once a second, measured in the same run in a rig of the benchmark's own (its own X server,
 # prefix and wineserver, so the server's work is the measured program's): idle wake-ups and CPU
-# with 100 enabled timers and the window hidden, the ticks' distance from the second boundary,
-# and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
+# with 100 enabled timers and the window hidden, the ticks' distance from the second boundary
+# with it shown, and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
 # a painted window, -close to the end of the process, and alarms from their second to the end of
 # their firing on the program's main thread; the main thread's time per second and the memory with
 # floating windows open; then the stripped sizes. Only processes it started
@@ -234,7 +234,9 @@ wine "$quorvant" -close >/dev/null 2>&1 || true
 wait_end "$pid" 60
 
 echo
-echo "== Ticks: distance after the second boundary (QUORVANT_TICK_LOG), 100 timers, window hidden, 15 s"
+echo "== Ticks: distance after the second boundary (QUORVANT_TICK_LOG), 100 timers, window shown, 15 s"
+# Shown: with nothing shown the program does not tick at all.
+step 120 seed seed reg "$folder" 100 visible
 tick_log="$work/ticks.txt"
 export QUORVANT_TICK_LOG
 QUORVANT_TICK_LOG=$(winepath -w "$tick_log")

@@ -75,6 +75,13 @@ pcm.quorvantcap { type file slave.pcm "null" format "raw" truncate false
   file { @func getenv vars [ QUORVANT_AUDIO_CAPTURE ] default "/tmp/quorvant-audio.raw" } }
 ASR
 
+# A resource database, as a desktop log-in loads one. Without any, Xlib looks for the files again
+# at each query (two failed opens and a uname), and Wine queries at every font selection.
+cat > "$HOME/.Xdefaults" <<'XRM'
+! No settings of the rig's own: the file's being there is what counts.
+Quorvant.rig: 1
+XRM
+
 cat > "$scratch/fakebrowser.sh" <<'FB'
 #!/bin/sh
 echo "$*" >> "${QUORVANT_URL_LOG:-/tmp/quorvant-opened-urls.log}"
