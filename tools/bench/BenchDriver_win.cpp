@@ -501,6 +501,7 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
     }
     SeedSettings(mode, folder, std::move(lines), false);
 
+    DateTime started = NowWithMilliseconds();
     Process p(program, args);
     if (!p.Started()) return Fail("alarm " + what, "cannot start the program"), 1;
     HWND window = nullptr;
@@ -513,10 +514,12 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
     }
     DateTime ready = NowWithMilliseconds();
     if (!window || !timer || ready >= first) {
+        // The lead is what the run gave the start-up; a slow start says so, not that a window is missing.
+        std::string in = " within " + std::to_string(ready.MillisecondsSince(started)) + " ms of its start (the first alarm's lead)";
         std::string why = p.WaitEnd(0)       ? "the program ended before its first alarm"
-                          : !window         ? "the program's main window did not appear; " + WindowsSeen(p.Id())
-                          : !timer          ? "the program's alarm timer did not appear"
-                                            : "the program was not ready before the first alarm's second";
+                          : !window         ? "the program's main window did not appear" + in + "; " + WindowsSeen(p.Id())
+                          : !timer          ? "the program's alarm timer did not appear" + in
+                                            : "the program did not answer" + in;
         Fail("alarm " + what, why);
         if (timer) CloseHandle(timer);
         return 1;

@@ -357,12 +357,15 @@ for mode in reg ini; do
         rename="s/^RESULT (startup|close) Quorvant.exe /RESULT \\1 $mode $n /"
         step 300 "startup $mode $n" startup "$starts" "$folder\\Quorvant.exe" "${args[@]}"
         rename=""
-        # Alarms after the program is up, and apart by more than a firing takes.
+        # Alarms after the program is up, and apart by more than a firing takes. The start-up was
+        # measured in its own step: on a shared machine a later start may take several times as
+        # long, so the lead is 3 times that + 10 s (a step that still misses it says how long the
+        # program took).
         up=$(cell "startup $mode $n")
         refresh=$(cell "refresh $mode $n")
         case "$up" in -|failed|timeout) up=30000 ;; esac
         case "$refresh" in -|failed|timeout) refresh=2000 ;; esac
-        lead=$(awk -v u="$up" 'BEGIN { printf "%d", u / 1000 * 1.5 + 5 }')
+        lead=$(awk -v u="$up" 'BEGIN { printf "%d", u / 1000 * 3 + 10 }')
         gap=$(awk -v r="$refresh" 'BEGIN { print int(r / 1000 * 3) + 2 }')
         step $((lead + 3 * gap + 240)) "alarm $mode $n" alarms "$mode" "$folder" "$n" 3 "$lead" "$gap" "$folder\\Quorvant.exe" "${args[@]}"
         ratio=$(awk -v a="$(cell "startup $mode $n")" -v b="$(cell "startup $mode 100")" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }')
