@@ -190,13 +190,13 @@ wakeups_of() {
 # s; the threads and RssAnon at the end. The figures also go to $work/idle-last.txt:
 # "switches/s CPU CPU+server sleeps/s thread-sleeps/s RssAnon-KB threads".
 idle_sample() {
-    local label=$1 pid=$2 r ca cb sa sb t0 t1 sleeps rss threads
+    local label=$1 pid=$2 ca cb sa sb t0 t1 sleeps rss threads
     if [ -n "$cg" ]; then
         { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null || true
         { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null || true
     fi
     : >"$work/rounds.txt"
-    for r in $(seq "$rounds"); do
+    for _ in $(seq "$rounds"); do
         ctx_of "$pid" >"$work/ctx-a.txt"
         ca=$(program_cpu "$pid") sa=$(server_cpu) t0=$(date +%s%N)
         sleep "$round_seconds"
@@ -209,7 +209,7 @@ idle_sample() {
     timeout "$strace_seconds" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-program.txt" 2>/dev/null || true
     sleeps=$(wakeups_of "$work/strace-program.txt" "$strace_seconds")
     rss=$(awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo "-")
-    threads=$(ls "/proc/$pid/task" 2>/dev/null | wc -l)
+    threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
     awk -v l="$label" -v sl="$sleeps" -v rss="${rss:--}" -v th="$threads" '
         function median(v, n,   i, j, t) {
             for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
@@ -339,8 +339,8 @@ echo
 echo "== Scaling: registry and INI mode (medians in ms; max in brackets)"
 echo "   refresh: RefreshTimers after one line changed (sort, save, arm), in the driver's process with the"
 echo "   program's store; save: the list's save after one line changed (the exit save); start-up: launch to"
-echo "   a painted window; close: -close to the end of the process; alarm: from its second to the end of its"
-echo "   firing on the main thread (3 alarms); signal: the alarm timer's signal after the second"
+echo "   a painted window (5 starts); ratio: to 100 timers; close: -close to the end of the process; alarm: from its"
+echo "   second to the end of its firing on the main thread (3 alarms); signal: the alarm timer's signal after the second"
 printf "%-5s %7s %16s %16s %10s %7s %9s %16s %7s\n" mode timers refresh save start-up ratio close alarm signal
 for mode in reg ini; do
     args=()
@@ -350,7 +350,8 @@ for mode in reg ini; do
         [ "$n" -ge 10000 ] && runs=5
         [ "$n" -ge 100000 ] && runs=2
         step 300 "refresh $mode $n" refresh "$mode" "$folder" "$n" "$runs"
-        starts=3
+        # Five starts: the goal is the ratio of two of these medians.
+        starts=5
         [ "$n" -ge 100000 ] && starts=1
         step 120 "seed $mode $n" seed "$mode" "$folder" "$n" visible
         # The driver names its lines by program; these go by mode and size.
