@@ -11,7 +11,7 @@
 # stripped sizes. Only processes it started are measured, each by its PID, and a step starts with
 # none of them left running. It prints tables, then the goals as ratios to the bare program in a
 # table for the closing note; a step that fails or times out says so in its cell and why below the
-# table, and the run goes on. Takes about 11 minutes; the rig is removed at the end.
+# table, and the run goes on. Takes about 12 minutes; the rig is removed at the end.
 #
 #   tools/bench/run.sh
 #   QUORVANT_BENCH_ROUNDS          rounds of each idle and memory figure, medians (default 3)
