@@ -4,6 +4,7 @@
 //   seed MODE FOLDER N hidden|visible      the program's settings with N enabled timers far ahead
 //   startup RUNS PROGRAM [ARGS...]         launch to a shown and painted window, and -close to the
 //                                          end of the process, in milliseconds
+//   painted SECONDS                        until a painted main window of a program of the prefix shows
 //   refresh MODE FOLDER N RUNS             RefreshTimers and the list's save on N timers, in process
 //   alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS...]
 //                                          N timers of which K countdowns are due LEAD s after the
@@ -64,6 +65,17 @@ LARGE_INTEGER Now() {
     QueryPerformanceCounter(&t);
     return t;
 }
+
+// A wait bounded by time, not by passes: on a loaded machine a pass takes far longer than its Sleep.
+class Deadline {
+public:
+    explicit Deadline(double seconds) : start_(Now()), ms_(seconds * 1000.0) {}
+    bool Passed() const { return Milliseconds(start_, Now()) >= ms_; }
+
+private:
+    LARGE_INTEGER start_;
+    double ms_;
+};
 
 std::string Narrow(const std::wstring& s) {
     return std::string(s.begin(), s.end());
@@ -194,6 +206,38 @@ HWND WindowOf(DWORD pid, bool visibleOnly) {
     return s.found;
 }
 
+// For a failure's cell: what the process had on this desktop, and any other program's main window
+// (another instance keeps a start waiting for its window).
+std::string WindowsSeen(DWORD pid) {
+    struct Seen {
+        DWORD pid;
+        int own = 0, visible = 0, others = 0;
+        std::string classes;
+    } s{pid, 0, 0, 0, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Seen*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 64);
+            if (owner != s->pid) {
+                if (std::wstring(name) == L"TMainForm") ++s->others;
+                return TRUE;
+            }
+            ++s->own;
+            if (IsWindowVisible(w)) {
+                ++s->visible;
+                s->classes += (s->classes.empty() ? "" : ",") + Narrow(name) + (GetUpdateRect(w, nullptr, FALSE) ? " unpainted" : "");
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return std::to_string(s.own) + " windows of its own, " + std::to_string(s.visible) + " visible" +
+           (s.classes.empty() ? "" : " (" + s.classes + ")") + ", " + std::to_string(s.others) +
+           " main windows of other processes";
+}
+
 bool Answers(HWND window, UINT timeoutMs) {
     DWORD_PTR ignored;
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored) != 0;
@@ -254,14 +298,15 @@ int Startup(int runs, const std::wstring& program, const std::vector<std::wstrin
         if (!p.Started()) return Fail("startup " + name, "cannot start the program"), 1;
         HWND window = nullptr;
         // Shown, answering messages, and nothing left to paint (up to 120 s: 100,000 timers).
-        for (int i = 0; i < 120000 && !p.WaitEnd(0); ++i) {
+        for (Deadline limit(120); !limit.Passed() && !p.WaitEnd(0);) {
             window = WindowOf(p.Id(), true);
             if (window && Answers(window, 1000) && !GetUpdateRect(window, nullptr, FALSE)) break;
             window = nullptr;
             Sleep(1);
         }
         if (!window) {
-            failure = p.WaitEnd(0) ? "the program ended before showing its window" : "no painted window in 120 s";
+            failure = p.WaitEnd(0) ? "the program ended before showing its window"
+                                   : "no painted window in 120 s; " + WindowsSeen(p.Id());
             break;
         }
         times.push_back(Milliseconds(start, Now()));
@@ -287,11 +332,29 @@ int Startup(int runs, const std::wstring& program, const std::vector<std::wstrin
     return 0;
 }
 
+// Until a program of the prefix shows a painted main window (Quorvant's or the bare program's) that
+// answers: run.sh measures the process it launched itself once it is up.
+int Painted(int seconds) {
+    LARGE_INTEGER start = Now();
+    while (Milliseconds(start, Now()) < seconds * 1000.0) {
+        for (const wchar_t* cls : {L"TMainForm", L"QuorvantBareWindow"}) {
+            HWND w = FindWindowW(cls, nullptr);
+            if (w && IsWindowVisible(w) && Answers(w, 1000) && !GetUpdateRect(w, nullptr, FALSE)) {
+                PrintFigures("painted", {Milliseconds(start, Now())});
+                return 0;
+            }
+        }
+        Sleep(5);
+    }
+    Fail("painted", "no painted main window in " + std::to_string(seconds) + " s");
+    return 1;
+}
+
 int DialogOpening(int runs, const std::wstring& program, const std::vector<std::wstring>& args) {
     Process p(program, args);
     if (!p.Started()) return Fail("dialog", "cannot start the program"), 1;
     HWND main = nullptr;
-    for (int i = 0; i < 120000 && !main && !p.WaitEnd(0); ++i) {
+    for (Deadline limit(120); !limit.Passed() && !main && !p.WaitEnd(0);) {
         main = WindowOf(p.Id(), true);
         if (!main || !Answers(main, 1000)) main = nullptr, Sleep(1);
     }
@@ -303,7 +366,7 @@ int DialogOpening(int runs, const std::wstring& program, const std::vector<std::
         LARGE_INTEGER start = Now();
         PostMessageW(main, InstanceMessage::AddTimer, kCommandMarkerW, kCommandMarkerL);
         HWND dialog = nullptr;
-        for (int i = 0; i < 20000 && !dialog; ++i) {
+        for (Deadline limit(20); !limit.Passed() && !dialog;) {
             HWND w = FindWindowW(L"TAlarmForm", nullptr);
             if (w && IsWindowVisible(w) && Answers(w, 1000) && !GetUpdateRect(w, nullptr, FALSE))
                 dialog = w;
@@ -316,7 +379,7 @@ int DialogOpening(int runs, const std::wstring& program, const std::vector<std::
         }
         times.push_back(Milliseconds(start, Now()));
         PostMessageW(dialog, WM_CLOSE, 0, 0); // Cancel
-        for (int i = 0; i < 5000 && IsWindowVisible(dialog); ++i) Sleep(1);
+        for (Deadline limit(5); !limit.Passed() && IsWindowVisible(dialog);) Sleep(1);
         Sleep(300);
     }
     CloseProgram(program, args, p);
@@ -338,7 +401,7 @@ int Typing(int runs, const std::wstring& program, const std::vector<std::wstring
     Process p(program, args);
     if (!p.Started()) return Fail("typing", "cannot start the program"), 1;
     HWND main = nullptr;
-    for (int i = 0; i < 120000 && !main && !p.WaitEnd(0); ++i) {
+    for (Deadline limit(120); !limit.Passed() && !main && !p.WaitEnd(0);) {
         main = WindowOf(p.Id(), true);
         if (!main || !Answers(main, 1000)) main = nullptr, Sleep(1);
     }
@@ -346,7 +409,7 @@ int Typing(int runs, const std::wstring& program, const std::vector<std::wstring
     Sleep(1000);
     PostMessageW(main, InstanceMessage::AddTimer, kCommandMarkerW, kCommandMarkerL);
     HWND dialog = nullptr;
-    for (int i = 0; i < 20000 && !dialog; ++i) {
+    for (Deadline limit(20); !limit.Passed() && !dialog;) {
         HWND w = FindWindowW(L"TAlarmForm", nullptr);
         if (w && IsWindowVisible(w) && Answers(w, 1000)) dialog = w;
         else Sleep(1);
@@ -373,7 +436,7 @@ int Typing(int runs, const std::wstring& program, const std::vector<std::wstring
         }
     }
     PostMessageW(dialog, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5000 && IsWindowVisible(dialog); ++i) Sleep(1);
+    for (Deadline limit(5); !limit.Passed() && IsWindowVisible(dialog);) Sleep(1);
     CloseProgram(program, args, p);
     if (!failure.empty()) return Fail("typing", failure), 1;
     PrintFigures("typing", times);
@@ -438,6 +501,7 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
     }
     SeedSettings(mode, folder, std::move(lines), false);
 
+    DateTime started = NowWithMilliseconds();
     Process p(program, args);
     if (!p.Started()) return Fail("alarm " + what, "cannot start the program"), 1;
     HWND window = nullptr;
@@ -450,8 +514,13 @@ int Alarms(const std::wstring& mode, const std::wstring& folder, int n, int k, i
     }
     DateTime ready = NowWithMilliseconds();
     if (!window || !timer || ready >= first) {
-        Fail("alarm " + what, window && timer ? "the program was not ready before the first alarm's second"
-                                               : "the program's window or alarm timer did not appear");
+        // The lead is what the run gave the start-up; a slow start says so, not that a window is missing.
+        std::string in = " within " + std::to_string(ready.MillisecondsSince(started)) + " ms of its start (the first alarm's lead)";
+        std::string why = p.WaitEnd(0)       ? "the program ended before its first alarm"
+                          : !window         ? "the program's main window did not appear" + in + "; " + WindowsSeen(p.Id())
+                          : !timer          ? "the program's alarm timer did not appear" + in
+                                            : "the program did not answer" + in;
+        Fail("alarm " + what, why);
         if (timer) CloseHandle(timer);
         return 1;
     }
@@ -692,6 +761,7 @@ int wmain(int argc, wchar_t** argv) {
         if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
         if (a.size() == 5 && a[0] == L"seedfloating") return SeedFloating(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
         if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
+        if (a.size() == 2 && a[0] == L"painted") return Painted(std::stoi(a[1]));
         if (a.size() >= 3 && a[0] == L"dialog") return DialogOpening(std::stoi(a[1]), a[2], rest(3));
         if (a.size() >= 3 && a[0] == L"typing") return Typing(std::stoi(a[1]), a[2], rest(3));
         if (a.size() == 5 && a[0] == L"refresh") return Refresh(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Figures for the real Quorvant.exe under Wine, against a bare Win32 program built the same way that
-# ticks once a second, measured in the same run in a rig of the benchmark's own (its own X server,
-# prefix and wineserver, so the server's work is the measured program's): idle wake-ups and CPU
-# with 100 enabled timers and the window hidden, the ticks' distance from the second boundary
-# with it shown, and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
-# a painted window, -close to the end of the process, and alarms from their second to the end of
-# their firing on the program's main thread; the main thread's time per second and the memory with
-# floating windows open; then the stripped sizes. Only processes it started
-# are measured, each by its PID. It prints tables and the design's goals beside them; a run that
-# fails or times out says so in its cell. Takes about 8 minutes; the rig is removed at the end.
+# Figures for the real Quorvant.exe under Wine, each beside the same figure of a bare Win32 program
+# built the same way (one window, a one-second timer that repaints a text, a tray icon) measured in
+# the same run, in a rig of the benchmark's own (its own X server, prefix and wineserver, so the
+# server's work is the measured program's): idle context switches, sleeps and CPU with 100 enabled
+# timers, window hidden and shown; the ticks' distance from the second boundary; private memory at
+# 100 and 10,000 timers in registry and INI mode; and, in both modes at each size, RefreshTimers,
+# the exit save, start-up to a painted window, -close to the end of the process, and alarms from
+# their second to the end of their firing on the program's main thread; start-up against the bare
+# program; the edit dialog; the notification window; the floating windows; the list's repaint; the
+# stripped sizes. Only processes it started are measured, each by its PID, and a step starts with
+# none of them left running. It prints tables, then the goals as ratios to the bare program in a
+# table for the closing note; a step that fails or times out says so in its cell and why below the
+# table, and the run goes on. Takes about 12 minutes; the rig is removed at the end.
 #
 #   tools/bench/run.sh
-#   QUORVANT_BENCH_SECONDS   length of the idle CPU sample (default 20; wake-ups: half of it)
-#   QUORVANT_BENCH_SIZES     timer counts of the scaling table (default "100 1000 10000 100000")
-#   QUORVANT_JOBS            parallel build jobs (default 6)
+#   QUORVANT_BENCH_ROUNDS          rounds of each idle and memory figure, medians (default 3)
+#   QUORVANT_BENCH_ROUND_SECONDS   length of one idle round (default 8)
+#   QUORVANT_BENCH_SECONDS         length of the floating windows' CPU sample (default 20)
+#   QUORVANT_BENCH_SIZES           timer counts of the scaling table (default "100 1000 10000")
+#   QUORVANT_JOBS                  parallel build jobs (default 6)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 seconds=${QUORVANT_BENCH_SECONDS:-20}
-sizes=${QUORVANT_BENCH_SIZES:-100 1000 10000 100000}
+rounds=${QUORVANT_BENCH_ROUNDS:-3}
+round_seconds=${QUORVANT_BENCH_ROUND_SECONDS:-8}
+strace_seconds=6
+sizes=${QUORVANT_BENCH_SIZES:-100 1000 10000}
 started=$(date +%s)
 
 # What it needs: the build's packages, and strace for the wake-ups.
@@ -69,12 +77,31 @@ driver_exe="$root/build/win/tools/bench/quorvant_bench_driver.exe"
 
 # Ends what a timed-out step left running: programs of this rig's prefix other than Wine's own
 # services (which the next step needs).
-end_programs() {
+measured_programs() {
     local p
     for p in $(rig_wine_pids "$WINEPREFIX"); do
-        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qiE 'Quorvant\.exe|quorvant_bench|quorvant_bare' && kill -KILL "$p" 2>/dev/null
+        tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qiE 'Quorvant\.exe|quorvant_bench|quorvant_bare' && echo "$p"
     done
-    sleep 0.5
+    return 0
+}
+end_programs() {
+    local p left
+    for p in $(measured_programs); do kill -KILL "$p" 2>/dev/null; done
+    for _ in $(seq 50); do
+        left=$(measured_programs)
+        [ -z "$left" ] && return 0
+        sleep 0.1
+    done
+}
+# Before each step: a program of this prefix still running would hold Quorvant's instance lock
+# (every later start would wait for its window) and take its share of the server; it is named in
+# the results and ended.
+clear_programs() {
+    local left p
+    left=$(measured_programs)
+    [ -z "$left" ] && return 0
+    echo "RESULT leftover FAILED before $1:$(for p in $left; do printf ' [%s]' "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)"; done)" >>"$results"
+    end_programs
 }
 
 # One run of the driver (ARGS) with a time limit; its RESULT lines go to $results, or a line saying
@@ -86,6 +113,7 @@ rename=""
 step() {
     local limit=$1 name=$2 rc=0
     shift 2
+    clear_programs "$name"
     timeout "$limit" wine "$driver_exe" "$@" >"$work/step.txt" 2>/dev/null || rc=$?
     tr -d '\r' <"$work/step.txt" >"$work/step.tmp" && mv "$work/step.tmp" "$work/step.txt"
     grep '^RESULT ' "$work/step.txt" | sed -E "${rename:-s/^//}" >>"$results" || true
@@ -107,7 +135,7 @@ cell() {
         }
         END { print (out == "" ? "-" : out) }' "$results"
 }
-why() { grep -h "^RESULT $1 \(FAILED\|TIMEOUT\)" "$results" | head -n 1 | sed "s/^RESULT $1 /  $1: /"; }
+why() { grep -h "^RESULT $1 \(FAILED\|TIMEOUT\)" "$results" | head -n 1 | sed "s/^RESULT $1 /  $1: /" || true; }
 
 # ---- idle
 
@@ -121,8 +149,23 @@ cpu_ns() {
     done
     echo "$total"
 }
-# The rig's Wine processes other than the program and the server: services, the desktop.
-others() { rig_wine_pids "$WINEPREFIX" | grep -vxF -e "$server" ${1:+-e "$1"} | tr '\n' ' '; }
+# CPU in ns of the measured program and of the wineserver: their accounting groups as root (every
+# thread, also one that ended during the sample), otherwise the live threads.
+program_cpu() { if [ -n "$cg" ]; then cat "$cg/program/cpuacct.usage"; else cpu_ns "$1"; fi; }
+server_cpu() { if [ -n "$cg" ]; then cat "$cg/server/cpuacct.usage"; else cpu_ns "$server"; fi; }
+
+# Context switches, voluntary and involuntary, of every thread of process $1: "TID count" lines.
+ctx_of() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        awk -v t="${t##*/}" '/^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2; n++ }
+            END { if (n) print t, s }' "$t/status" 2>/dev/null
+    done
+    return 0
+}
+# The switches between two ctx_of files: each thread's growth, a thread that started meanwhile whole
+# (one that started and ended within the sample is not seen).
+ctx_delta() { awk 'NR == FNR { a[$1] = $2; next } { s += $2 - (($1 in a) ? a[$1] : 0) } END { print s + 0 }' "$1" "$2"; }
 
 # Wake-ups per second from an strace -f -ttt -T log of all threads of one process: "threads",
 # system calls that slept 1 ms or more; "process", such wake-ups after 2 ms in which no thread of the
@@ -141,56 +184,46 @@ wakeups_of() {
         END { printf "%.2f %.2f", proc / s, threads / s }'
 }
 
-# Idle figures of one process (PID, or "" for the prefix alone), sampled $seconds: CPU of the
-# program, the wineserver and the rest of the prefix; then wake-ups of the program and the server
-# over half as long under strace.
-idle_row() {
-    local label=$1 pid=$2 a b ws="" wp="" half=$((seconds / 2))
-    local o
-    o=$(others "$pid" || true) # none besides the server: grep finds nothing
+# The idle figures of process PID ($2), a row of the idle tables: $rounds rounds of $round_seconds
+# s each of context switches per second and CPU (program, and program + its wineserver), medians;
+# then, apart from them (strace's stops are context switches too), the sleeps over $strace_seconds
+# s; the threads and RssAnon at the end. The figures also go to $work/idle-last.txt:
+# "switches/s CPU CPU+server sleeps/s thread-sleeps/s RssAnon-KB threads".
+idle_sample() {
+    local label=$1 pid=$2 ca cb sa sb t0 t1 sleeps rss threads
     if [ -n "$cg" ]; then
-        # Each process into its group (a desktop the program started goes with the others).
-        [ -n "$pid" ] && { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null || true
+        { echo "$pid" >"$cg/program/cgroup.procs"; } 2>/dev/null || true
         { echo "$server" >"$cg/server/cgroup.procs"; } 2>/dev/null || true
-        for p in $o; do { echo "$p" >"$cg/others/cgroup.procs"; } 2>/dev/null || true; done
-        usage() { echo "$(cat "$cg/program/cpuacct.usage") $(cat "$cg/server/cpuacct.usage") $(cat "$cg/others/cpuacct.usage")"; }
-        a=$(usage)
-        sleep "$seconds"
-        b=$(usage)
-    else
-        # shellcheck disable=SC2086
-        for p in $o; do echo "$p $(cpu_ns "$p")"; done >"$work/others-a.txt"
-        a="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") 0"
-        sleep "$seconds"
-        # shellcheck disable=SC2086
-        for p in $o; do [ -d "/proc/$p" ] && echo "$p $(cpu_ns "$p")"; done >"$work/others-b.txt"
-        # The rest of the prefix: processes there at both ends (one that ended took its count along).
-        b="$( [ -n "$pid" ] && cpu_ns "$pid" || echo 0) $(cpu_ns "$server") $(awk 'NR == FNR { a[$1] = $2; next }
-            ($1 in a) { s += $2 - a[$1] } END { printf "%.0f", s }' "$work/others-a.txt" "$work/others-b.txt")"
     fi
-    local args=(-p "$server")
-    timeout "$half" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-server.txt" 2>/dev/null &
-    local sserver=$!
-    if [ -n "$pid" ]; then
-        args=()
-        for t in /proc/"$pid"/task/*; do args+=(-p "${t##*/}"); done
-        timeout "$half" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-program.txt" 2>/dev/null || true
-        wp=$(wakeups_of "$work/strace-program.txt" "$half")
-    fi
-    wait "$sserver" 2>/dev/null || true
-    ws=$(wakeups_of "$work/strace-server.txt" "$half")
-    awk -v l="$label" -v s="$seconds" -v a="$a" -v b="$b" -v wp="$wp" -v ws="$ws" -v has="$pid" \
-        -v base="$(cat "$work/idle-base.txt" 2>/dev/null || echo 0)" 'BEGIN {
-        split(a, x, " "); split(b, y, " "); split(wp, p, " "); split(ws, q, " ");
-        prog = 100 * (y[1] - x[1]) / 1e9 / s; srv = 100 * (y[2] - x[2]) / 1e9 / s; oth = 100 * (y[3] - x[3]) / 1e9 / s;
-        extra = srv - base; if (extra < 0) extra = 0;
-        if (has == "") {
-            printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n", l, "-", "-", "-", sprintf("%.3f", srv), sprintf("%.3f", oth), "-", "-", q[1];
-            printf "%.3f\n", srv > "/dev/stderr"
-        } else {
-            printf "%-14s %8.2f %8.2f %8.3f %8.3f %8.3f %10.3f %10.3f %8s\n", l, p[1], p[2], prog, srv, oth, prog + srv, prog + extra, q[1];
-            printf "%s %.3f\n", p[1], prog + extra > "/dev/stderr"
-        } }' 2>"$work/idle-last.txt"
+    : >"$work/rounds.txt"
+    for _ in $(seq "$rounds"); do
+        ctx_of "$pid" >"$work/ctx-a.txt"
+        ca=$(program_cpu "$pid") sa=$(server_cpu) t0=$(date +%s%N)
+        sleep "$round_seconds"
+        ctx_of "$pid" >"$work/ctx-b.txt"
+        cb=$(program_cpu "$pid") sb=$(server_cpu) t1=$(date +%s%N)
+        echo "$(ctx_delta "$work/ctx-a.txt" "$work/ctx-b.txt") $((cb - ca)) $((sb - sa)) $((t1 - t0))" >>"$work/rounds.txt"
+    done
+    local args=()
+    for t in /proc/"$pid"/task/*; do args+=(-p "${t##*/}"); done
+    timeout "$strace_seconds" strace -f -ttt -T -qq "${args[@]}" -o "$work/strace-program.txt" 2>/dev/null || true
+    sleeps=$(wakeups_of "$work/strace-program.txt" "$strace_seconds")
+    rss=$(awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo "-")
+    threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
+    awk -v l="$label" -v sl="$sleeps" -v rss="${rss:--}" -v th="$threads" '
+        function median(v, n,   i, j, t) {
+            for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
+        { n++; s = $4 / 1e9; c[n] = $1 / s; p[n] = 100 * $2 / 1e9 / s; ps[n] = 100 * ($2 + $3) / 1e9 / s }
+        END {
+            split(sl, w, " "); mc = median(c, n); mp = median(p, n); mps = median(ps, n);
+            printf "%-22s %9.2f %8.3f %9.3f %8s %8s %8s %8s\n", l, mc, mp, mps, w[1], w[2], th, rss;
+            printf "%.2f %.4f %.4f %s %s %s %s\n", mc, mp, mps, w[1], w[2], rss, th > "/dev/stderr" }' \
+        "$work/rounds.txt" 2>"$work/idle-last.txt"
+}
+idle_header() {
+    printf "%-22s %9s %8s %9s %8s %8s %8s %8s\n" "" "switches" "CPU" "CPU" "sleeps/s" "sleeps/s" "threads" "RssAnon"
+    printf "%-22s %9s %8s %9s %8s %8s %8s %8s\n" "" "/s" "program" "+ server" "process" "threads" "" "KB"
 }
 
 # Starts a Windows program in the background and gives its PID once the process runs it.
@@ -207,31 +240,36 @@ launch() {
 wait_end() { for _ in $(seq "$((${2:-20} * 10))"); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill -KILL "$1" 2>/dev/null || true; }
 
 echo "Quorvant benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The idle rows of one state: the bare program, then Quorvant.exe with 100 enabled timers seeded
+# with its window in that state; each sampled from 10 s after its start (past Quorvant's duplicate
+# checks at 2 s and 7 s). Their figures go to idle-bare-STATE.txt and idle-quorvant-STATE.txt.
+idle_state() {
+    local state=$1 pid
+    step 120 seed seed reg "$folder" 100 "$state"
+    clear_programs "idle $state"
+    if [ "$state" = hidden ]; then pid=$(launch "$bare" hidden); else pid=$(launch "$bare"); fi
+    sleep 10
+    idle_sample "bare, $state" "$pid"
+    cp "$work/idle-last.txt" "$work/idle-bare-$state.txt"
+    kill "$pid" 2>/dev/null || true
+    wait_end "$pid"
+    pid=$(launch "$quorvant")
+    sleep 10
+    idle_sample "Quorvant.exe, $state" "$pid"
+    cp "$work/idle-last.txt" "$work/idle-quorvant-$state.txt"
+    wine "$quorvant" -close >/dev/null 2>&1 || true
+    wait_end "$pid" 60
+}
 echo
-echo "== Idle: 100 enabled timers, window hidden, registry mode, logging off"
-echo "   CPU over ${seconds} s and wake-ups over $((seconds / 2)) s (strace), from 10 s after the start (past the"
-echo "   duplicate checks at 2 s and 7 s); CPU in % of one core ($([ -n "$cg" ] && echo "cgroup accounting" || echo "live threads")). The wineserver serves only this rig;"
-echo "   \"over alone\" counts only the server time above the prefix with nothing started; others: the"
-echo "   prefix's own Wine processes (services, the desktop with the tray)"
-printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "wake/s" "thread" "CPU" "CPU" "CPU" "CPU prog." "CPU prog." "server"
-printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "process" "wake/s" "program" "server" "others" "+ server" "+ server" "wake/s"
-printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "" "" "" "" "" "" "over alone" ""
-step 120 seed seed reg "$folder" 100 hidden
-sleep 3
-idle_row "prefix alone" ""
-cp "$work/idle-last.txt" "$work/idle-base.txt"
-pid=$(launch "$bare" hidden)
-sleep 10
-idle_row "bare, ticking" "$pid"
-cp "$work/idle-last.txt" "$work/idle-bare.txt"
-kill "$pid" 2>/dev/null || true
-wait_end "$pid"
-pid=$(launch "$quorvant")
-sleep 10
-idle_row "Quorvant.exe" "$pid"
-cp "$work/idle-last.txt" "$work/idle-quorvant.txt"
-wine "$quorvant" -close >/dev/null 2>&1 || true
-wait_end "$pid" 60
+echo "== Idle: the bare program and Quorvant.exe with 100 enabled timers, registry mode, logging off"
+echo "   switches: context switches (voluntary + involuntary) of every thread of the process per second,"
+echo "   and CPU in % of one core ($([ -n "$cg" ] && echo "cgroup accounting: every thread" || echo "live threads")), medians of $rounds rounds of $round_seconds s;"
+echo "   program + server: with the wineserver's time, which serves only this rig; sleeps: system calls"
+echo "   that slept 1 ms or more over $strace_seconds s under strace, of the process as a whole and of each thread"
+idle_header
+idle_state hidden
+idle_state visible
 
 echo
 echo "== Ticks: distance after the second boundary (QUORVANT_TICK_LOG), 100 timers, window shown, 15 s"
@@ -255,12 +293,55 @@ if [ -s "$tick_log" ]; then
 fi
 echo "$ticks"
 
+# Waits until process $1 has used under 20 ms of CPU in a second (the start-up's work done), for
+# at most $2 s.
+wait_quiet() {
+    local a b
+    for _ in $(seq "${2:-20}"); do
+        a=$(cpu_ns "$1")
+        sleep 1
+        b=$(cpu_ns "$1")
+        [ $((b - a)) -lt 20000000 ] && return 0
+    done
+    return 0
+}
+echo
+echo "== Memory: private anonymous memory (RssAnon) of Quorvant.exe with its window shown, once the"
+echo "   window is painted and the start-up's work is done; medians of $rounds starts (KB)"
+printf "%-5s %7s %10s\n" mode timers "RssAnon"
+for mode in reg ini; do
+    args=()
+    [ "$mode" = ini ] && args=(-PORTABLE)
+    for n in 100 10000; do
+        step 120 "seed $mode $n" seed "$mode" "$folder" "$n" visible
+        : >"$work/rss.txt"
+        for _ in $(seq "$rounds"); do
+            clear_programs "memory $mode $n"
+            pid=$(launch "$quorvant" "${args[@]}")
+            if timeout 150 wine "$driver_exe" painted 120 2>/dev/null | tr -d '\r' | grep -q '^RESULT painted [0-9]'; then
+                wait_quiet "$pid" 20
+                awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status" >>"$work/rss.txt" 2>/dev/null || true
+            else
+                echo "RESULT rss $mode $n FAILED no painted window in 120 s" >>"$results"
+            fi
+            wine "$quorvant" "${args[@]}" -close >/dev/null 2>&1 || true
+            wait_end "$pid" 60
+        done
+        sort -n "$work/rss.txt" | awk -v n="rss $mode $n" '{ v[NR] = $1 }
+            END { if (NR) printf "RESULT %s %d %d %d %d\n", n, v[1], v[int((NR + 1) / 2)], v[NR], NR }' >>"$results"
+        printf "%-5s %7s %10s\n" "$mode" "$n" "$(cell "rss $mode $n")"
+    done
+    awk -v a="$(cell "rss $mode 100")" -v b="$(cell "rss $mode 10000")" -v m="$mode" 'BEGIN {
+        if (a + 0 > 0 && b + 0 > 0) printf "RESULT growth %s %.3f %.3f %.3f 1\n", m, (b - a) / 9900, (b - a) / 9900, (b - a) / 9900 }' >>"$results"
+done
+echo "growth per timer (100 to 10,000): registry $(cell "growth reg") KB, Data.ini $(cell "growth ini") KB"
+
 echo
 echo "== Scaling: registry and INI mode (medians in ms; max in brackets)"
 echo "   refresh: RefreshTimers after one line changed (sort, save, arm), in the driver's process with the"
 echo "   program's store; save: the list's save after one line changed (the exit save); start-up: launch to"
-echo "   a painted window; close: -close to the end of the process; alarm: from its second to the end of its"
-echo "   firing on the main thread (3 alarms); signal: the alarm timer's signal after the second"
+echo "   a painted window (5 starts); ratio: to 100 timers; close: -close to the end of the process; alarm: from its"
+echo "   second to the end of its firing on the main thread (3 alarms); signal: the alarm timer's signal after the second"
 printf "%-5s %7s %16s %16s %10s %7s %9s %16s %7s\n" mode timers refresh save start-up ratio close alarm signal
 for mode in reg ini; do
     args=()
@@ -270,19 +351,23 @@ for mode in reg ini; do
         [ "$n" -ge 10000 ] && runs=5
         [ "$n" -ge 100000 ] && runs=2
         step 300 "refresh $mode $n" refresh "$mode" "$folder" "$n" "$runs"
-        starts=3
+        # Five starts: the goal is the ratio of two of these medians.
+        starts=5
         [ "$n" -ge 100000 ] && starts=1
         step 120 "seed $mode $n" seed "$mode" "$folder" "$n" visible
         # The driver names its lines by program; these go by mode and size.
         rename="s/^RESULT (startup|close) Quorvant.exe /RESULT \\1 $mode $n /"
         step 300 "startup $mode $n" startup "$starts" "$folder\\Quorvant.exe" "${args[@]}"
         rename=""
-        # Alarms after the program is up, and apart by more than a firing takes.
+        # Alarms after the program is up, and apart by more than a firing takes. The start-up was
+        # measured in its own step: on a shared machine a later start may take several times as
+        # long, so the lead is 3 times that + 10 s (a step that still misses it says how long the
+        # program took).
         up=$(cell "startup $mode $n")
         refresh=$(cell "refresh $mode $n")
         case "$up" in -|failed|timeout) up=30000 ;; esac
         case "$refresh" in -|failed|timeout) refresh=2000 ;; esac
-        lead=$(awk -v u="$up" 'BEGIN { printf "%d", u / 1000 * 1.5 + 5 }')
+        lead=$(awk -v u="$up" 'BEGIN { printf "%d", u / 1000 * 3 + 10 }')
         gap=$(awk -v r="$refresh" 'BEGIN { print int(r / 1000 * 3) + 2 }')
         step $((lead + 3 * gap + 240)) "alarm $mode $n" alarms "$mode" "$folder" "$n" 3 "$lead" "$gap" "$folder\\Quorvant.exe" "${args[@]}"
         ratio=$(awk -v a="$(cell "startup $mode $n")" -v b="$(cell "startup $mode 100")" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }')
@@ -304,6 +389,8 @@ step 120 seed seed reg "$folder" 100 visible
 step 300 "startup Quorvant.exe" startup 5 "$folder\\Quorvant.exe"
 step 300 "startup quorvant_bare_window.exe" startup 5 "$(winepath -w "$bare")"
 echo "Quorvant.exe $(cell "startup Quorvant.exe") ms, bare $(cell "startup quorvant_bare_window.exe") ms"
+why "startup Quorvant.exe"
+why "startup quorvant_bare_window.exe"
 
 echo
 echo "== Add command to the painted edit dialog, 1,000 timers, registry mode (5 runs)"
@@ -333,18 +420,17 @@ alarm_window_sample() {
     sleep 2
     t0=$(date +%s%N)
     a=$(main_thread_ns "$pid")
-    sleep "$seconds"
+    idle_sample "$name" "$pid"
     b=$(main_thread_ns "$pid")
     t1=$(date +%s%N)
-    idle_row "$name" "$pid"
     main_cpu=$(awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.3f", 100 * (b - a) / (t1 - t0) }')
     grep "^$pid " "$work/strace-program.txt" >"$work/strace-main.txt" 2>/dev/null || true
-    main_wake=$(wakeups_of "$work/strace-main.txt" "$((seconds / 2))" | cut -d' ' -f1)
-    printf "%-14s main thread: %s wake-ups/s, CPU %s %% of one core\n" "" "$main_wake" "$main_cpu"
+    main_wake=$(wakeups_of "$work/strace-main.txt" "$strace_seconds" | cut -d' ' -f1)
+    printf "%-22s main thread: %s sleeps/s, CPU %s %% of one core\n" "" "$main_wake" "$main_cpu"
     echo "$(cat "$work/idle-last.txt") $main_wake $main_cpu" >"$work/alarmwin-$name.txt"
 }
 alarm_window_section() {
-    local lead=12 hold=$((seconds * 2 + seconds / 2 + 10)) pid="" capture p
+    local lead=12 hold=$((rounds * round_seconds + strace_seconds + 12)) pid="" capture p
     capture=$(winepath -w "$QUORVANT_AUDIO_CAPTURE")
     echo
     echo "== Alarm window: 100 timers and a countdown with its window and the sound \"Glow\", registry mode"
@@ -366,8 +452,7 @@ alarm_window_section() {
         done
     fi
     if [ -n "$pid" ]; then
-        printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "wake/s" "thread" "CPU" "CPU" "CPU" "CPU prog." "CPU prog." "server"
-        printf "%-14s %8s %8s %8s %8s %8s %10s %10s %8s\n" "" "process" "wake/s" "program" "server" "others" "+ server" "+ server" "wake/s"
+        idle_header
         alarm_window_sample "cursor over" "$pid"
         alarm_window_wait "alarmwin cursoraway" "$hold" && alarm_window_sample "cursor away" "$pid"
     fi
@@ -433,45 +518,76 @@ done
 qsize=$(x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$quorvant" && stat -c %s "$work/stripped.exe")
 
 echo
-echo "== Goals"
-awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work/idle-bare.txt" 2>/dev/null)" -v ticks="$ticks" \
-    -v rr="$(cell "refresh reg 10000")" -v ri="$(cell "refresh ini 10000")" \
-    -v sr="$(cell "save reg 10000")" -v si="$(cell "save ini 10000")" \
+echo "== Goals: each figure as a ratio to the bare program measured in this run, for the closing note"
+# idle-*.txt: switches/s, CPU, CPU + server, sleeps/s (process), sleeps/s (threads), RssAnon KB, threads.
+awk -v qh="$(cat "$work/idle-quorvant-hidden.txt" 2>/dev/null)" -v bh="$(cat "$work/idle-bare-hidden.txt" 2>/dev/null)" \
+    -v qv="$(cat "$work/idle-quorvant-visible.txt" 2>/dev/null)" -v bv="$(cat "$work/idle-bare-visible.txt" 2>/dev/null)" \
     -v q="$(cell "startup Quorvant.exe")" -v b="$(cell "startup quorvant_bare_window.exe")" \
     -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
-    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" \
+    -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" \
+    -v rss="$(cell "rss reg 100")" -v gr="$(cell "growth reg")" -v gi="$(cell "growth ini")" '
+    function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
+    function ratio(a, b) { return (num(a) && num(b) && b > 0) ? a / b : "" }
+    function x(r) { return num(r) ? sprintf("%.2f×", r) : "not measured" }
+    function met(ok, r) { return num(r) || r == "met" ? (ok ? "met" : "missed") : "–" }
+    function line(figure, value, goal, verdict) { printf "| %s | %s | %s | %s |\n", figure, value, goal, verdict }
+    BEGIN {
+        split(qh, h, " "); split(bh, hb, " "); split(qv, v, " "); split(bv, vb, " ");
+        print "| figure (ratio to the bare program in the same run) | Quorvant | goal | |";
+        print "|---|---|---|---|";
+        r = ratio(q, b);
+        line("start-up to a painted main window, 100 timers, registry", x(r) (num(r) ? sprintf(" (%.0f vs %.0f ms)", q, b) : ""), "≤ 1.3×", met(r <= 1.3, r));
+        r = ratio(u10k, u100);
+        line("start-up, 10,000 timers, registry, against 100 timers", x(r) (num(r) ? sprintf(" (%.0f ms)", u10k) : ""), "≤ 1.3×", met(r <= 1.3, r));
+        r = ratio(i10k, i100);
+        line("start-up, 10,000 timers, Data.ini, against 100 timers", x(r) (num(r) ? sprintf(" (%.0f ms)", i10k) : ""), "≤ 1.3×", met(r <= 1.3, r));
+        r = ratio(h[1], hb[1]);
+        line("hidden, context switches per second of the process", x(r) (num(r) ? sprintf(" (%.1f vs %.1f)", h[1], hb[1]) : ""), "≤ bare + 1", met(h[1] <= hb[1] + 1, r));
+        r = ratio(h[2], hb[2]);
+        line("hidden, CPU", x(r) (num(r) ? sprintf(" (%.3f %% vs %.3f %%)", h[2], hb[2]) : ""), "≤ 1.2×", met(r <= 1.2, r));
+        r = ratio(v[1], vb[1]);
+        line("visible, context switches per second", x(r) (num(r) ? sprintf(" (%.1f vs %.1f)", v[1], vb[1]) : ""), "≤ 1.5×", met(r <= 1.5, r));
+        r = ratio(v[2], vb[2]);
+        line("visible, CPU", x(r) (num(r) ? sprintf(" (%.3f %% vs %.3f %%)", v[2], vb[2]) : ""), "≤ 1.5×", met(r <= 1.5, r));
+        r = ratio(rss, vb[6]);
+        line("private memory (RssAnon), 100 timers", num(rss) ? sprintf("%.1f MB (%s)", rss / 1024, x(r)) : "not measured", "≤ 9 MB", met(rss / 1024 <= 9, num(rss) ? rss : ""));
+        g = (num(gr) ? sprintf("%.2f", gr) : "–") " / " (num(gi) ? sprintf("%.2f", gi) : "–") " KB";
+        line("… growth per timer, registry / Data.ini", g, "≤ 0.4 KB", (num(gr) && num(gi)) ? met(gr <= 0.4 && gi <= 0.4, "met") : "–");
+        printf "\nthe bare program: hidden %.1f switches/s, %.3f %% CPU; visible %.1f switches/s, %.3f %% CPU; RssAnon %s KB\n",
+            hb[1], hb[2], vb[1], vb[2], vb[6];
+        printf "with the wineserver: hidden %.3f %% vs %.3f %%, visible %.3f %% vs %.3f %% (program + server); sleeps/s of the process: hidden %s vs %s, visible %s vs %s; threads: hidden %s vs %s\n",
+            h[3], hb[3], v[3], vb[3], h[4], hb[4], v[4], vb[4], h[7], hb[7];
+    }'
+echo
+echo "== Other goals"
+awk -v ticks="$ticks" \
+    -v rr="$(cell "refresh reg 10000")" -v ri="$(cell "refresh ini 10000")" \
+    -v sr="$(cell "save reg 10000")" -v si="$(cell "save ini 10000")" -v size="$qsize" \
+    -v ar="$(cell "alarm reg 100" max)" -v sg="$(cell "signal reg 100" max)" \
     -v lp20="$(awk '/^RESULT listpaint 20 / { print $5 }' "$results")" \
     -v lp200="$(awk '/^RESULT listpaint 200 / { print $5 }' "$results")" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
-    function ratio(a, b) { return (num(a) && num(b) && b > 0) ? sprintf("%.2f", a / b) : "-" }
     function verdict(v, limit) { if (!num(v)) return "not measured";
         return (v + 0 <= limit ? "met" : sprintf("missed by %.0f %%", 100 * (v - limit) / limit)) }
     function row(goal, v, limit, unit) { printf "%-58s %12s %s  %s\n", goal, v, unit, verdict(v, limit) }
     BEGIN {
-        split(idle, f, " "); split(bare, g, " ");
-        row("idle wake-ups of the process, at most 2/s (aim 1)", f[1], 2, "/s");
-        printf "%-58s %12s /s\n", "  the bare program", g[1];
-        row("idle CPU, program + its wineserver time, under 0.1 %", f[2], 0.1, "%");
-        printf "%-58s %12s %%\n", "  the bare program", g[2];
         m = ticks; sub(/.*max /, "", m); sub(/ ms.*/, "", m); if (ticks !~ /max/) m = "";
         row("ticks within 10 ms after the boundary (max)", m, 10, "ms");
+        printf "%-58s %12s ms, its firing ended after %s ms (max)\n", "alarm timer signalled after its second, 100 timers (max)", sg, ar;
         row("RefreshTimers, 10,000 timers, registry mode, under 50 ms", rr, 50, "ms");
         row("RefreshTimers, 10,000 timers, INI mode, under 50 ms", ri, 50, "ms");
         row("exit save, 10,000 timers, registry mode, under 200 ms", sr, 200, "ms");
         row("exit save, 10,000 timers, INI mode, under 200 ms", si, 200, "ms");
-        row("start-up within 1.5x the bare program (aim 1.3x)", ratio(q, b), 1.5, "x");
-        printf "%-58s %12s ms, bare %s ms\n", "  Quorvant.exe, 100 timers", q, b;
-        row("start-up, 10,000 timers, at most 1.5x 100 timers, registry", ratio(u10k, u100), 1.5, "x");
-        row("start-up, 10,000 timers, at most 1.5x 100 timers, INI", ratio(i10k, i100), 1.5, "x");
         row("Quorvant.exe stripped, at most 1.2 MB (limit 2 MB)", sprintf("%.2f", size / 1048576), 1.2, "MB");
         row("list repaint per second, 20 timers, under 2 ms", lp20, 2, "ms");
         row("list repaint per second, 200 timers, under 2 ms", lp200, 2, "ms");
     }'
 alarm_window_goals() {
-    # alarmwin-*.txt: process wake/s, program + server CPU, main-thread wake/s, main-thread CPU.
+    # alarmwin-*.txt: the idle fields (switches/s, CPU, CPU + server, sleeps/s of the process and its
+    # threads, RssAnon, threads), then the main thread's sleeps/s and CPU.
     awk -v focused="$(cell "alarmwin focused")" -v visible="$(cell "alarmwin visible")" -v done="$(cell "alarmwin done")" \
         -v over="$(cat "$work/alarmwin-cursor over.txt" 2>/dev/null)" -v away="$(cat "$work/alarmwin-cursor away.txt" 2>/dev/null)" \
-        -v hidden="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" '
+        -v hidden="$(cat "$work/idle-quorvant-hidden.txt" 2>/dev/null)" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
     function verdict(v, limit) { if (!num(v)) return "not measured";
         return (v + 0 <= limit ? "met" : sprintf("missed by %.0f %%", 100 * (v - limit) / limit)) }
@@ -481,10 +597,11 @@ alarm_window_goals() {
         row("alarm window visible, at most the 100 ms wait + 50 ms", visible, 150, "ms");
         printf "%-58s %12s ms\n", "  in front with OK focused", focused;
         printf "%-58s %12s ms\n", "  all steps done (after the wait), the sound started", done;
-        row("wake-ups, alarm window open, cursor off it, about 1/s", a[1], 2, "/s");
-        printf "%-58s %12s /s\n", "  the cursor over the window (Wine polls TME_LEAVE)", o[1];
-        printf "%-58s %12s /s\n", "  the same program, window hidden", h[1];
-        printf "%-58s %12s /s, %s %% CPU\n", "  main thread, cursor off / over", a[3] " / " o[3], a[4] " / " o[4];
+        row("sleeps of the process, alarm window open, cursor off it, about 1/s", a[4], 2, "/s");
+        printf "%-58s %12s /s\n", "  the cursor over the window (Wine polls TME_LEAVE)", o[4];
+        printf "%-58s %12s /s\n", "  the same program, window hidden", h[4];
+        printf "%-58s %12s /s\n", "  context switches, cursor off / over / window hidden", a[1] " / " o[1] " / " h[1];
+        printf "%-58s %12s /s, %s %% CPU\n", "  main thread, cursor off / over", a[8] " / " o[8], a[9] " / " o[9];
     }'
 }
 alarm_window_goals
