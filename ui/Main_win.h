@@ -173,8 +173,6 @@ public:
     void KeepOnTopInFront();
     void ApplyPackagedAppCommands();
     void RunHelpCommand() { actHelp.Execute(); }
-    // "Cancel Snooze" shows while a snooze is pending.
-    void ShowSnoozePending(bool pending) { actCancelSnooze.SetVisible(pending); }
     // The state of the Run value as the program read it.
     void ShowAutostart(bool on) { actAutostart.SetChecked(on); }
 
