@@ -8,11 +8,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace fwtest {
+
+bool ScreenHasTheRigsDpi() {
+    const char* dpi = std::getenv("QUORVANT_EXPECT_DPI");
+    if (!dpi) return true;
+    return GetDpiForSystem() == std::strtoul(dpi, nullptr, 10);
+}
+
+int AtScreenDpi(std::initializer_list<std::pair<int, int>> table) {
+    for (const auto& [dpi, value] : table)
+        if (dpi == ScreenDpi()) return value;
+    return 0;
+}
 
 namespace {
 std::wstring lastException;

@@ -7,13 +7,21 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fwtest {
 
 // The application (once per process), with an exception handler that records what reaches it.
 void EnsureApp();
+
+// In a rig made for a dpi (QUORVANT_EXPECT_DPI names it), whether the screen has that dpi; true
+// outside such a rig.
+bool ScreenHasTheRigsDpi();
+// The value a {dpi, value} table gives for the screen's dpi; 0 for a dpi it lacks.
+int AtScreenDpi(std::initializer_list<std::pair<int, int>> table);
 const std::wstring& LastException();
 int ExceptionCount();
 void ClearExceptions();

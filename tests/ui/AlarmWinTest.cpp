@@ -187,16 +187,12 @@ TEST_F(AlarmDialog, ADpiChangeLaysTheDialogOutAsTheDialogMadeAtThatDpi) {
 // dpi, where the main window takes 24): at 96 dpi, and at 120, 144 and 192 in rigs of their own
 // (ui_menu_glyphs_*).
 TEST_F(AlarmDialog, PictureButtonsShowThePicturesOfTheWindowsScale) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
-    }
-    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 16}, {144, 24}, {192, 32}};
-    const auto* c =
-        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
-    ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
+    const int size = fwtest::AtScreenDpi({{96, 16}, {120, 16}, {144, 24}, {192, 32}});
+    ASSERT_NE(size, 0) << "no size for " << ScreenDpi() << " dpi";
     for (const fw::Button* b : {&form->btnPlaySound, &form->btnOpenWebsite}) {
         ASSERT_NE(b->Images(), nullptr);
-        EXPECT_EQ(b->Images()->Size(), c->size);
+        EXPECT_EQ(b->Images()->Size(), size);
     }
 }
 
@@ -470,9 +466,7 @@ TEST_F(AlarmDialog, LayoutTabOrderAndScreenshot) {
 // its ground, in light and night mode; at 144 dpi in a rig of that dpi (ui_alarm_dialog_144dpi).
 // The pictures stay in the build folder: alarm-dialog-<light|night>[-datetime]-<dpi>.bmp.
 TEST_F(AlarmDialog, BothLooksPaintTheClientAreaAndEveryTextReads) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
-    }
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
     onlineTimer = true;
     const std::pair<const char*, std::wstring> looks[] = {{"light", fw::looks::Office2019Colorful},
                                                            {"night", fw::looks::Office2019Black}};

@@ -308,13 +308,9 @@ TEST_F(Floating, NewWindowsCascadeAndBlinkAboutTwoAndAHalfSeconds) {
 // A new window (its default size, 200 x 100 scaled) takes the play pictures that its buttons' room
 // and the scale pick: at 96 dpi, and at 120, 144 and 192 in rigs of their own (ui_menu_glyphs_*).
 TEST_F(Floating, ANewWindowTakesThePlayPicturesOfTheWindowsScale) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
-    }
-    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
-    const auto* c =
-        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
-    ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
+    const int size = fwtest::AtScreenDpi({{96, 16}, {120, 24}, {144, 24}, {192, 32}});
+    ASSERT_NE(size, 0) << "no size for " << ScreenDpi() << " dpi";
     program.list.Add(Line(L"AAAAAAAA1"));
     program.RebuildFloatingWindows();
     ASSERT_EQ(program.windows.Count(), 1u);
@@ -322,7 +318,7 @@ TEST_F(Floating, ANewWindowTakesThePlayPicturesOfTheWindowsScale) {
     EXPECT_EQ(w.Height(), ScaleValue(100));
     for (fw::PictureButton* b : {&w.btnStart, &w.btnStop, &w.btnReset, &w.btnFullscreen, &w.btnExitFullscreen}) {
         ASSERT_NE(b->Images(), nullptr);
-        EXPECT_EQ(b->Images()->Size(), c->size);
+        EXPECT_EQ(b->Images()->Size(), size);
     }
 }
 
@@ -331,9 +327,7 @@ TEST_F(Floating, ANewWindowTakesThePlayPicturesOfTheWindowsScale) {
 // button the taskbar shows only its ground. The window is a tool window owned by the hidden
 // application window, which neither the main window's hiding nor its minimizing touches.
 TEST_F(Floating, HasNoTaskbarButton) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
-    }
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
     // The rig shows its taskbar while some program has an icon in the tray, as the program has.
     fw::TrayIcon tray;
     tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));

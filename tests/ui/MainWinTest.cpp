@@ -118,9 +118,7 @@ constexpr ScaleSizes kScaleSizes[] = {{96, 16, 24, 16}, {120, 24, 32, 20}, {144,
 
 // The sizes for the screen's dpi, which is the one a rig of another dpi was asked for.
 const ScaleSizes* SizesOfTheScreen() {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        EXPECT_EQ(ScreenDpi(), std::stoi(dpi));
-    }
+    if (!fwtest::ScreenHasTheRigsDpi()) return nullptr;
     for (const ScaleSizes& s : kScaleSizes)
         if (s.dpi == ScreenDpi()) return &s;
     ADD_FAILURE() << "no sizes for " << ScreenDpi() << " dpi";

@@ -243,9 +243,7 @@ TEST_P(ThemedMenus, MenuBarItemsAndTheOpenItem) {
 // the program's pictures at the scale's size, a check mark as large, and the submenu arrow and
 // the check mark in colours that read on what lies under them. Screenshots menu-dpi-<theme>-<dpi>.
 TEST_P(ThemedMenus, PicturesAndGlyphsFollowTheDpiAndReadOnTheirGround) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
-    }
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
     const int size = MainPictureSize(ScaleFactor());
     const fw::ImageList* pictures = quorvant::SharedPictureList(L"ilMain", size);
     ASSERT_NE(pictures, nullptr);

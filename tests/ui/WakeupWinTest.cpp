@@ -437,15 +437,11 @@ TEST_F(WakeupForm, VolumeAfterARecentResumeWaitsForTheNudgeAndFailuresAreIgnored
 // The pop-up alert takes the main pictures of the screen's scale, as the main window does: at 96
 // dpi, and at 120 in a rig of its own (ui_wakeup_pictures_120dpi).
 TEST_F(WakeupForm, ThePopUpShowsThePicturesOfTheScreensScale) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(ScreenDpi(), std::stoi(dpi));
-    }
-    const struct { int dpi, size; } cases[] = {{96, 16}, {120, 24}, {144, 24}, {192, 32}};
-    const auto* c =
-        std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.dpi == ScreenDpi(); });
-    ASSERT_NE(c, std::end(cases)) << ScreenDpi() << " dpi";
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
+    const int size = fwtest::AtScreenDpi({{96, 16}, {120, 24}, {144, 24}, {192, 32}});
+    ASSERT_NE(size, 0) << "no size for " << ScreenDpi() << " dpi";
     ASSERT_NE(form->KxAlert.Images(), nullptr);
-    EXPECT_EQ(form->KxAlert.Images()->Size(), c->size);
+    EXPECT_EQ(form->KxAlert.Images()->Size(), size);
 }
 
 TEST_F(WakeupForm, WithoutMessageAPopUpAlertStandsForTheWindowAndItsClickEndsTheAlarm) {
@@ -569,9 +565,7 @@ protected:
 // At 120, 144 and 192 dpi too, in rigs of those dpis (ui_wakeup_*dpi); the pictures stay in the
 // build folder as wakeup-<look>-<dpi>.bmp.
 TEST_P(ThemedWakeup, ClientAreaTakesTheLookAndEveryTextReads) {
-    if (const char* dpi = std::getenv("QUORVANT_EXPECT_DPI")) {
-        ASSERT_EQ(GetDpiForSystem(), std::stoul(dpi));
-    }
+    ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
     std::optional<fwtest::HighContrastScheme> scheme;
     if (GetParam().highContrast) scheme.emplace();
     Themes().Startup(StoreOptions());
