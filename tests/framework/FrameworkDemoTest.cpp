@@ -469,10 +469,5 @@ TEST_F(Demo, ADpiChangeShowsWhatTheFormMadeAtThatDpiShows) {
     };
     const ScreenPixels changed = capture(*form, *made, L"changed");
     const ScreenPixels expected = capture(*made, *form, L"made");
-    ASSERT_EQ(changed.Width(), expected.Width());
-    ASSERT_EQ(changed.Height(), expected.Height());
-    int differing = 0;
-    for (int y = 0; y < changed.Height(); ++y)
-        for (int x = 0; x < changed.Width(); ++x) differing += changed.At(x, y) != expected.At(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(changed.Differing(expected), 0);
 }

@@ -230,6 +230,13 @@ COLORREF ScreenPixels::Ink(const RECT& a, COLORREF background) const {
     return best;
 }
 
+int ScreenPixels::Differing(const ScreenPixels& other) const {
+    if (width_ != other.width_ || height_ != other.height_) return -1;
+    int n = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) n += pixels_[i] != other.pixels_[i];
+    return n;
+}
+
 bool ScreenPixels::SaveBmp(const std::wstring& path) const {
     BITMAPINFOHEADER ih{};
     ih.biSize = sizeof(ih);

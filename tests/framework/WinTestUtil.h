@@ -74,6 +74,8 @@ public:
     // The pixel of the area that stands out most from background (the ink of a text).
     COLORREF Ink(const RECT& area, COLORREF background) const;
     bool SaveBmp(const std::wstring& path) const;
+    // How many pixels differ from the other capture's; -1 when the two sizes differ.
+    int Differing(const ScreenPixels& other) const;
 
 private:
     int width_ = 0, height_ = 0;
