@@ -111,6 +111,8 @@ TMainForm::TMainForm(MainWindowHost& host)
       host_(host) {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
+    trayMain.SetIcon(mainIcon_.Get());
+    trayMain.SetTip(L"Quorvant");
     SingleLine = host_.Options().SingleLine();
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
@@ -208,8 +210,7 @@ void TMainForm::UseStyleListBackground(const std::wstring& style) {
 }
 
 void TMainForm::ShowTrayIcon() {
-    trayMain.SetIcon(mainIcon_.Get());
-    trayMain.SetTip(L"Quorvant");
+    // The picture and tip are the engine's by now when the icon comes after the first display.
     trayMain.SetActive(true);
 }
 
