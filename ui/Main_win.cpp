@@ -1292,10 +1292,12 @@ void TMainForm::SetListFrameColor(fw::Color color) {
 }
 
 void TMainForm::SetMainPictures(int size) {
-    // The tool bar and the three menus show the pictures at the window's scale.
+    // The tool bar and the three menus show the pictures at the window's scale. One that has them
+    // already is not built again (the theme's start-up asks for the constructor's size once more).
     ilMain_ = quorvant::SharedPictureList(L"ilMain", size);
-    tbrMain.SetImages(ilMain_);
-    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
+    if (tbrMain.Images() != ilMain_) tbrMain.SetImages(ilMain_);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray})
+        if (m->Images() != ilMain_) m->SetImages(ilMain_);
     LayoutControls();
 }
 
