@@ -84,7 +84,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     }
     // A broken alarm wait is set up again by the runtime; the user hears of it once.
     runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
-    // The volume helpers first: the notification window and the edit dialog are made with them.
+    // The volume helpers first: the notification window and the edit dialog are made with them
+    // (the helper opens its devices later).
     CreateHelpers();
     alarmSound_ = std::make_unique<AlarmSoundPlayer>(*soundEngine_, options_);
     engine_ = std::make_unique<TimerEngine>(

@@ -136,7 +136,8 @@ TEST(DeferredSystemVolumeTest, MakesTheVolumeAtItsFirstUseOnly) {
     EXPECT_TRUE(volume.GetSystemMute());
     volume.Make();
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(made_volume->log, (std::vector<std::string>{"get mute", "get level", "level 70", "get level", "get mute"}));
+    EXPECT_EQ(made_volume->log,
+              (std::vector<std::string>{"get mute", "get level", "level 70", "get level", "get mute"}));
 }
 
 } // namespace
