@@ -2,6 +2,11 @@
 
 #include <utility>
 
+SystemVolume& DeferredSystemVolume::Make() {
+    if (!volume_) volume_ = make_();
+    return *volume_;
+}
+
 namespace {
 
 template <typename T, typename Read> std::optional<T> Guarded(Read read) {

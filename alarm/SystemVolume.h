@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Level 0-100 of the default output and its mute state (TVolumeSetForm on Windows). Reads answer
@@ -16,6 +17,28 @@ public:
     virtual std::optional<bool> ReadSystemMute() = 0;
     virtual void SetSystemVolume(int level) = 0;
     virtual void SetSystemMute(bool mute) = 0;
+};
+
+// A system volume made at its first use (or at Make): opening the devices costs the start-up time
+// before the first paint, and nothing there needs the volume.
+class DeferredSystemVolume : public SystemVolume {
+public:
+    using Factory = std::function<std::unique_ptr<SystemVolume>()>;
+    explicit DeferredSystemVolume(Factory make) : make_(std::move(make)) {}
+
+    SystemVolume& Make();
+    bool Made() const { return volume_ != nullptr; }
+
+    int GetSystemVolume() override { return Make().GetSystemVolume(); }
+    bool GetSystemMute() override { return Make().GetSystemMute(); }
+    std::optional<int> ReadSystemVolume() override { return Make().ReadSystemVolume(); }
+    std::optional<bool> ReadSystemMute() override { return Make().ReadSystemMute(); }
+    void SetSystemVolume(int level) override { Make().SetSystemVolume(level); }
+    void SetSystemMute(bool mute) override { Make().SetSystemMute(mute); }
+
+private:
+    Factory make_;
+    std::unique_ptr<SystemVolume> volume_;
 };
 
 // The system volume as an alarm turns it on: remembered first, then unmuted and set to the timer's

@@ -111,6 +111,8 @@ TMainForm::TMainForm(MainWindowHost& host)
       host_(host) {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
+    trayMain.SetIcon(mainIcon_.Get());
+    trayMain.SetTip(L"Quorvant");
     SingleLine = host_.Options().SingleLine();
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
@@ -208,8 +210,7 @@ void TMainForm::UseStyleListBackground(const std::wstring& style) {
 }
 
 void TMainForm::ShowTrayIcon() {
-    trayMain.SetIcon(mainIcon_.Get());
-    trayMain.SetTip(L"Quorvant");
+    // The picture and tip are the engine's by now when the icon comes after the first display.
     trayMain.SetActive(true);
 }
 
@@ -1291,10 +1292,12 @@ void TMainForm::SetListFrameColor(fw::Color color) {
 }
 
 void TMainForm::SetMainPictures(int size) {
-    // The tool bar and the three menus show the pictures at the window's scale.
+    // The tool bar and the three menus show the pictures at the window's scale. One that has them
+    // already is not built again (the theme's start-up asks for the constructor's size once more).
     ilMain_ = quorvant::SharedPictureList(L"ilMain", size);
-    tbrMain.SetImages(ilMain_);
-    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray}) m->SetImages(ilMain_);
+    if (tbrMain.Images() != ilMain_) tbrMain.SetImages(ilMain_);
+    for (fw::Menu* m : std::initializer_list<fw::Menu*>{&mmMain, &pmMain, &pmTray})
+        if (m->Images() != ilMain_) m->SetImages(ilMain_);
     LayoutControls();
 }
 

@@ -119,7 +119,7 @@ public:
     void ShowMainWindow(bool bringToFront = true);
     // The controls follow the client area (after the program restored the window's place).
     void LayoutControls();
-    void ShowTrayIcon();
+    void ShowTrayIcon(); // adds the icon with what the engine last showed in it
 
     // What the engine, the commands and the notification window show through the window.
     bool ListShowing() override { return Visible(); }

@@ -71,7 +71,9 @@ void QuorvantProgram::CreateEngineAndSound() {
     // The output device waits for the first paint (a sound before then opens it); the digit font
     // too, as only the floating windows, made later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
-    main_->ShowTrayIcon();
+    // A program that starts hidden has nothing but its tray icon to show; a shown one adds the icon
+    // after its first paint (FinishStartup).
+    if (!options_.MainWindowVisible()) main_->ShowTrayIcon();
 
     runtime_ = std::make_unique<EngineRuntime>();
     if (!runtime_->TimersCreated()) {
@@ -82,7 +84,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     }
     // A broken alarm wait is set up again by the runtime; the user hears of it once.
     runtime_->SetOnAlarmWaitFailed([](const std::wstring& text) { ShowErrorBox(text); });
-    // The volume helpers first: the notification window and the edit dialog are made with them.
+    // The volume helpers first: the notification window and the edit dialog are made with them
+    // (the helper opens its devices later).
     CreateHelpers();
     alarmSound_ = std::make_unique<AlarmSoundPlayer>(*soundEngine_, options_);
     engine_ = std::make_unique<TimerEngine>(
@@ -144,11 +147,14 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
 }
 
 void QuorvantProgram::CreateHelpers() {
-    // The mixer opened here is the program's first use of the audio devices: Wine's winmm then
-    // follows device changes with a notification thread of Wine's own, which lives as long as the
-    // process and waits without a time limit (no wake-up while idle).
-    volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
-                                               [](const std::wstring& text) { WriteLog(text); });
+    // The mixer, opened at the volume's first use or after the first paint, is the program's first
+    // use of the audio devices: Wine's winmm then follows device changes with a notification thread
+    // of Wine's own, which lives as long as the process and waits without a time limit (no wake-up
+    // while idle).
+    volume_ = std::make_unique<DeferredSystemVolume>([this]() -> std::unique_ptr<SystemVolume> {
+        return std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
+                                                [](const std::wstring& text) { WriteLog(text); });
+    });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
     soundServices_.SetVolumeRestore(savedVolume_.get());
 }
@@ -246,9 +252,10 @@ void QuorvantProgram::StartupSequence() {
 }
 
 void QuorvantProgram::tmrInitializeTimer() {
-    // What the first paint did not need: the audio output (with the silent sound that wakes it)
-    // and the digit font of the floating windows.
+    // What the first paint did not need: the audio output (with the silent sound that wakes it),
+    // the volume helper's devices and the digit font of the floating windows.
     soundEngine_->InitPendingSoundEngine();
+    volume_->Make(); // the mixer is open before an alarm needs it
     PlaySilence();
     InstallPrivateFont(L"A_DIGITS");
     RebuildFloatingWindows();
@@ -345,6 +352,10 @@ void QuorvantProgram::FinishStartup() {
     if (startupDone_) return;
     startupDone_ = true;
     if (!usable_ || fw::App().Terminated()) return;
+    // From the message loop: the shown window paints first.
+    fw::App().Post([this] {
+        if (main_ && !fw::App().Terminated()) main_->ShowTrayIcon();
+    });
     // An exit among the held requests goes alone.
     std::vector<InstanceAction> held = std::exchange(heldRequests_, {});
     if (std::find(held.begin(), held.end(), InstanceAction::Exit) != held.end()) held = {InstanceAction::Exit};

@@ -176,7 +176,7 @@ private:
     MetronomeSound metronome_;
     WinMixerApi mixerApi_;
     DefaultEndpointSource endpoints_;
-    std::unique_ptr<TVolumeSetForm> volume_;
+    std::unique_ptr<DeferredSystemVolume> volume_; // a TVolumeSetForm once first needed
     std::unique_ptr<SavedSystemVolume> savedVolume_;
     std::unique_ptr<EngineRuntime> runtime_;
     std::unique_ptr<TimerEngine> engine_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,6 +115,29 @@ TEST_F(SavedVolumeTest, AValueThatCouldNotBeReadIsLeftAsTheAlarmSetIt) {
         EXPECT_EQ(volume.muted, c.muteRead == R::Works);
         EXPECT_FALSE(saved.Remembered());
     }
+}
+
+// The devices are opened at the first call that needs them, once, and every call goes to them.
+TEST(DeferredSystemVolumeTest, MakesTheVolumeAtItsFirstUseOnly) {
+    int made = 0;
+    FakeVolume* made_volume = nullptr;
+    DeferredSystemVolume volume([&]() -> std::unique_ptr<SystemVolume> {
+        ++made;
+        auto v = std::make_unique<FakeVolume>();
+        made_volume = v.get();
+        return v;
+    });
+    SavedSystemVolume saved{volume, [](unsigned) {}};
+    EXPECT_FALSE(volume.Made());
+    EXPECT_EQ(made, 0);
+    saved.RememberSystemVolume();
+    volume.SetSystemVolume(70);
+    EXPECT_EQ(volume.GetSystemVolume(), 70);
+    EXPECT_TRUE(volume.GetSystemMute());
+    volume.Make();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(made_volume->log,
+              (std::vector<std::string>{"get mute", "get level", "level 70", "get level", "get mute"}));
 }
 
 } // namespace

@@ -871,18 +871,35 @@ void ClickScreen(POINT p) {
     last = GetTickCount();
 }
 
+std::vector<COLORREF> TrayIconPixels() {
+    fwtest::ScreenPixels shot(TrayIconArea());
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) pixels.push_back(shot.At(x, y));
+    return pixels;
+}
+
+// An empty tray area is the taskbar's plain ground.
+bool TrayIconShows() {
+    const std::vector<COLORREF> pixels = TrayIconPixels();
+    return std::any_of(pixels.begin(), pixels.end(), [&](COLORREF c) { return c != pixels.front(); });
+}
+
+TEST_F(MainWindowTest, AProgramStartedInTheTrayShowsItsTrayIcon) {
+    e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormVisible", 0);
+    ASSERT_NE(e2e::StartAndWaitForWindow(process, L"", e2e::ProgramPath(), false), nullptr);
+    if (!FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "no taskbar";
+    EXPECT_TRUE(e2e::WaitUntil(TrayIconShows, 5s));
+}
+
 TEST_F(MainWindowTest, TheTrayIconFollowsTheListAndALeftClickHidesAndShowsTheWindow) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     if (!FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "no taskbar";
     const RECT area = TrayIconArea();
-    auto picture = [&] {
-        fwtest::ScreenPixels shot(area);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < shot.Height(); ++y)
-            for (int x = 0; x < shot.Width(); ++x) pixels.push_back(shot.At(x, y));
-        return pixels;
-    };
+    auto picture = TrayIconPixels;
+    // A shown window is painted before its tray icon is added.
+    ASSERT_TRUE(e2e::WaitUntil(TrayIconShows, 5s));
     const std::vector<COLORREF> running = picture();
     // Tea, the only enabled timer, stopped: the stopped picture.
     HWND list = ListOf(main);
@@ -1077,6 +1094,7 @@ TEST_F(MainWindowTest, TheTrayHintNamesTheNextTimerAndFollowsTheList) {
     if (!FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "no taskbar";
     const RECT area = TrayIconArea();
     const POINT icon{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    ASSERT_TRUE(e2e::WaitUntil(TrayIconShows, 5s)); // added after the window's first paint
     EXPECT_EQ(TrayTip(icon), ShortDateText(due) + L" " + LongTimeText(due) + L" - Tea 10 minutes");
     // Tea stopped: no timer ahead.
     HWND list = ListOf(main);
