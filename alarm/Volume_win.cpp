@@ -66,9 +66,18 @@ HRESULT DefaultEndpointSource::Acquire(IAudioEndpointVolume** endpoint) {
 
 TVolumeSetForm::TVolumeSetForm(MixerApi& mixer, EndpointSource& endpoints, bool vistaOrLater, HWND callbackWindow,
                                LogFunction log)
-    : mixerApi_(mixer), endpoints_(endpoints), vista_(vistaOrLater) {
+    : mixerApi_(mixer), endpoints_(endpoints), vista_(vistaOrLater), callbackWindow_(callbackWindow) {
     if (log) log(L"Create Volume Form");
-    if (mixerApi_.Open(&mixer_, 0, reinterpret_cast<DWORD_PTR>(callbackWindow), 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR)
+}
+
+// The mixer and the endpoint wait for the first question: opening them starts the system's audio
+// services in the process (under Wine a notification thread and the sound driver's buffers), which
+// a program that rings no alarm never needs.
+void TVolumeSetForm::Open() {
+    if (opened_) return;
+    opened_ = true;
+    if (mixerApi_.Open(&mixer_, 0, reinterpret_cast<DWORD_PTR>(callbackWindow_), 0, CALLBACK_WINDOW) !=
+        MMSYSERR_NOERROR)
         mixer_ = nullptr;
     if (mixerApi_.GetDevCaps(0, &caps_) != MMSYSERR_NOERROR) caps_ = {};
     FindMixerLine();
@@ -200,28 +209,33 @@ bool TVolumeSetForm::ReadMute() {
 }
 
 int TVolumeSetForm::GetSystemVolume() {
+    Open();
     return usable_ && ReadLevel() ? volume_ : 0;
 }
 
 bool TVolumeSetForm::GetSystemMute() {
+    Open();
     return usable_ && ReadMute() ? mute_ : false;
 }
 
 // The state saved around an alarm must be that of the device the alarm's change goes to, and a
 // failure must be told from a real "0" or "not muted".
 std::optional<int> TVolumeSetForm::ReadSystemVolume() {
+    Open();
     AcquireEndpoint();
     if (usable_ && ReadLevel()) return volume_;
     return std::nullopt;
 }
 
 std::optional<bool> TVolumeSetForm::ReadSystemMute() {
+    Open();
     AcquireEndpoint();
     if (usable_ && ReadMute()) return mute_;
     return std::nullopt;
 }
 
 void TVolumeSetForm::SetSystemVolume(int level) {
+    Open();
     if (level >= 100) return RaiseVolume(100);
     if (level <= 0) return LowerVolume(100);
     if (step_ == 0) return;
@@ -251,6 +265,7 @@ void TVolumeSetForm::LowerVolume(int n) {
 }
 
 void TVolumeSetForm::ChangeBy(int n, bool raise) {
+    Open();
     if (step_ == 0) return;
     n = std::clamp(n, 1, 100);
     AcquireEndpoint();
@@ -273,6 +288,7 @@ void TVolumeSetForm::ChangeBy(int n, bool raise) {
 }
 
 void TVolumeSetForm::SetSystemMute(bool mute) {
+    Open();
     AcquireEndpoint();
     if (usable_ && ReadMute() && mute != mute_) {
         if (vista_) {
@@ -285,4 +301,14 @@ void TVolumeSetForm::SetSystemMute(bool mute) {
         }
     }
     ReadLevel();
+}
+
+bool TVolumeSetForm::Usable() {
+    Open();
+    return usable_;
+}
+
+unsigned TVolumeSetForm::Step() {
+    Open();
+    return step_;
 }

@@ -55,7 +55,8 @@ public:
     HRESULT Acquire(IAudioEndpointVolume** endpoint) override;
 };
 
-// The volume holder the program creates at start-up (a plain object: it is never shown).
+// The volume holder the program creates at start-up (a plain object: it is never shown); it opens
+// the mixer and the endpoint at its first use.
 class TVolumeSetForm : public SystemVolume {
 public:
     using LogFunction = std::function<void(const std::wstring&)>;
@@ -76,10 +77,11 @@ public:
     void RaiseVolume(int n); // by n points (1-100), at most 100
     void LowerVolume(int n); // by n points (1-100), at least 0
 
-    bool Usable() const { return usable_; }
-    unsigned Step() const { return step_; }
+    bool Usable();
+    unsigned Step();
 
 private:
+    void Open();
     void FindMixerLine();
     void AcquireEndpoint();
     bool ReadLevel();
@@ -91,6 +93,8 @@ private:
     MixerApi& mixerApi_;
     EndpointSource& endpoints_;
     bool vista_;
+    HWND callbackWindow_;
+    bool opened_ = false;
     HMIXER mixer_ = nullptr;
     MIXERCAPSW caps_{};
     DWORD volumeControl_ = 0;

@@ -208,6 +208,16 @@ TEST_F(VistaVolume, ReadsLevelAndMuteFromTheEndpoint) {
     EXPECT_EQ(source.acquired, 1);           // reads use the endpoint held since creation
 }
 
+// Opening the mixer starts the system's audio services in the process: only a first question does.
+TEST_F(VistaVolume, OpensTheMixerAndTheEndpointAtTheFirstQuestion) {
+    TVolumeSetForm volume = Make();
+    EXPECT_FALSE(mixer.open);
+    EXPECT_EQ(source.acquired, 0);
+    EXPECT_EQ(volume.GetSystemVolume(), 20);
+    EXPECT_TRUE(mixer.open);
+    EXPECT_EQ(source.acquired, 1);
+}
+
 TEST_F(VistaVolume, AnAlarmOnAMutedSystemAndTheRestore) {
     TVolumeSetForm volume = Make();
     std::vector<unsigned> waits;
