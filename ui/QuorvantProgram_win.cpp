@@ -68,8 +68,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
     soundServices_.SetSoundNames(&Lang.SoundNames);
     soundServices_.SetWarnings(&boxes_);
-    // The output device waits for the first paint (a sound before then opens it); the digit font
-    // too, as only the floating windows, made later, draw with it.
+    // The plug-ins wait for the first paint and the output device for the first sound; the digit
+    // font too waits, as only the floating windows, made later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
     main_->ShowTrayIcon();
 
@@ -144,9 +144,10 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
 }
 
 void QuorvantProgram::CreateHelpers() {
-    // The mixer opened here is the program's first use of the audio devices: Wine's winmm then
-    // follows device changes with a notification thread of Wine's own, which lives as long as the
-    // process and waits without a time limit (no wake-up while idle).
+    // The helper opens the mixer at its first question (an alarm, a new timer's defaults), not
+    // here: that is a use of the audio devices, after which Wine's winmm follows device changes
+    // with a notification thread of its own for the rest of the process (it waits without a time
+    // limit, but costs a stack).
     volume_ = std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                [](const std::wstring& text) { WriteLog(text); });
     savedVolume_ = std::make_unique<SavedSystemVolume>(*volume_, [](unsigned ms) { WaitProcessingMessages(ms); });
@@ -246,10 +247,11 @@ void QuorvantProgram::StartupSequence() {
 }
 
 void QuorvantProgram::tmrInitializeTimer() {
-    // What the first paint did not need: the audio output (with the silent sound that wakes it)
-    // and the digit font of the floating windows.
+    // What the first paint did not need: the sound plug-ins (a missing one is told now) and the
+    // digit font of the floating windows. The output device waits for the first sound, and no
+    // silent sound wakes it here: any use of the audio devices starts the system's audio threads
+    // and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
-    PlaySilence();
     InstallPrivateFont(L"A_DIGITS");
     RebuildFloatingWindows();
     engine_->RefreshDisplay();
