@@ -6,7 +6,7 @@
 # with it shown, and, in registry and INI mode at 100 to 100,000 timers, RefreshTimers, the exit save, start-up to
 # a painted window, -close to the end of the process, and alarms from their second to the end of
 # their firing on the program's main thread; the main thread's time per second and the memory with
-# floating windows open; then the stripped sizes. Only processes it started
+# floating windows open; the private memory at 100 and 10,000 timers; then the stripped sizes. Only processes it started
 # are measured, each by its PID. It prints tables and the design's goals beside them; a run that
 # fails or times out says so in its cell. Takes about 8 minutes; the rig is removed at the end.
 #
@@ -411,6 +411,30 @@ awk -v rows="$floating_rows" 'BEGIN {
         (kb[20] - kb[10]) / 10, (kb[20] - kb[0]) / 20 }'
 
 echo
+echo "== Memory: private anonymous memory (RssAnon, KB) 10 s after the start, window shown and hidden"
+echo "   (Wine gives every thread, and the last one that ended, about 1 MB of stack it has touched)"
+printf "%-5s %7s %10s %10s\n" mode timers shown hidden
+for mode in reg ini; do
+    margs=()
+    [ "$mode" = ini ] && margs=(-PORTABLE)
+    for n in 100 10000; do
+        kbs=()
+        for show in visible hidden; do
+            step 120 "seed $mode $n" seed "$mode" "$folder" "$n" "$show"
+            pid=$(launch "$quorvant" "${margs[@]}")
+            sleep 10
+            kb=$(awk '/^RssAnon/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+            wine "$quorvant" "${margs[@]}" -close >/dev/null 2>&1 || true
+            wait_end "$pid" 60
+            echo "RESULT memory $mode $n $show ${kb:-failed}" >>"$results"
+            kbs+=("${kb:--}")
+        done
+        printf "%-5s %7s %10s %10s\n" "$mode" "$n" "${kbs[@]}"
+    done
+done
+memory() { awk -v k="$1 $2 $3" '$1 == "RESULT" && $2 == "memory" && $3 " " $4 " " $5 == k { print $6 }' "$results"; }
+
+echo
 echo "== Main window: per-second cost on the main thread, 20 and 200 timers (ms; medians of 5 x 100)"
 echo "   repaint: the visible list's repaint; title: the per-second caption; tick: both, as the engine"
 echo "   does them each second; move: one hot-tracking move to the next item"
@@ -441,7 +465,9 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
     -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
     -v i100="$(cell "startup ini 100")" -v i10k="$(cell "startup ini 10000")" -v size="$qsize" \
     -v lp20="$(awk '/^RESULT listpaint 20 / { print $5 }' "$results")" \
-    -v lp200="$(awk '/^RESULT listpaint 200 / { print $5 }' "$results")" '
+    -v lp200="$(awk '/^RESULT listpaint 200 / { print $5 }' "$results")" \
+    -v mr="$(memory reg 100 visible)" -v mr10k="$(memory reg 10000 visible)" \
+    -v mi="$(memory ini 100 visible)" -v mi10k="$(memory ini 10000 visible)" '
     function num(v) { return v ~ /^[0-9]+(\.[0-9]+)?$/ }
     function ratio(a, b) { return (num(a) && num(b) && b > 0) ? sprintf("%.2f", a / b) : "-" }
     function verdict(v, limit) { if (!num(v)) return "not measured";
@@ -466,6 +492,11 @@ awk -v idle="$(cat "$work/idle-quorvant.txt" 2>/dev/null)" -v bare="$(cat "$work
         row("Quorvant.exe stripped, at most 1.2 MB (limit 2 MB)", sprintf("%.2f", size / 1048576), 1.2, "MB");
         row("list repaint per second, 20 timers, under 2 ms", lp20, 2, "ms");
         row("list repaint per second, 200 timers, under 2 ms", lp200, 2, "ms");
+        row("private memory (RssAnon), 100 timers, window shown, 9 MB", num(mr) ? sprintf("%.1f", mr / 1024) : "-", 9, "MB");
+        row("  growth per timer to 10,000, registry, at most 0.4 KB",
+            num(mr) && num(mr10k) ? sprintf("%.2f", (mr10k - mr) / 9900) : "-", 0.4, "KB");
+        row("  growth per timer to 10,000, Data.ini, at most 0.4 KB",
+            num(mi) && num(mi10k) ? sprintf("%.2f", (mi10k - mi) / 9900) : "-", 0.4, "KB");
     }'
 alarm_window_goals() {
     # alarmwin-*.txt: process wake/s, program + server CPU, main-thread wake/s, main-thread CPU.
