@@ -136,7 +136,12 @@ SoundEngine::SoundEngine(AudioApi& audio, SoundServices& services, IntervalTimer
 }
 
 void SoundEngine::InitSoundEngine(void* window) {
-    initPending_ = false;
+    InitDevice(window);
+    LoadPlugins();
+}
+
+void SoundEngine::InitDevice(void* window) {
+    devicePending_ = false;
     if (!audio_.SetConfig(audio::kConfigDevDefault, 1))
         services_.ShowWarning(L"The default sound device has not been configured." +
                               BassErrorText(audio_.ErrorGetCode()));
@@ -145,6 +150,10 @@ void SoundEngine::InitSoundEngine(void* window) {
                               BassErrorText(audio_.ErrorGetCode()));
         audio_.Init(1, 22000, 0, window);
     }
+}
+
+void SoundEngine::LoadPlugins() {
+    pluginsPending_ = false;
     LoadBassPlugin(L"basswma.dll");
     LoadBassPlugin(L"bassflac.dll");
 }
@@ -174,6 +183,7 @@ void SoundEngine::FreeStream() {
 void SoundEngine::PlayAlarmSound(const std::wstring& reference, bool loop, bool openNonAudio, bool reportErrors,
                                  bool inBackground) {
     if (reference.empty()) return;
+    if (devicePending_) InitDevice(pendingWindow_);
     InitPendingSoundEngine();
     FreeStream();
 

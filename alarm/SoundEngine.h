@@ -85,11 +85,12 @@ public:
     SoundEngine& operator=(const SoundEngine&) = delete;
 
     void InitSoundEngine(void* window);
-    // The set-up is left for later (after the first paint): InitPendingSoundEngine, or the first
-    // sound before it, does it, once.
-    void InitOnFirstSound(void* window) { pendingWindow_ = window, initPending_ = true; }
+    // The set-up is left for later: the plug-ins (and their warnings) for InitPendingSoundEngine,
+    // after the first paint, and the output device for the first sound, as opening it starts the
+    // system's audio services in the process for good. The first sound does what is still left.
+    void InitOnFirstSound(void* window) { pendingWindow_ = window, devicePending_ = pluginsPending_ = true; }
     void InitPendingSoundEngine() {
-        if (initPending_) InitSoundEngine(pendingWindow_);
+        if (pluginsPending_) LoadPlugins();
     }
     void LoadBassPlugin(const std::wstring& fileName);
     void FreeSoundEngine(); // when the program ends, after the engine's threads have stopped
@@ -108,6 +109,8 @@ public:
     uint32_t Stream() const { return stream_; }
 
 private:
+    void InitDevice(void* window);
+    void LoadPlugins();
     void FreeStream();
 
     AudioApi& audio_;
@@ -116,7 +119,7 @@ private:
     IntervalTimer& tmrCheckActivePlaying_;
     uint32_t stream_ = 0;
     void* pendingWindow_ = nullptr;
-    bool initPending_ = false;
+    bool devicePending_ = false, pluginsPending_ = false;
 };
 
 // The sound engine as the notification window plays through it: the alarm opens any file the

@@ -77,4 +77,4 @@ class MetronomeSound : public Metronome {
 public:
     void PlayMetronomeTick() override { ::PlayMetronomeTick(); }
 };
-bool PlaySilence(); // the SILENCE resource, once at start-up
+bool PlaySilence(); // the SILENCE resource

@@ -3,6 +3,7 @@
 #include "support/Encoding.h"
 #include "support/KxLib.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -28,6 +29,14 @@ bool IsBlank(std::wstring_view line) {
     return Trim(line).empty();
 }
 
+size_t FoldedHash(std::wstring_view name) {
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (wchar_t c : name) h = (h ^ static_cast<uint64_t>(Fold(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
 std::wstring SingleLine(std::wstring_view value) {
     std::wstring out(value);
     for (wchar_t& c : out)
@@ -36,16 +45,6 @@ std::wstring SingleLine(std::wstring_view value) {
 }
 
 } // namespace
-
-size_t IniDocument::FoldHash::operator()(std::wstring_view name) const {
-    uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (wchar_t c : name) h = (h ^ static_cast<uint64_t>(Fold(c))) * 1099511628211ull;
-    return static_cast<size_t>(h);
-}
-
-bool IniDocument::FoldEqual::operator()(std::wstring_view a, std::wstring_view b) const {
-    return SameName(a, b);
-}
 
 IniDocument::IniDocument(std::wstring section) : section_(std::move(section)) {}
 
@@ -57,8 +56,12 @@ IniDocument IniDocument::Parse(std::wstring_view text, std::wstring section) {
     // go straight after the last value instead of after the gap.
     auto closeSection = [&doc](std::vector<std::wstring>& to) {
         size_t keep = doc.lines_.size();
-        while (keep > 0 && doc.lines_[keep - 1].name.empty() && IsBlank(doc.lines_[keep - 1].text)) --keep;
-        for (size_t i = keep; i < doc.lines_.size(); ++i) to.push_back(std::move(doc.lines_[i].text));
+        while (keep > 0 && doc.lines_[keep - 1].name.length == 0 && IsBlank(doc.View(doc.lines_[keep - 1].text)))
+            --keep;
+        for (size_t i = keep; i < doc.lines_.size(); ++i) {
+            to.emplace_back(doc.View(doc.lines_[i].text));
+            doc.unused_ += doc.lines_[i].text.length;
+        }
         doc.lines_.resize(keep);
     };
 
@@ -85,9 +88,9 @@ IniDocument IniDocument::Parse(std::wstring_view text, std::wstring section) {
             name = Trim(std::wstring_view(line).substr(0, eq));
         if (name.empty()) {
             // Comments, blank and damaged lines stay where they are.
-            doc.lines_.push_back({{}, std::move(line)});
-        } else if (doc.index_.find(std::wstring_view(name)) == doc.index_.end()) {
-            doc.Append(std::move(name), line.substr(eq + 1));
+            doc.lines_.push_back({{}, doc.Store(line)});
+        } else if (doc.FindSlot(name) == kNone) {
+            doc.Append(name, std::wstring_view(line).substr(eq + 1));
         }
         // A repeated name is dropped: only its first value can ever be read.
     }
@@ -99,7 +102,7 @@ std::wstring IniDocument::Text() const {
     size_t size = header_.size() + section_.size() + 4;
     for (const auto* lines : {&before_, &trailer_, &after_})
         for (const auto& line : *lines) size += line.size() + 2;
-    for (const auto& line : lines_) size += line.name.size() + line.text.size() + 3;
+    for (const auto& line : lines_) size += line.name.length + line.text.length + 3;
     std::wstring out;
     out.reserve(size);
     auto add = [&out](std::wstring_view line) {
@@ -107,68 +110,121 @@ std::wstring IniDocument::Text() const {
         out += L"\r\n";
     };
     for (const auto& line : before_) add(line);
-    if (!header_.empty() || !index_.empty()) add(header_.empty() ? L"[" + section_ + L"]" : header_);
+    if (!header_.empty() || count_ != 0) add(header_.empty() ? L"[" + section_ + L"]" : header_);
     for (const auto& line : lines_) {
         if (line.erased) continue;
-        if (line.name.empty()) {
-            add(line.text);
-        } else {
-            out += line.name;
+        if (line.name.length != 0) {
+            out += View(line.name);
             out += L'=';
-            add(line.text);
         }
+        add(View(line.text));
     }
     for (const auto& line : trailer_) add(line);
     for (const auto& line : after_) add(line);
     return out;
 }
 
-const std::wstring* IniDocument::Find(std::wstring_view name) const {
-    auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &lines_[it->second].text;
+std::optional<std::wstring_view> IniDocument::Find(std::wstring_view name) const {
+    size_t slot = FindSlot(name);
+    if (slot == kNone) return std::nullopt;
+    return View(lines_[index_[slot] - 1].text);
 }
 
 void IniDocument::Set(std::wstring_view name, std::wstring_view value) {
-    auto it = index_.find(name);
-    if (it != index_.end()) {
-        lines_[it->second].text = SingleLine(value);
-        return;
+    std::wstring text = SingleLine(value);
+    size_t slot = FindSlot(name);
+    if (slot == kNone) return Append(name, text);
+    Span& span = lines_[index_[slot] - 1].text;
+    if (text.size() <= span.length) {
+        // In place: a saved timer line mostly keeps its length.
+        std::copy(text.begin(), text.end(), buffer_.begin() + span.offset);
+        unused_ += span.length - text.size();
+        span.length = static_cast<uint32_t>(text.size());
+    } else {
+        unused_ += span.length;
+        span = Store(text);
     }
-    Append(std::wstring(name), SingleLine(value));
+    if (unused_ > 4096 && unused_ > buffer_.size() / 2) Compact();
 }
 
 bool IniDocument::Erase(std::wstring_view name) {
-    auto it = index_.find(name);
-    if (it == index_.end()) return false;
+    size_t slot = FindSlot(name);
+    if (slot == kNone) return false;
     // Marked, not removed, so that erasing many names stays linear; Compact drops the marks.
-    lines_[it->second].erased = true;
-    index_.erase(it);
+    Line& line = lines_[index_[slot] - 1];
+    line.erased = true;
+    unused_ += line.name.length + line.text.length;
+    index_[slot] = kRemoved;
+    --count_;
+    ++removed_;
     if (++erased_ > 64 && erased_ > lines_.size() / 2) Compact();
     return true;
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Values() const {
     std::vector<std::pair<std::wstring, std::wstring>> values;
-    values.reserve(index_.size());
+    values.reserve(count_);
     for (const auto& line : lines_)
-        if (!line.erased && !line.name.empty()) values.emplace_back(line.name, line.text);
+        if (!line.erased && line.name.length != 0) values.emplace_back(View(line.name), View(line.text));
     return values;
 }
 
-void IniDocument::Append(std::wstring name, std::wstring value) {
-    index_.emplace(name, lines_.size());
-    lines_.push_back({std::move(name), std::move(value)});
+IniDocument::Span IniDocument::Store(std::wstring_view text) {
+    Span span{static_cast<uint32_t>(buffer_.size()), static_cast<uint32_t>(text.size())};
+    buffer_ += text;
+    return span;
+}
+
+void IniDocument::Append(std::wstring_view name, std::wstring_view value) {
+    // At most half the slots in use, so every probe ends at an empty one.
+    if ((count_ + removed_ + 1) * 2 > index_.size()) Reindex();
+    Span nameSpan = Store(name);
+    lines_.push_back({nameSpan, Store(value)});
+    Insert(lines_.size() - 1);
+}
+
+size_t IniDocument::FindSlot(std::wstring_view name) const {
+    if (index_.empty()) return kNone;
+    size_t mask = index_.size() - 1;
+    for (size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
+        uint32_t v = index_[i];
+        if (v == kEmpty) return kNone;
+        if (v != kRemoved && SameName(View(lines_[v - 1].name), name)) return i;
+    }
+}
+
+void IniDocument::Insert(size_t line) {
+    size_t mask = index_.size() - 1;
+    size_t i = FoldedHash(View(lines_[line].name)) & mask;
+    while (index_[i] != kEmpty && index_[i] != kRemoved) i = (i + 1) & mask;
+    if (index_[i] == kRemoved) --removed_;
+    index_[i] = static_cast<uint32_t>(line + 1);
+    ++count_;
+}
+
+void IniDocument::Reindex() {
+    size_t size = 16;
+    while (size < (count_ + 1) * 4) size *= 2; // room to grow before the next rebuild
+    index_.assign(size, kEmpty);
+    count_ = removed_ = 0;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (!lines_[i].erased && lines_[i].name.length != 0) Insert(i);
 }
 
 void IniDocument::Compact() {
     std::vector<Line> kept;
     kept.reserve(lines_.size() - erased_);
-    index_.clear();
-    for (auto& line : lines_) {
-        if (line.erased) continue;
-        if (!line.name.empty()) index_.emplace(line.name, kept.size());
-        kept.push_back(std::move(line));
-    }
+    std::wstring buffer;
+    buffer.reserve(buffer_.size() - unused_);
+    auto move = [&](Span span) {
+        Span moved{static_cast<uint32_t>(buffer.size()), span.length};
+        buffer += View(span);
+        return moved;
+    };
+    for (const auto& line : lines_)
+        if (!line.erased) kept.push_back({move(line.name), move(line.text)});
     lines_ = std::move(kept);
-    erased_ = 0;
+    buffer_ = std::move(buffer);
+    unused_ = erased_ = 0;
+    Reindex();
 }

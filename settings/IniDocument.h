@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,22 +19,34 @@ public:
     std::wstring Text() const;
 
     // Names compare without regard to ASCII letter case. A name is a plain word (no '=', no line break).
-    const std::wstring* Find(std::wstring_view name) const;
+    // The view lasts until the next change of the document.
+    std::optional<std::wstring_view> Find(std::wstring_view name) const;
     // A line break in the value becomes a blank: the file holds one value per line.
     void Set(std::wstring_view name, std::wstring_view value);
     bool Erase(std::wstring_view name);
-    size_t Count() const { return index_.size(); }
+    size_t Count() const { return count_; }
     // name, value of the section in file order.
     std::vector<std::pair<std::wstring, std::wstring>> Values() const;
 
 private:
+    // The section's names and texts live in one buffer (a timer list of thousands of lines would
+    // otherwise cost two allocations and a keyed index node per line).
+    struct Span {
+        uint32_t offset = 0, length = 0;
+    };
     struct Line {
-        std::wstring name; // empty for a line kept as it stands
-        std::wstring text; // the value, or the whole kept line
+        Span name; // empty for a line kept as it stands
+        Span text; // the value, or the whole kept line
         bool erased = false;
     };
+    static constexpr uint32_t kEmpty = 0, kRemoved = UINT32_MAX; // index slots; else line + 1
 
-    void Append(std::wstring name, std::wstring value);
+    std::wstring_view View(Span span) const { return {buffer_.data() + span.offset, span.length}; }
+    Span Store(std::wstring_view text);
+    void Append(std::wstring_view name, std::wstring_view value);
+    size_t FindSlot(std::wstring_view name) const; // in index_; -1 when absent
+    void Insert(size_t line);
+    void Reindex();
     void Compact();
 
     std::wstring section_;
@@ -42,15 +55,10 @@ private:
     std::vector<Line> lines_;
     std::vector<std::wstring> trailer_; // blank lines that close the section
     std::vector<std::wstring> after_;   // lines after the section
-    // Names compared without ASCII letter case, looked up without building a folded copy.
-    struct FoldHash {
-        using is_transparent = void;
-        size_t operator()(std::wstring_view name) const;
-    };
-    struct FoldEqual {
-        using is_transparent = void;
-        bool operator()(std::wstring_view a, std::wstring_view b) const;
-    };
-    std::unordered_map<std::wstring, size_t, FoldHash, FoldEqual> index_; // name -> position in lines_
+    std::wstring buffer_;
+    size_t unused_ = 0; // characters of buffer_ no line refers to any more
+    // Open addressing over lines_, names compared without ASCII letter case.
+    std::vector<uint32_t> index_;
+    size_t count_ = 0, removed_ = 0;
     size_t erased_ = 0;
 };

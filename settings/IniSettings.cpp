@@ -39,15 +39,15 @@ std::optional<bool> IniSettingsBackend::ReadBool(const std::wstring& name) {
 }
 
 std::optional<int32_t> IniSettingsBackend::ReadInteger(const std::wstring& name) {
-    const std::wstring* text = doc_.Find(name);
+    auto text = doc_.Find(name);
     if (!text) return std::nullopt;
     return TryStrToInt(*text);
 }
 
 std::optional<std::wstring> IniSettingsBackend::ReadString(const std::wstring& name) {
-    const std::wstring* text = doc_.Find(name);
+    auto text = doc_.Find(name);
     if (!text) return std::nullopt;
-    return *text;
+    return std::wstring(*text);
 }
 
 void IniSettingsBackend::WriteBool(const std::wstring& name, bool value) {
@@ -69,7 +69,7 @@ void IniSettingsBackend::DeleteValue(const std::wstring& name) {
     doc_.Erase(name);
 }
 bool IniSettingsBackend::ValueExists(const std::wstring& name) {
-    return doc_.Find(name) != nullptr;
+    return doc_.Find(name).has_value();
 }
 size_t IniSettingsBackend::ValueCount() {
     return doc_.Count();

@@ -68,8 +68,8 @@ void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
     soundServices_.SetSoundNames(&Lang.SoundNames);
     soundServices_.SetWarnings(&boxes_);
-    // The output device waits for the first paint (a sound before then opens it); the digit font
-    // too, as only the floating windows, made later, draw with it.
+    // The plug-ins wait for the first paint and the output device for the first sound; the digit
+    // font too waits, as only the floating windows, made later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
     // A program that starts hidden has nothing but its tray icon to show; a shown one adds the icon
     // after its first paint (FinishStartup).
@@ -147,10 +147,9 @@ void QuorvantProgram::tmrAllowWakeTimersTimer() {
 }
 
 void QuorvantProgram::CreateHelpers() {
-    // The mixer, opened at the volume's first use or after the first paint, is the program's first
-    // use of the audio devices: Wine's winmm then follows device changes with a notification thread
-    // of Wine's own, which lives as long as the process and waits without a time limit (no wake-up
-    // while idle).
+    // The mixer, opened at the volume's first use (an alarm, a new timer's defaults), is a use of the
+    // audio devices: Wine's winmm then follows device changes with a notification thread of its own
+    // for the rest of the process (it waits without a time limit, but costs a stack).
     volume_ = std::make_unique<DeferredSystemVolume>([this]() -> std::unique_ptr<SystemVolume> {
         return std::make_unique<TVolumeSetForm>(mixerApi_, endpoints_, IsVistaOrLater(), main_->Handle(),
                                                 [](const std::wstring& text) { WriteLog(text); });
@@ -252,11 +251,11 @@ void QuorvantProgram::StartupSequence() {
 }
 
 void QuorvantProgram::tmrInitializeTimer() {
-    // What the first paint did not need: the audio output (with the silent sound that wakes it),
-    // the volume helper's devices and the digit font of the floating windows.
+    // What the first paint did not need: the sound plug-ins (a missing one is told now) and the
+    // digit font of the floating windows. The output device waits for the first sound, and no
+    // silent sound wakes it here: any use of the audio devices starts the system's audio threads
+    // and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
-    volume_->Make(); // the mixer is open before an alarm needs it
-    PlaySilence();
     InstallPrivateFont(L"A_DIGITS");
     RebuildFloatingWindows();
     engine_->RefreshDisplay();

@@ -189,11 +189,13 @@ TEST_F(SoundEngineTest, InitWarnsAndGoesOnAfterEveryFailure) {
                                  }));
 }
 
-// Left for later, the set-up comes with the first sound or the later call, whichever is first, and
-// only once.
+// Left for later, the plug-ins come with the first sound or the later call, whichever is first, the
+// output device only with the first sound; each only once.
 TEST_F(SoundEngineTest, ASetUpLeftForLaterComesOnceWithTheFirstSoundOrTheLaterCall) {
-    const Log setUp{"SetConfig 36 1", "Init -1 44100 0", "PluginLoad C:\\Q\\basswma.dll 80000000",
-                    "PluginLoad C:\\Q\\bassflac.dll 80000000"};
+    const Log device{"SetConfig 36 1", "Init -1 44100 0"};
+    const Log plugins{"PluginLoad C:\\Q\\basswma.dll 80000000", "PluginLoad C:\\Q\\bassflac.dll 80000000"};
+    Log setUp = device;
+    setUp.insert(setUp.end(), plugins.begin(), plugins.end());
     auto noSetUp = [](const Log& calls) {
         return std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Init", 0) == 0; });
     };
@@ -212,7 +214,12 @@ TEST_F(SoundEngineTest, ASetUpLeftForLaterComesOnceWithTheFirstSoundOrTheLaterCa
             EXPECT_TRUE(Take().empty());
         } else {
             fresh.InitPendingSoundEngine();
-            EXPECT_EQ(Take(), setUp);
+            EXPECT_EQ(Take(), plugins);
+            fresh.PlayAlarmSound(L"Guitar", false, true, true);
+            Log first = Take();
+            ASSERT_GT(first.size(), device.size());
+            EXPECT_EQ(Log(first.begin(), first.begin() + device.size()), device);
+            EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](const std::string& c) { return c.rfind("PluginLoad", 0) == 0; }));
         }
         fresh.PlayAlarmSound(L"Guitar", false, true, true);
         EXPECT_TRUE(noSetUp(Take()));

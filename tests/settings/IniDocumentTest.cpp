@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
+
 namespace {
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
@@ -47,9 +50,9 @@ TEST(IniDocument, ReadsNameValueLinesOfItsSectionOnly) {
                                          L"[Other]\n"
                                          L"Other=1\n");
     EXPECT_EQ(doc.Values(), (Values{{L"Label", L"  two  words "}, {L"Line", L"a=b"}, {L"Empty", L""}}));
-    ASSERT_NE(doc.Find(L"LABEL"), nullptr);
+    ASSERT_TRUE(doc.Find(L"LABEL"));
     EXPECT_EQ(*doc.Find(L"LABEL"), L"  two  words ");
-    for (auto absent : {L"Loose", L"Hidden", L"Other", L""}) EXPECT_EQ(doc.Find(absent), nullptr) << absent;
+    for (auto absent : {L"Loose", L"Hidden", L"Other", L""}) EXPECT_FALSE(doc.Find(absent)) << absent;
     // Only the first of a repeated name can be read; saving drops the second for good.
     EXPECT_EQ(IniDocument::Parse(doc.Text()).Values(), doc.Values());
     EXPECT_EQ(doc.Text().find(L"second"), std::wstring::npos);
@@ -81,9 +84,39 @@ TEST(IniDocument, ManyErasuresKeepOrderAndLookups) {
     expected.emplace_back(L"K0", L"back");
     EXPECT_EQ(doc.Values(), expected);
     EXPECT_EQ(doc.Count(), expected.size());
-    EXPECT_EQ(doc.Find(L"K1"), nullptr);
-    ASSERT_NE(doc.Find(L"K299"), nullptr);
+    EXPECT_FALSE(doc.Find(L"K1"));
+    ASSERT_TRUE(doc.Find(L"K299"));
     EXPECT_EQ(*doc.Find(L"K299"), L"299");
+}
+
+// The section's texts share one buffer: values that shrink are rewritten in place, values that
+// grow move, and the space left behind is reclaimed, while every name keeps its line and value.
+TEST(IniDocument, RewrittenValuesKeepTheirLinesAcrossGrowthAndReclaim) {
+    IniDocument doc = IniDocument::Parse(L"; head\r\n[Main]\r\nA=1\r\n; between\r\n");
+    std::vector<std::wstring> names{L"A"}, values{L"1"};
+    for (int i = 0; i < 200; ++i) {
+        names.push_back(L"AlarmsList" + std::to_wstring(i));
+        values.push_back(std::wstring(20 + i % 7, L'x'));
+        doc.Set(names.back(), values.back());
+    }
+    for (int round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < names.size(); i += 1 + round % 3) {
+            values[i] = std::wstring(static_cast<size_t>((round * 13 + i) % 90), static_cast<wchar_t>(L'a' + round % 26));
+            std::wstring name = names[i];
+            if (round % 2) std::transform(name.begin(), name.end(), name.begin(), ::towupper);
+            doc.Set(name, values[i]);
+        }
+    }
+    Values expected{{L"A", values[0]}};
+    for (size_t i = 1; i < names.size(); ++i) expected.emplace_back(names[i], values[i]);
+    EXPECT_EQ(doc.Values(), expected);
+    for (size_t i = 0; i < names.size(); i += 17) {
+        ASSERT_TRUE(doc.Find(names[i])) << i;
+        EXPECT_EQ(*doc.Find(names[i]), values[i]) << i;
+    }
+    std::wstring text = doc.Text();
+    EXPECT_EQ(text.rfind(L"; head\r\n[Main]\r\nA=" + values[0] + L"\r\n; between\r\nAlarmsList0=", 0), 0u);
+    EXPECT_EQ(IniDocument::Parse(text).Text(), text);
 }
 
 } // namespace
