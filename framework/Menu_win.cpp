@@ -485,6 +485,21 @@ namespace {
 int MetricAt(int index, int dpi) {
     return MulDiv(GetSystemMetrics(index), dpi, ScreenDpi());
 }
+
+// The room the system adds to every owner-drawn pop-up item, at the system's dpi: Windows adds a
+// check mark's width less one, Wine twice the menu font's average character width (as
+// GdiGetCharDimensions counts it). They differ at some dpis (26 and 24 at 192); taking back the
+// lesser leaves no item narrower than it was measured on either.
+int OwnerDrawnExtraWidth(const LOGFONTW& systemMenuFont) {
+    Font font(CreateFontIndirectW(&systemMenuFont));
+    WindowDC screen(nullptr);
+    SelectGuard guard(screen.Get(), font.Get());
+    static const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE size{};
+    GetTextExtentPoint32W(screen.Get(), letters, 52, &size);
+    const int average = (size.cx / 26 + 1) / 2;
+    return std::min(GetSystemMetrics(SM_CXMENUCHECK) - 1, 2 * average);
+}
 } // namespace
 
 HFONT SystemMenuPainter::MenuFont(bool bold, int dpi) {
@@ -492,6 +507,7 @@ HFONT SystemMenuPainter::MenuFont(bool bold, int dpi) {
         NONCLIENTMETRICSW ncm{};
         ncm.cbSize = sizeof(ncm);
         SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+        systemExtra_ = OwnerDrawnExtraWidth(ncm.lfMenuFont);
         ncm.lfMenuFont.lfHeight = MulDiv(ncm.lfMenuFont.lfHeight, dpi, ScreenDpi());
         font_.Reset(CreateFontIndirectW(&ncm.lfMenuFont));
         ncm.lfMenuFont.lfWeight = FW_BOLD;
@@ -523,8 +539,8 @@ Size SystemMenuPainter::Measure(const MenuItem& item, const std::wstring& captio
         DrawTextW(screen.Get(), shortcut.c_str(), static_cast<int>(shortcut.size()), &s, DT_CALCRECT | DT_SINGLELINE);
         width += scaled(24) + (s.right - s.left);
     }
-    // Windows adds room for a check mark to every owner-drawn item; the picture column has it already.
-    width -= GetSystemMetrics(SM_CXMENUCHECK) - 1;
+    // The system adds room for a check mark to every owner-drawn item; the picture column has it already.
+    width -= systemExtra_;
     int height =
         std::max({textHeight + scaled(6), (images ? images->Size() : 0) + scaled(4), MetricAt(SM_CYMENU, dpi)});
     return Size{width, height};

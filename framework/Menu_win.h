@@ -61,6 +61,7 @@ protected:
 private:
     Font font_, bold_;
     int fontDpi_ = 0;
+    int systemExtra_ = 0; // what the system adds to an owner-drawn item's width
 };
 
 class MenuItem : public ActionObserver {

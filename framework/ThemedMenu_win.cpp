@@ -115,8 +115,13 @@ std::optional<Color> ThemedMenuPainter::MenuBackground(bool menuBar) const {
 Size ThemedMenuPainter::Measure(const MenuItem& item, const std::wstring& caption, bool menuBar,
                                 const ImageList* images, int dpi) {
     Size s = SystemMenuPainter::Measure(item, caption, menuBar, images, dpi);
+    if (menuBar || item.IsSeparator()) return s;
+    // Draw ends every item's text (and shortcut) before the strip's width, which outgrows the
+    // system painter's right margin in tall items (120 dpi with 24-pixel pictures).
+    const int strip = SubmenuStripWidth(s.height);
+    s.width += std::max(strip - ScaleValueAt(16, dpi), 0);
     // Room for the strip and the arrow of an item that opens a submenu.
-    if (!menuBar && item.Count() > 0) s.width += SubmenuStripWidth(s.height) / 2;
+    if (item.Count() > 0) s.width += strip / 2;
     return s;
 }
 

@@ -1,7 +1,7 @@
 // Every caption on screen fits its control in every shipped language: the main window (menu bar,
 // menus, tool bar), the edit dialog, the notification window and a floating window's menu. A
 // caption's extent in the control's own font is held against the room the control gives it. The
-// test runs at the shared rig's 96 dpi, and again in a rig of its own at 144 dpi.
+// test runs at the shared rig's 96 dpi, and again in rigs of their own at 120, 144 and 192 dpi.
 #include "core/TimerRecord.h"
 #include "framework/ThemedMenu_win.h"
 #include "settings/MemorySettings.h"
@@ -326,7 +326,7 @@ protected:
 TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
     ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
     if (const char* wanted = std::getenv("QUORVANT_CAPTIONFIT_DPI")) {
-        // The run in the 144-dpi rig: it must really be at that dpi.
+        // A run in a rig of another dpi: it must really be at that dpi.
         ASSERT_EQ(Dpi(), std::atoi(wanted)) << "the rig did not take the dpi";
     }
     const std::vector<std::wstring> codes = ShippedCodes();

@@ -82,6 +82,35 @@ void PressDown(HWND window) {
     PostMessageW(window, WM_KEYUP, VK_DOWN, 0xC0000001);
 }
 
+// The width of a text's ink drawn unclipped in the system's menu font, black on white.
+int InkWidthOf(const std::wstring& text) {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    fw::Font font(CreateFontIndirectW(&ncm.lfMenuFont));
+    fw::WindowDC screen(nullptr);
+    fw::MemoryDC dc(screen.Get());
+    RECT r{0, 0, 0, 0};
+    fw::SelectGuard f(dc.Get(), font.Get());
+    DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    OffsetRect(&r, 4, 4);
+    fw::Bitmap bitmap(CreateCompatibleBitmap(screen.Get(), r.right + 8, r.bottom + 8));
+    fw::SelectGuard b(dc.Get(), bitmap.Get());
+    RECT all{0, 0, r.right + 8, r.bottom + 8};
+    FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc.Get(), RGB(0, 0, 0));
+    SetBkMode(dc.Get(), TRANSPARENT);
+    DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_NOCLIP);
+    int left = all.right, right = 0;
+    for (int y = 0; y < all.bottom; ++y)
+        for (int x = 0; x < all.right; ++x)
+            if (GetPixel(dc.Get(), x, y) != RGB(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+    return std::max(0, right - left);
+}
+
 struct MenuCase {
     bool light;
     fw::ThemedMenuPainter* painter;
@@ -287,6 +316,10 @@ TEST_P(ThemedMenus, PicturesAndGlyphsFollowTheDpiAndReadOnTheirGround) {
     EXPECT_EQ(shot.At(picture.left + column - 2, picture.top - 1), C(p.pictureColumn));
     EXPECT_GE(moon.cx, size * 3 / 4);
     EXPECT_LE(moon.cx, size);
+    // The widest item's caption shows whole: its ink as wide as the caption drawn unclipped in the
+    // menu's font (the last letter was cut where the text room came out narrower than measured).
+    RECT caption{check.left + column + 1, check.top + 1, check.right - 1, check.bottom - 1};
+    EXPECT_GE(extent(caption, C(m.popupItem)).cx, InkWidthOf(L"Always on Top")) << "caption cut";
     // The check mark on its background square, as large as the pictures, reads on it.
     const int cx = check.left + column / 2, cy = (check.top + check.bottom) / 2;
     RECT box{cx - size / 2, cy - size / 2, cx + size / 2, cy + size / 2};
