@@ -73,6 +73,22 @@ ShiftState CurrentShiftState() {
     return s;
 }
 
+bool MouseMoved() {
+    // One answer per message, whichever of its handlers asks; the first move seen is a rest, as
+    // the window that gets it has just appeared under the cursor.
+    static DWORD lastPos = 0;
+    static LONG lastTime = 0;
+    static bool known = false, lastAnswer = false;
+    DWORD pos = GetMessagePos();
+    LONG time = GetMessageTime();
+    if (known && pos == lastPos && time == lastTime) return lastAnswer;
+    lastAnswer = known && pos != lastPos;
+    known = true;
+    lastPos = pos;
+    lastTime = time;
+    return lastAnswer;
+}
+
 const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH background, WNDPROC proc) {
     static std::set<std::wstring> registered;
     auto it = registered.find(name);
@@ -385,7 +401,7 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return true;
     case WM_MOUSEMOVE: {
         if (OnMouseEnter || OnMouseLeave || TracksMouseLeave()) {
-            if (!tracking_) {
+            if (!tracking_ && MouseMoved()) {
                 TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
                 tracking_ = TrackMouseEvent(&tme) != FALSE;
             }

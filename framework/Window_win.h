@@ -198,6 +198,10 @@ private:
 };
 
 ShiftState CurrentShiftState();
+// Whether the WM_MOUSEMOVE being handled follows a move of the cursor, not a change of the window
+// under a resting one (the system sends a move then too). A window asks for its leave notice only
+// after a move: under Wine that notice polls the cursor for as long as it rests on the window.
+bool MouseMoved();
 // Registers a framework window class once; returns its name.
 const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH background, WNDPROC proc);
 
