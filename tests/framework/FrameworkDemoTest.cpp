@@ -251,6 +251,53 @@ TEST_F(Demo, ListBoxPaintsItsItems_TracksTheMouse_AndReportsClicksKeysAndContext
     EXPECT_EQ(list.Count(), 4);
 }
 
+// The window the thread asks the mouse-leave notice for, or null.
+HWND MouseTracked() {
+    TRACKMOUSEEVENT q{sizeof(q), TME_QUERY, nullptr, 0};
+    return TrackMouseEvent(&q) && (q.dwFlags & TME_LEAVE) ? q.hwndTrack : nullptr;
+}
+
+TEST_F(Demo, TheListAsksForTheLeaveNoticeOnceTheCursorMovesOverIt_NotWhileItRestsThere) {
+    // Under Wine the leave notice polls the cursor for as long as it rests on the window.
+    ListBox& list = form->lbTimers;
+    const int h = list.ItemHeight();
+    auto screenOf = [&](int item) {
+        POINT p{5, item * h + h / 2};
+        ClientToScreen(list.Handle(), &p);
+        return p;
+    };
+    POINT first = screenOf(1), second = screenOf(2);
+    ASSERT_TRUE(SettleCursor(first.x, first.y));
+    ASSERT_TRUE(SettleCursor(second.x, second.y));
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2 && MouseTracked() == list.Handle(); }, 3000));
+
+    // Away from the form: the notice comes and the hot item goes.
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    ASSERT_TRUE(SettleCursor(frame.right + 20, frame.bottom + 20));
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == -1; }, 3000));
+
+    // Back over an item, then the form hides and shows again under the resting cursor: the item is
+    // hot again, without the notice.
+    ASSERT_TRUE(SettleCursor(second.x, second.y));
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2 && MouseTracked() == list.Handle(); }, 3000));
+    form->Hide();
+    PumpPosted();
+    // A hidden window's notice may not come: ended here, as for a form not shown before.
+    TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, list.Handle(), 0};
+    TrackMouseEvent(&cancel);
+    SendMessageW(list.Handle(), WM_MOUSELEAVE, 0, 0);
+    ASSERT_EQ(form->HotIndex, -1);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2; }, 3000));
+    PumpPosted();
+    EXPECT_EQ(MouseTracked(), nullptr);
+
+    // The first move over it asks for the notice again.
+    ASSERT_TRUE(SettleCursor(first.x, first.y));
+    EXPECT_TRUE(PumpUntil([&] { return form->HotIndex == 1 && MouseTracked() == list.Handle(); }, 3000));
+}
+
 TEST_F(Demo, ActionsAreFollowedByMenuItemsAndToolButtonsAndRunFromAllThree) {
     Action& add = form->actAdd;
     MenuItem& miAdd = form->miTimer->Item(2);
