@@ -73,20 +73,32 @@ ShiftState CurrentShiftState() {
     return s;
 }
 
+namespace {
+// The place of the first move a window of ours was sent, and whether one came elsewhere since.
+struct CursorMoves {
+    bool known = false, moved = false;
+    DWORD first = 0;
+};
+CursorMoves& Moves() {
+    static CursorMoves moves;
+    return moves;
+}
+} // namespace
+
 bool MouseMoved() {
-    // One answer per message, whichever of its handlers asks; the first move seen is a rest, as
-    // the window that gets it has just appeared under the cursor.
-    static DWORD lastPos = 0;
-    static LONG lastTime = 0;
-    static bool known = false, lastAnswer = false;
+    CursorMoves& m = Moves();
+    if (m.moved) return true;
     DWORD pos = GetMessagePos();
-    LONG time = GetMessageTime();
-    if (known && pos == lastPos && time == lastTime) return lastAnswer;
-    lastAnswer = known && pos != lastPos;
-    known = true;
-    lastPos = pos;
-    lastTime = time;
-    return lastAnswer;
+    if (!m.known) {
+        m.known = true;
+        m.first = pos;
+    }
+    m.moved = pos != m.first;
+    return m.moved;
+}
+
+void ForgetMouseMoves() {
+    Moves() = {};
 }
 
 const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH background, WNDPROC proc) {

@@ -257,7 +257,7 @@ HWND MouseTracked() {
     return TrackMouseEvent(&q) && (q.dwFlags & TME_LEAVE) ? q.hwndTrack : nullptr;
 }
 
-TEST_F(Demo, TheListAsksForTheLeaveNoticeOnceTheCursorMovesOverIt_NotWhileItRestsThere) {
+TEST_F(Demo, TheListAsksForTheLeaveNoticeOnceTheCursorMoves_NotWhenItAppearsUnderTheResting) {
     // Under Wine the leave notice polls the cursor for as long as it rests on the window.
     ListBox& list = form->lbTimers;
     const int h = list.ItemHeight();
@@ -267,35 +267,27 @@ TEST_F(Demo, TheListAsksForTheLeaveNoticeOnceTheCursorMovesOverIt_NotWhileItRest
         return p;
     };
     POINT first = screenOf(1), second = screenOf(2);
-    ASSERT_TRUE(SettleCursor(first.x, first.y));
-    ASSERT_TRUE(SettleCursor(second.x, second.y));
-    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2 && MouseTracked() == list.Handle(); }, 3000));
 
-    // Away from the form: the notice comes and the hot item goes.
-    RECT frame{};
-    GetWindowRect(form->Handle(), &frame);
-    ASSERT_TRUE(SettleCursor(frame.right + 20, frame.bottom + 20));
-    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == -1; }, 3000));
-
-    // Back over an item, then the form hides and shows again under the resting cursor: the item is
-    // hot again, without the notice.
-    ASSERT_TRUE(SettleCursor(second.x, second.y));
-    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2 && MouseTracked() == list.Handle(); }, 3000));
+    // As at the program's start: the form appears under a cursor that has not moved.
     form->Hide();
     PumpPosted();
-    // A hidden window's notice may not come: ended here, as for a form not shown before.
     TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, list.Handle(), 0};
     TrackMouseEvent(&cancel);
     SendMessageW(list.Handle(), WM_MOUSELEAVE, 0, 0);
-    ASSERT_EQ(form->HotIndex, -1);
+    ASSERT_TRUE(SettleCursor(second.x, second.y));
+    ForgetMouseMoves();
     form->Show();
     ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2; }, 3000));
     PumpPosted();
     EXPECT_EQ(MouseTracked(), nullptr);
 
-    // The first move over it asks for the notice again.
+    // The first move asks for the notice, and leaving the form brings it.
     ASSERT_TRUE(SettleCursor(first.x, first.y));
-    EXPECT_TRUE(PumpUntil([&] { return form->HotIndex == 1 && MouseTracked() == list.Handle(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 1 && MouseTracked() == list.Handle(); }, 3000));
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    ASSERT_TRUE(SettleCursor(frame.right + 20, frame.bottom + 20));
+    EXPECT_TRUE(PumpUntil([&] { return form->HotIndex == -1; }, 3000));
 }
 
 TEST_F(Demo, ActionsAreFollowedByMenuItemsAndToolButtonsAndRunFromAllThree) {
