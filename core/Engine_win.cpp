@@ -108,6 +108,7 @@ TSecondTimerThread::~TSecondTimerThread() {
 }
 
 void TSecondTimerThread::Stop() {
+    posted_->stopped = true;
     Terminate();
     if (stopEvent_) SetEvent(stopEvent_.Get());
 }
@@ -151,10 +152,17 @@ void TSecondTimerThread::Execute() {
             continue;
         }
         DateTime boundary = schedule_.NextTick();
-        Synchronize([this, boundary] {
-            TickLog().Append(NowWithMilliseconds().MillisecondsSince(boundary));
-            tick_();
-        });
+        // Posted, not a waiting call: the thread needs no answer, and waiting for one cost it two
+        // more server round trips and a wake-up each second. A tick still queued when the next
+        // boundary comes is that second's tick too, so none piles up behind a busy main thread.
+        if (!posted_->pending.exchange(true)) {
+            win::PostToMainThread([posted = posted_, tick = tick_, boundary] {
+                posted->pending = false;
+                if (posted->stopped) return;
+                TickLog().Append(NowWithMilliseconds().MillisecondsSince(boundary));
+                tick();
+            });
+        }
         schedule_.TickDone(NowWithMilliseconds());
     }
 }
@@ -304,7 +312,7 @@ void EngineRuntime::Shutdown(const std::function<void()>& dropFloatingWindows, b
         alarm_.SignalSoon();
         wake_.SignalSoon();
     }
-    // WaitFor serves a tick or firing that is already on its way to the main thread.
+    // WaitFor serves a firing that is already on its way to the main thread; a queued tick no longer runs.
     if (second_) second_->WaitFor(5000);
     if (timerThread_) timerThread_->WaitFor(5000);
     second_.reset();

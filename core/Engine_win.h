@@ -1,7 +1,7 @@
 // The engine's Windows side: the two named waitable timers, the tick thread and the alarm thread.
-// Both threads hand their work to the main thread with a synchronous call and wait for it
-// (support's threads, onto the main thread the application bound), so ticks, firings and user
-// commands never overlap.
+// Both threads hand their work to the main thread the application bound (support's threads), the
+// alarm thread with a synchronous call it waits for, the tick thread with a posted call, so ticks,
+// firings and user commands never overlap.
 #pragma once
 
 #include "core/Engine.h"
@@ -43,7 +43,8 @@ private:
     win::KernelHandle handle_;
 };
 
-// Runs tick at the start of every wall-clock second on the main thread. It sleeps until the next
+// Runs tick at the start of every wall-clock second on the main thread, posted: at most one tick
+// waits there at a time, and none runs after Stop. It sleeps until the next
 // boundary (a high-resolution timer where the system has one), at most a second at a time. While
 // ticking is off it sleeps without a time limit (no wake-up at all) until it is switched on again,
 // and then ticks from the next boundary.
@@ -66,7 +67,13 @@ protected:
 private:
     bool Sleep(int64_t ms); // false when woken to stop
     bool WaitUntilTicking(); // false when woken to stop
+    // A tick posted to the main thread and not run yet; stopped once Stop was called, so a tick
+    // still queued then does not run. Shared with the posted calls, which may outlive the thread.
+    struct Posted {
+        std::atomic<bool> pending{false}, stopped{false};
+    };
     std::function<void()> tick_;
+    std::shared_ptr<Posted> posted_ = std::make_shared<Posted>();
     TickSchedule schedule_; // the thread's own
     std::atomic<bool> ticking_{true};
     win::KernelHandle stopEvent_;

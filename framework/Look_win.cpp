@@ -56,6 +56,7 @@ struct State {
     std::map<std::pair<HWND, int>, Memory> memory; // designed colours of forms and controls
     std::set<HWND> darkScrollBars;
     HWND hot = nullptr;
+    bool hotTracked = false; // the leave notice of the hot control is asked for
     bool dialogsStyled = false;
 };
 
@@ -811,21 +812,28 @@ LRESULT CALLBACK LookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWOR
             return 1;
         case WM_MOUSEMOVE: {
             LRESULT r = DefSubclass(h, msg, wp, lp);
+            bool moved = MouseMoved();
             if (S().hot != h) {
                 HWND old = S().hot;
                 S().hot = h;
-                TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, h, 0};
-                TrackMouseEvent(&tme);
+                S().hotTracked = false;
                 if (old && IsWindow(old)) InvalidateRect(old, nullptr, FALSE);
                 PaintNow(h, kind, look);
             } else if (kind == Kind::UpDown) {
                 PaintNow(h, kind, look);
             }
+            if (!S().hotTracked && moved) {
+                TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, h, 0};
+                S().hotTracked = TrackMouseEvent(&tme) != FALSE;
+            }
             return r;
         }
         case WM_MOUSELEAVE: {
             LRESULT r = DefSubclass(h, msg, wp, lp);
-            if (S().hot == h) S().hot = nullptr;
+            if (S().hot == h) {
+                S().hot = nullptr;
+                S().hotTracked = false;
+            }
             PaintNow(h, kind, look);
             return r;
         }

@@ -73,6 +73,34 @@ ShiftState CurrentShiftState() {
     return s;
 }
 
+namespace {
+// The place of the first move a window of ours was sent, and whether one came elsewhere since.
+struct CursorMoves {
+    bool known = false, moved = false;
+    DWORD first = 0;
+};
+CursorMoves& Moves() {
+    static CursorMoves moves;
+    return moves;
+}
+} // namespace
+
+bool MouseMoved() {
+    CursorMoves& m = Moves();
+    if (m.moved) return true;
+    DWORD pos = GetMessagePos();
+    if (!m.known) {
+        m.known = true;
+        m.first = pos;
+    }
+    m.moved = pos != m.first;
+    return m.moved;
+}
+
+void ForgetMouseMoves() {
+    Moves() = {};
+}
+
 const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH background, WNDPROC proc) {
     static std::set<std::wstring> registered;
     auto it = registered.find(name);
@@ -385,7 +413,7 @@ bool Window::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return true;
     case WM_MOUSEMOVE: {
         if (OnMouseEnter || OnMouseLeave || TracksMouseLeave()) {
-            if (!tracking_) {
+            if (!tracking_ && MouseMoved()) {
                 TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
                 tracking_ = TrackMouseEvent(&tme) != FALSE;
             }

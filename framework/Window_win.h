@@ -198,6 +198,13 @@ private:
 };
 
 ShiftState CurrentShiftState();
+// Whether the cursor has moved since the first move a window of ours was sent (the system sends
+// one when a window appears under a resting cursor), as seen from the WM_MOUSEMOVE being handled.
+// Windows ask for their leave notice only from then on: under Wine that notice polls the cursor
+// for as long as it rests on the window, and a program shown under a resting cursor need not.
+bool MouseMoved();
+// Back to the state at start, for tests.
+void ForgetMouseMoves();
 // Registers a framework window class once; returns its name.
 const wchar_t* RegisterFrameworkClass(const wchar_t* name, UINT style, HBRUSH background, WNDPROC proc);
 

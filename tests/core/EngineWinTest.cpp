@@ -188,3 +188,22 @@ TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
 }
 
 } // namespace
+
+TEST(SecondTimerThread, ABusyMainThreadGetsOneTickNotABacklog_AndATickStillQueuedAtStopDoesNotRun) {
+    fwtest::EnsureApp();
+    int ticks = 0;
+    TSecondTimerThread thread([&] { ++ticks; });
+    thread.SetNextTickMoment(NowSeconds()); // the current second ticks at once
+    thread.Start();
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks == 1; }, 3000));
+
+    Sleep(2500); // the main thread busy across two boundaries
+    fwtest::PumpPosted();
+    EXPECT_EQ(ticks, 2);
+
+    Sleep(1200); // busy across the next one: its tick waits in the queue
+    thread.Stop();
+    fwtest::PumpPosted();
+    EXPECT_EQ(ticks, 2);
+    thread.WaitFor();
+}

@@ -251,6 +251,45 @@ TEST_F(Demo, ListBoxPaintsItsItems_TracksTheMouse_AndReportsClicksKeysAndContext
     EXPECT_EQ(list.Count(), 4);
 }
 
+// The window the thread asks the mouse-leave notice for, or null.
+HWND MouseTracked() {
+    TRACKMOUSEEVENT q{sizeof(q), TME_QUERY, nullptr, 0};
+    return TrackMouseEvent(&q) && (q.dwFlags & TME_LEAVE) ? q.hwndTrack : nullptr;
+}
+
+TEST_F(Demo, TheListAsksForTheLeaveNoticeOnceTheCursorMoves_NotWhenItAppearsUnderTheResting) {
+    // Under Wine the leave notice polls the cursor for as long as it rests on the window.
+    ListBox& list = form->lbTimers;
+    const int h = list.ItemHeight();
+    auto screenOf = [&](int item) {
+        POINT p{5, item * h + h / 2};
+        ClientToScreen(list.Handle(), &p);
+        return p;
+    };
+    POINT first = screenOf(1), second = screenOf(2);
+
+    // As at the program's start: the form appears under a cursor that has not moved.
+    form->Hide();
+    PumpPosted();
+    TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, list.Handle(), 0};
+    TrackMouseEvent(&cancel);
+    SendMessageW(list.Handle(), WM_MOUSELEAVE, 0, 0);
+    ASSERT_TRUE(SettleCursor(second.x, second.y));
+    ForgetMouseMoves();
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 2; }, 3000));
+    PumpPosted();
+    EXPECT_EQ(MouseTracked(), nullptr);
+
+    // The first move asks for the notice, and leaving the form brings it.
+    ASSERT_TRUE(SettleCursor(first.x, first.y));
+    ASSERT_TRUE(PumpUntil([&] { return form->HotIndex == 1 && MouseTracked() == list.Handle(); }, 3000));
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    ASSERT_TRUE(SettleCursor(frame.right + 20, frame.bottom + 20));
+    EXPECT_TRUE(PumpUntil([&] { return form->HotIndex == -1; }, 3000));
+}
+
 TEST_F(Demo, ActionsAreFollowedByMenuItemsAndToolButtonsAndRunFromAllThree) {
     Action& add = form->actAdd;
     MenuItem& miAdd = form->miTimer->Item(2);
