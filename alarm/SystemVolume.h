@@ -19,8 +19,9 @@ public:
     virtual void SetSystemMute(bool mute) = 0;
 };
 
-// A system volume made at its first use (or at Make): opening the devices costs the start-up time
-// before the first paint, and nothing there needs the volume.
+// A system volume made at its first use: opening the devices costs start-up time, and starts the
+// system's audio services in the process for good, while most runs need the volume only for an
+// alarm.
 class DeferredSystemVolume : public SystemVolume {
 public:
     using Factory = std::function<std::unique_ptr<SystemVolume>()>;
