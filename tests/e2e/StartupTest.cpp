@@ -12,9 +12,48 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 using namespace std::chrono_literals;
 
 namespace {
+
+// The rig shows its taskbar, and takes it off the work area, only while some program has a tray
+// icon; the program adds its own after its first paint. With one of the test's, the work area the
+// program centres its window in is the one the test reads.
+class TaskbarShown {
+public:
+    TaskbarShown() : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)) {
+        NOTIFYICONDATAW icon = Icon();
+        icon.uFlags = NIF_ICON;
+        icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        Shell_NotifyIconW(NIM_ADD, &icon);
+        e2e::WaitUntil(
+            [] {
+                RECT area{};
+                SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+                return area.bottom < GetSystemMetrics(SM_CYSCREEN);
+            },
+            5s);
+    }
+    ~TaskbarShown() {
+        NOTIFYICONDATAW icon = Icon();
+        Shell_NotifyIconW(NIM_DELETE, &icon);
+        DestroyWindow(window_);
+    }
+    TaskbarShown(const TaskbarShown&) = delete;
+    TaskbarShown& operator=(const TaskbarShown&) = delete;
+
+private:
+    NOTIFYICONDATAW Icon() const {
+        NOTIFYICONDATAW icon{};
+        icon.cbSize = sizeof icon;
+        icon.hWnd = window_;
+        icon.uID = 1;
+        return icon;
+    }
+    HWND window_;
+};
 
 class Startup : public ::testing::Test {
 protected:
@@ -48,6 +87,7 @@ TEST_F(Startup, AWrongTypedPlacementValueStartsTheWindowCentred) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
         WritePlacement(40, 30, 700, 500);
+        TaskbarShown taskbar;
         const wchar_t junk[] = L"12";
         RegSetKeyValueW(HKEY_CURRENT_USER, e2e::kSettingsKey, c.name, c.type, junk, sizeof junk);
         e2e::Process p;
@@ -65,6 +105,7 @@ TEST_F(Startup, AWrongTypedPlacementValueStartsTheWindowCentred) {
 
 TEST_F(Startup, AWindowStoredOffEveryScreenComesBackOntoTheWorkArea) {
     WritePlacement(32767, -32768, 700, 500);
+    TaskbarShown taskbar;
     e2e::Process p;
     HWND window = e2e::StartAndWaitForWindow(p, L"");
     ASSERT_NE(window, nullptr);
