@@ -205,8 +205,7 @@ public:
 
 // The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
 // its next tick in a TickSchedule of its own.
-class TimerEngine : public AlarmEngine, public TimerSchedule, public ListOrder, public TickDemand,
-                    public EngineEvents {
+class TimerEngine : public AlarmEngine, public TimerSchedule, public ListOrder, public TickDemand, public EngineEvents {
 public:
     // timeChangeTimer: the program's single-shot 15 s timer for the refresh after a clock change.
     TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views, IntervalTimer& timeChangeTimer);

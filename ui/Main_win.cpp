@@ -351,8 +351,8 @@ TMainForm::ItemPaint TMainForm::ItemPaintFor(int index, const std::wstring& line
     const quorvant::ItemRect item{rect.left, rect.top, rect.right, rect.bottom};
     RECT client{};
     GetClientRect(lbAlarmView.Handle(), &client);
-    p.frame = quorvant::ItemFrameFor(width, height, list_.Count(),
-                                     layout_.itemHeight > 0 ? layout_.itemHeight : height, client.bottom);
+    p.frame = quorvant::ItemFrameFor(width, height, list_.Count(), layout_.itemHeight > 0 ? layout_.itemHeight : height,
+                                     client.bottom);
     p.time = quorvant::TimeColumnFor(layout_, height, line, TickMoment());
     p.pictures = quorvant::ItemPicturesFor(layout_, height, line, quorvant::InToggleZone(layout_, item, cursor.x, cursor.y),
                                            quorvant::InResetZone(layout_, item, cursor.x, cursor.y));

@@ -14,7 +14,6 @@
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "ui/KxMessage.h"
-#include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
 #include "ui/Themes.h"
 
