@@ -950,7 +950,7 @@ void FloatingWindows::FreeAll() {
 }
 
 void FloatingWindows::Rebuild() {
-    HWND main = parts_.mainWindow; // null: the primary monitor's
+    HWND main = parts_.mainWindow ? parts_.mainWindow->Handle() : nullptr; // null: the primary monitor's
     if (!parts_.list || host_.ApplicationEnding()) return;
     Rebuild(*parts_.list, startupDone_, floating::DefaultBounds(WorkAreaOf(main).right, WindowDpi(main)));
 }

@@ -99,7 +99,7 @@ struct FloatingParts {
     TimerList* list = nullptr;
     LazySave* save = nullptr;
     TickDemand* ticking = nullptr;
-    HWND mainWindow = nullptr;
+    const fw::Window* mainWindow = nullptr;
 };
 
 class FloatingWindows;

@@ -108,8 +108,8 @@ void QuorvantProgram::CreateEngineAndSound() {
                                   .editDialog = editor_.get(),
                                   .floating = &floating_,
                                   .store = &store_});
-    floating_.Attach(FloatingParts{
-        .list = &store_.List(), .save = &store_, .ticking = engine_.get(), .mainWindow = main_->Handle()});
+    floating_.Attach(
+        FloatingParts{.list = &store_.List(), .save = &store_, .ticking = engine_.get(), .mainWindow = main_.get()});
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
     tmrInitialize.SetSingleShot(true);
