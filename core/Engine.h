@@ -110,6 +110,21 @@ public:
     virtual void RefreshTimers() = 0;
 };
 
+// The list's order the user picks in the main window: the engine sorts by it and refreshes.
+class ListOrder {
+public:
+    virtual ~ListOrder() = default;
+    virtual void Arrange(int arrangement) = 0;
+};
+
+// A window that counts each second may have come or gone: the engine sees whether the tick is
+// still needed.
+class TickDemand {
+public:
+    virtual ~TickDemand() = default;
+    virtual void UpdateTicking() = 0;
+};
+
 // Windows' notifications the main window receives, and its showing: the engine answers them.
 class EngineEvents {
 public:
@@ -190,7 +205,7 @@ public:
 
 // The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
 // its next tick in a TickSchedule of its own.
-class TimerEngine : public AlarmEngine, public TimerSchedule, public EngineEvents {
+class TimerEngine : public AlarmEngine, public TimerSchedule, public ListOrder, public TickDemand, public EngineEvents {
 public:
     // timeChangeTimer: the program's single-shot 15 s timer for the refresh after a clock change.
     TimerEngine(TimerListStore& store, EngineTimers& timers, const EngineViews& views, IntervalTimer& timeChangeTimer);
@@ -198,6 +213,10 @@ public:
     TimerEngine& operator=(const TimerEngine&) = delete;
 
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
+    void Arrange(int arrangement) override {
+        SetArrangeBy(arrangement);
+        RefreshTimers();
+    }
 
     void RefreshTimers() override;
     void Tick();                    // RefreshDisplay, then the alarm window's clock and the metronome
@@ -211,7 +230,7 @@ public:
     // each tick's display, after each refresh, and whenever the program sees that a window that
     // counts may have appeared.
     // While paused, TickMoment follows the clock, as the ticks would have moved it.
-    void UpdateTicking();
+    void UpdateTicking() override;
     bool TicksPaused() const { return ticksPaused_; }
 
     // Windows' notifications.

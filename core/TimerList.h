@@ -106,9 +106,16 @@ struct LoadNote {
 // timers are fine. Empty when nothing was set aside.
 std::wstring SetAsideText(const std::vector<SetAsideItem>& items);
 
+// A change to the list that need not be written at once: one save a moment after the last.
+class LazySave {
+public:
+    virtual ~LazySave() = default;
+    virtual void ScheduleLazySave() = 0;
+};
+
 // Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
 // program's) saves 2000 ms after the last ScheduleLazySave.
-class TimerListStore {
+class TimerListStore : public LazySave {
 public:
     static constexpr unsigned kLazySaveMs = 2000;
     static constexpr const wchar_t* kListName = L"Alarms";
@@ -118,7 +125,7 @@ public:
     explicit TimerListStore(IntervalTimer& lazySaveTimer);
     // Uses the given store (tests); null reads and writes nothing.
     TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings);
-    ~TimerListStore(); // unhooks the lazy-save timer
+    ~TimerListStore() override; // unhooks the lazy-save timer
     TimerListStore(const TimerListStore&) = delete;
     TimerListStore& operator=(const TimerListStore&) = delete;
 
@@ -140,7 +147,7 @@ public:
     // read the stored one must not replace it. Settings errors reach the caller.
     void SaveTimerList();
     // Saves once, 2000 ms after the last call.
-    void ScheduleLazySave();
+    void ScheduleLazySave() override;
 
 private:
     TAppIni* Store() const { return useGlobal_ ? Settings : settings_; }

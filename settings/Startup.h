@@ -64,6 +64,15 @@ size_t IcsCopyDataSize(const std::vector<uint16_t>& text);        // from IcsCop
 // text is not ended where the size says.
 std::optional<std::wstring> ReadIcsCopyData(uint64_t id, size_t size, const void* data);
 
+// Whether the program starts with Windows, and the user's switch of it (the tray's "Autostart").
+class AutostartSwitch {
+public:
+    virtual ~AutostartSwitch() = default;
+    // The state now: another start or the user may have changed it meanwhile.
+    virtual bool Enabled() = 0;
+    virtual void Toggle() = 0;
+};
+
 // The Run value's name and data.
 inline constexpr wchar_t kAutostartValueName[] = L"Orvane";
 inline constexpr wchar_t kRunKeyPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";

@@ -246,3 +246,10 @@ bool AutostartEnabled() {
     std::wstring program = RunningProgramFile();
     return RunValueMatches(HKEY_LOCAL_MACHINE, program) || RunValueMatches(HKEY_CURRENT_USER, program);
 }
+
+void RunValueAutostart::Toggle() {
+    if (AutostartEnabled())
+        DisableAutostart();
+    else
+        EnableAutostart();
+}

@@ -53,3 +53,12 @@ void AllowInstanceMessages();
 bool EnableAutostart();
 void DisableAutostart();
 bool AutostartEnabled();
+
+// The switch on the Run value (or the startup-apps page) itself.
+class RunValueAutostart final : public AutostartSwitch {
+public:
+    bool Enabled() override { return AutostartEnabled(); }
+    void Toggle() override;
+    // The first start's step: written whatever the state (an entry of an earlier form is renewed).
+    void Enable() { EnableAutostart(); }
+};

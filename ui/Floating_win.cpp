@@ -9,6 +9,9 @@
 #include "support/KxLib.h"
 #include "support/KxLibWindows.h"
 #include "support/KxLibWindows_win.h"
+#include "ui/Pictures_win.h"
+#include "ui/Themes.h"
+#include "ui/Themes_win.h"
 
 #include <algorithm>
 
@@ -236,37 +239,37 @@ fw::FormOptions TFloatingForm::Options() {
     return o;
 }
 
-TFloatingForm::TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::wstring id)
+TFloatingForm::TFloatingForm(FloatingWindows& windows, std::wstring id)
     : TKxForm(Options()), lblCaption(*this, kCaption), lblHead1(*this, kHead), lblHead2(*this, kHead),
       lblHead3(*this, kHead), lblHead4(*this, kHead), lblDigit1(*this, kCounting), lblDigit2(*this, kCounting),
       lblDigit3(*this, kCounting), lblDigit4(*this, kCounting), lblSepr1(*this, kDigit), lblSepr2(*this, kDigit),
       lblSepr3(*this, kDigit), imgGrip(*this, {.bounds = {0, 0, 16, 16}, .stretch = true, .visible = false}),
       btnStart(*this, {.bounds = {1, 46, 18, 18},
-                       .images = &host.PlayPictures(PictureList::Play10),
+                       .images = &windows.Look().PlayPictures(PictureList::Play10),
                        .imageIndex = 0,
                        .hint = {},
                        .visible = false}),
       btnStop(*this, {.bounds = {1, 46, 18, 18},
-                      .images = &host.PlayPictures(PictureList::Play10),
+                      .images = &windows.Look().PlayPictures(PictureList::Play10),
                       .imageIndex = 2,
                       .hint = {},
                       .visible = false}),
       btnReset(*this, {.bounds = {19, 46, 18, 18},
-                       .images = &host.PlayPictures(PictureList::Play10),
+                       .images = &windows.Look().PlayPictures(PictureList::Play10),
                        .imageIndex = 3,
                        .hint = {},
                        .visible = false}),
       btnFullscreen(*this, {.bounds = {181, 1, 18, 18},
-                            .images = &host.PlayPictures(PictureList::Play10),
+                            .images = &windows.Look().PlayPictures(PictureList::Play10),
                             .imageIndex = 7,
                             .hint = {},
                             .visible = false}),
       btnExitFullscreen(*this, {.bounds = {182, 0, 18, 18},
-                                .images = &host.PlayPictures(PictureList::Play10),
+                                .images = &windows.Look().PlayPictures(PictureList::Play10),
                                 .imageIndex = 8,
                                 .hint = {},
                                 .visible = false}),
-      windows_(windows), host_(host), id_(std::move(id)) {
+      windows_(windows), id_(std::move(id)) {
     uiFont_ = UiFontName();
     digitFont_ = DigitFontName();
     fontSizes_.fill(8);
@@ -397,7 +400,7 @@ Box TFloatingForm::Bounds() const {
 }
 
 int TFloatingForm::FindTimerIndex() const {
-    TimerList* list = host_.FloatingList();
+    TimerList* list = windows_.List();
     if (!list) return -1;
     for (int i = 0; i < list->Count(); ++i)
         if (WindowIdOfLine(list->Line(i)) == id_) return i;
@@ -433,7 +436,7 @@ void TFloatingForm::UpdateFromLine(const std::wstring& line, bool fullScreenNow,
 }
 
 void TFloatingForm::ApplyColours(const FloatingColours& colours) {
-    const bool light = host_.LightTheme();
+    const bool light = windows_.Look().LightTheme();
     // Every list refresh rebuilds the windows: an unchanged look repaints nothing.
     if (appliedLook_ == std::pair(running_, light) && colours_ == colours) return;
     appliedLook_ = std::pair(running_, light);
@@ -450,7 +453,7 @@ void TFloatingForm::ApplyColours(const FloatingColours& colours) {
 }
 
 void TFloatingForm::ApplyPainter() {
-    pmMain.SetPainter(host_.FloatingMenuPainter());
+    pmMain.SetPainter(windows_.Look().MenuPainter());
 }
 
 void TFloatingForm::FormPaint(fw::Canvas& canvas) {
@@ -463,7 +466,7 @@ void TFloatingForm::PaintBackground(HDC dc, const fw::Rect& area) {
 
 // Called for every label paint, so it creates no GDI object: the DC brush does the filling.
 void TFloatingForm::PaintState(HDC dc, const fw::Rect& area) {
-    if (host_.ApplicationEnding()) return;
+    if (windows_.Host().ApplicationEnding()) return;
     fw::Color top = colours_.hotTop, line = colours_.selectedLine;
     if (mouseDown_) {
         top = colours_.selectedTop;
@@ -488,7 +491,7 @@ void TFloatingForm::RepaintAll() {
 }
 
 void TFloatingForm::FormResize() {
-    if (host_.ApplicationEnding()) return;
+    if (windows_.Host().ApplicationEnding()) return;
     tmrSave.Restart();
     const Box grip = GripBox(ClientWidth(), ClientHeight(), imgGrip.Width());
     SetBoundsIfChanged(imgGrip, grip);
@@ -521,7 +524,7 @@ void TFloatingForm::SizeFloatingButtons() {
     const int dpi = Dpi();
     const int scaled12 = ScaleValueAt(12, dpi), scaled48 = ScaleValueAt(48, dpi);
     ButtonInput in{Width(), Height(), scaled12, scaled48, ScaleFactorAt(dpi), primary.bottom - primary.top};
-    const fw::ImageList& images = host_.PlayPictures(ChoosePictureList(in));
+    const fw::ImageList& images = windows_.Look().PlayPictures(ChoosePictureList(in));
     ButtonPlaces p = PlaceButtons(Width(), Height(), images.Size(), btnStart.Left(), btnFullscreen.Top());
     SetBoundsIfChanged(btnStart, p.start);
     SetBoundsIfChanged(btnStop, p.stop);
@@ -653,7 +656,7 @@ void TFloatingForm::SetFullScreen(bool on) {
 
 void TFloatingForm::SaveWindowState() {
     tmrSave.SetEnabled(false);
-    TimerList* list = host_.FloatingList();
+    TimerList* list = windows_.List();
     if (!list || fullScreen_ || !Handle()) return;
     const int i = FindTimerIndex();
     if (i < 0) return;
@@ -662,7 +665,7 @@ void TFloatingForm::SaveWindowState() {
     std::wstring line = FormatTimerLine(r);
     if (line != list->Line(i)) {
         list->SetLine(i, std::move(line));
-        host_.ScheduleLazySave();
+        windows_.ScheduleLazySave();
     }
 }
 
@@ -670,22 +673,19 @@ void TFloatingForm::CloseFromMenu() {
     SetFullScreen(false);
     windows_.FlushPendingSaves();
     const int i = FindTimerIndex();
-    TimerList* list = host_.FloatingList();
+    TimerList* list = windows_.List();
     if (i < 0 || !list) return;
     TTimerRecord r = ParseTimerLine(list->Line(i));
     r.Window = ClosedDescriptor(r.Window);
     list->SetLine(i, FormatTimerLine(r));
     // The rebuild frees this window: not from inside its own menu.
-    FloatingHost& host = host_;
-    fw::App().Post([&host] {
-        host.RebuildFloatingWindows();
-        host.ScheduleLazySave();
-    });
+    FloatingWindows& windows = windows_;
+    fw::App().Post([&windows] { windows.RebuildAfterChange(); });
 }
 
 void TFloatingForm::RunCommand(FloatingCommand command) {
     // A command may rebuild the windows and free this one: it runs after the current message.
-    FloatingHost& host = host_;
+    FloatingHost& host = windows_.Host();
     FloatingWindows& windows = windows_;
     std::wstring id = id_;
     fw::App().Post([&host, &windows, id, command] {
@@ -907,7 +907,7 @@ std::vector<std::wstring> FloatingWindows::Ids() const {
 void FloatingWindows::Rebuild(const TimerList& list, bool startupDone, const Box& defaults) {
     if (!startupDone) return;
     const bool fullScreenNow = AnyFloatingFullScreen();
-    const FloatingColours colours = host_.Colours();
+    const FloatingColours colours = look_.Colours();
     std::vector<std::wstring> seen;
     for (int i = 0; i < list.Count(); ++i) {
         const std::wstring line = list.Line(i);
@@ -918,7 +918,7 @@ void FloatingWindows::Rebuild(const TimerList& list, bool startupDone, const Box
         seen.push_back(id);
         TFloatingForm* w = Find(id);
         if (!w) {
-            windows_.push_back(fw::CreateForm<TFloatingForm>(*this, host_, id));
+            windows_.push_back(fw::CreateForm<TFloatingForm>(*this, id));
             w = windows_.back().get();
         }
         w->UpdateFromLine(line, fullScreenNow, defaults);
@@ -950,10 +950,15 @@ void FloatingWindows::FreeAll() {
 }
 
 void FloatingWindows::Rebuild() {
-    TimerList* list = host_.FloatingList();
-    HWND main = host_.MainWindowHandle();
-    if (!list || !main || host_.ApplicationEnding()) return;
-    Rebuild(*list, startupDone_, floating::DefaultBounds(WorkAreaOf(main).right, WindowDpi(main)));
+    HWND main = parts_.mainWindow ? parts_.mainWindow->Handle() : nullptr; // null: the primary monitor's
+    if (!parts_.list || host_.ApplicationEnding()) return;
+    Rebuild(*parts_.list, startupDone_, floating::DefaultBounds(WorkAreaOf(main).right, WindowDpi(main)));
+}
+
+void FloatingWindows::RebuildAfterChange() {
+    Rebuild();
+    if (parts_.ticking) parts_.ticking->UpdateTicking();
+    ScheduleLazySave();
 }
 
 void FloatingWindows::ShowMoment(size_t index, DateTime moment) {
@@ -1088,4 +1093,26 @@ fw::ImageList DrawnPlayPictures(int size) {
         list.AddBitmap(b);
     }
     return list;
+}
+
+FloatingColours ThemeFloatingLook::Colours() {
+    const TKxTheme& t = Theme();
+    return {t.NormalText, t.DimText, t.SelectedTop, t.SelectedLine, t.AccentTop, t.AccentLine, t.HotTop};
+}
+
+bool ThemeFloatingLook::LightTheme() {
+    return IsLightTheme();
+}
+
+fw::MenuPainter* ThemeFloatingLook::MenuPainter() {
+    return CurrentMenuPainter();
+}
+
+const fw::ImageList& ThemeFloatingLook::PlayPictures(floating::PictureList list) {
+    static constexpr int kSizes[4] = {10, 16, 24, 32};
+    const auto i = static_cast<size_t>(list);
+    // The embedded strips; pictures drawn in code if a strip is missing or damaged.
+    if (!pictures_[i]) pictures_[i] = quorvant::LoadPictureList(L"ilPlay", kSizes[i]);
+    if (!pictures_[i]) pictures_[i].emplace(DrawnPlayPictures(kSizes[i]));
+    return *pictures_[i];
 }

@@ -59,31 +59,54 @@ private:
     int paints_ = 0;
 };
 
-// What the windows reach outside themselves (the program object).
+// What the windows ask of the program itself.
 class FloatingHost {
 public:
     virtual ~FloatingHost() = default;
-    // Null once the main window or its list is gone.
-    virtual TimerList* FloatingList() = 0;
-    virtual void ScheduleLazySave() = 0;
     // Selects the timer in the main list, updates the command states and runs the command.
     virtual void RunTimerCommand(int index, FloatingCommand command) = 0;
-    virtual void RebuildFloatingWindows() = 0;
-    virtual HWND MainWindowHandle() = 0;
     virtual bool ApplicationEnding() = 0;
-    // The main window's current menu painter; null for the standard style (high contrast).
-    virtual fw::MenuPainter* FloatingMenuPainter() = 0;
+};
+
+// The look the windows paint with.
+class FloatingLook {
+public:
+    virtual ~FloatingLook() = default;
     virtual FloatingColours Colours() = 0;
     virtual bool LightTheme() = 0;
+    // The main window's current menu painter; null for the standard style (high contrast).
+    virtual fw::MenuPainter* MenuPainter() = 0;
     // The picture list ilPlay10, ilPlay16, ilPlay24 or ilPlay32.
     virtual const fw::ImageList& PlayPictures(floating::PictureList list) = 0;
+};
+
+// The current theme's look; each play picture list is loaded at its first use.
+class ThemeFloatingLook final : public FloatingLook {
+public:
+    FloatingColours Colours() override;
+    bool LightTheme() override;
+    fw::MenuPainter* MenuPainter() override;
+    const fw::ImageList& PlayPictures(floating::PictureList list) override;
+
+private:
+    std::array<std::optional<fw::ImageList>, 4> pictures_;
+};
+
+// The parts the windows show and change, which exist after the windows' holder: the timer list,
+// its store's lazy save, the engine's tick and the main window, whose monitor places a new window
+// (without one, the primary monitor). Until they come (and once they are gone) no window is made.
+struct FloatingParts {
+    TimerList* list = nullptr;
+    LazySave* save = nullptr;
+    TickDemand* ticking = nullptr;
+    const fw::Window* mainWindow = nullptr;
 };
 
 class FloatingWindows;
 
 class TFloatingForm : public TKxForm {
 public:
-    TFloatingForm(FloatingWindows& windows, FloatingHost& host, std::wstring id);
+    TFloatingForm(FloatingWindows& windows, std::wstring id);
     ~TFloatingForm() override;
 
     const std::wstring& Id() const { return id_; }
@@ -165,7 +188,6 @@ private:
     void SetLabelFontSize(fw::Label& label, const std::wstring& fontName, int size);
 
     FloatingWindows& windows_;
-    FloatingHost& host_;
     std::wstring id_;
     int countdownSeconds_ = -1;
     bool running_ = false;
@@ -191,17 +213,27 @@ private:
 
 class FloatingWindows : public MomentWindows, public AlarmHighlight, public DialogCover {
 public:
-    explicit FloatingWindows(FloatingHost& host) : host_(host) {}
+    FloatingWindows(FloatingHost& host, FloatingLook& look) : host_(host), look_(look) {}
     ~FloatingWindows() override { FreeAll(); }
     FloatingWindows(const FloatingWindows&) = delete;
     FloatingWindows& operator=(const FloatingWindows&) = delete;
 
     // Creates, updates, places and frees the windows for the timer lines; startupDone: nothing before.
     void Rebuild(const TimerList& list, bool startupDone, const floating::Box& defaults);
-    // The same for the program's list, placed by the main window's work area: nothing before the
-    // start-up is done, nor once the main window or the program is gone.
+    // The same for the attached list, placed by the main window's work area: nothing before the
+    // start-up is done, nor before the parts came, once they are gone or once the program ends.
     void Rebuild() override;
+    // A window's own change (its close): rebuilt, the tick checked again and the list saved later.
+    void RebuildAfterChange();
     void SetStartupDone() { startupDone_ = true; }
+    void Attach(const FloatingParts& parts) { parts_ = parts; }
+    // Null until the parts come.
+    TimerList* List() const { return parts_.list; }
+    void ScheduleLazySave() {
+        if (parts_.save) parts_.save->ScheduleLazySave();
+    }
+    FloatingHost& Host() const { return host_; }
+    FloatingLook& Look() const { return look_; }
     // The notification window, made after the windows' holder; null: no alarm to end.
     void SetAlarm(AlarmControl* alarm) { alarm_ = alarm; }
     AlarmControl* Alarm() const { return alarm_; }
@@ -231,6 +263,8 @@ public:
 
 private:
     FloatingHost& host_;
+    FloatingLook& look_;
+    FloatingParts parts_;
     std::vector<std::unique_ptr<TFloatingForm>> windows_;
     bool startupDone_ = false;
     AlarmControl* alarm_ = nullptr;

@@ -104,16 +104,16 @@ fw::FormOptions TMainForm::Options() {
     return o;
 }
 
-TMainForm::TMainForm(MainWindowHost& host)
+TMainForm::TMainForm(MainWindowHost& program, TimerList& list, MainWindowOptions& options, AutostartSwitch& autostart)
     : TMainFormBase(Options()), tbrMain(*this, {.bounds = {0, 0, 634, 30}, .buttonWidth = 97}),
       shpFrame(*this, {.bounds = {3, 34, 628, 504}, .brushClear = true}), shpLine(*this, {.bounds = {0, 30, 634, 1}}),
       lbAlarmView(*this, {.bounds = {4, 35, 626, 502}, .itemHeight = 55, .noData = true, .border = false}),
-      host_(host) {
+      program_(program), list_(list), options_(options), autostart_(autostart) {
     mainIcon_ = fw::LoadIconResource(L"MAINICON", SmallIconSize());
     stoppedIcon_ = fw::LoadIconResource(L"ZTRAYSTOP", SmallIconSize());
     trayMain.SetIcon(mainIcon_.Get());
     trayMain.SetTip(L"Quorvant");
-    SingleLine = host_.Options().SingleLine();
+    SingleLine = options_.SingleLine();
     checkStrip_ = LoadCheckStrip(24, checkCount_);
     checkSize_ = 24;
     SetMainPictures(MainPictureSize(ScaleFactorAt(WindowDpi(Handle()))));
@@ -139,7 +139,7 @@ TMainForm::TMainForm(MainWindowHost& host)
     OnDpiChanged = [this] { FormDpiChanged(); };
     OnClose = [this](fw::CloseAction& action) {
         action = fw::CloseAction::Hide;
-        host_.MainWindowShown(false);
+        options_.SetMainWindowVisible(false);
     };
     // Hints never use the ordinary hint window: the application's tracking tooltip shows them,
     // until the hint changes.
@@ -200,7 +200,7 @@ void TMainForm::ApplyTheme() {
     DefaultThemeSystem().SetMainWindow(this);
     SetMenuPainter(MenuPainterChoice::Main); // the menus' painter before any switch
     Themes().Attach(this, &DefaultThemeSystem());
-    Themes().Startup(&host_.Options());
+    Themes().Startup(&options_);
     // Windows setting changes: formats, high contrast, colours, pictures, layout.
     fw::App().OnSettingChange = [](WPARAM, LPARAM) { Themes().ApplySystemSettings(); };
 }
@@ -216,8 +216,8 @@ void TMainForm::ShowTrayIcon() {
 
 void TMainForm::Attach(const MainWindowParts& parts) {
     parts_ = parts;
-    host_.List().SetOnChange([this](const TimerList::Change&) {
-        TimerList& list = host_.List();
+    list_.SetOnChange([this](const TimerList::Change&) {
+        TimerList& list = list_;
         if (lbAlarmView.Count() != list.Count()) lbAlarmView.SetCount(list.Count());
         if (lbAlarmView.ItemIndex() != list.ItemIndex()) lbAlarmView.SetItemIndex(list.ItemIndex());
         lbAlarmView.Invalidate();
@@ -226,7 +226,7 @@ void TMainForm::Attach(const MainWindowParts& parts) {
 }
 
 std::wstring TMainForm::AccessibleName(int index) const {
-    TimerList& list = host_.List();
+    TimerList& list = list_;
     if (index < 0 || index >= list.Count()) return {};
     return AccessibleItemName(list.Line(index), TickMoment());
 }
@@ -352,8 +352,8 @@ TMainForm::ItemPaint TMainForm::ItemPaintFor(int index, const std::wstring& line
     const quorvant::ItemRect item{rect.left, rect.top, rect.right, rect.bottom};
     RECT client{};
     GetClientRect(lbAlarmView.Handle(), &client);
-    p.frame = quorvant::ItemFrameFor(width, height, host_.List().Count(),
-                                     layout_.itemHeight > 0 ? layout_.itemHeight : height, client.bottom);
+    p.frame = quorvant::ItemFrameFor(width, height, list_.Count(), layout_.itemHeight > 0 ? layout_.itemHeight : height,
+                                     client.bottom);
     p.time = quorvant::TimeColumnFor(layout_, height, line, TickMoment());
     p.pictures = quorvant::ItemPicturesFor(layout_, height, line, quorvant::InToggleZone(layout_, item, cursor.x, cursor.y),
                                            quorvant::InResetZone(layout_, item, cursor.x, cursor.y));
@@ -401,7 +401,7 @@ void DrawItemText(HDC dc, const std::wstring& text, RECT r, UINT flags) {
 } // namespace
 
 void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
-    TimerList& list = host_.List();
+    TimerList& list = list_;
     if (index < 0 || index >= list.Count()) return;
     const bool direct = std::exchange(directPaint_, false);
     if (static_cast<size_t>(index) >= paintedKeys_.size()) paintedKeys_.resize(static_cast<size_t>(index) + 1);
@@ -570,7 +570,7 @@ void TMainForm::RepaintTimerList() {
     }
     const ListGeometry g = CurrentListGeometry();
     if (!g.valid) return;
-    TimerList& list = host_.List();
+    TimerList& list = list_;
     const int count = std::min(list.Count(), g.count);
     // Keys reach as far as the last row shown: the rows below it cost nothing.
     int end = std::max(g.top, 0);
@@ -615,7 +615,7 @@ void TMainForm::OnListMouseDown() {
     bool toggle = InToggleZone(item);
     if (!toggle && !InResetZone(item)) return;
     lbAlarmView.SetItemIndex(HotIndex);
-    host_.List().SetItemIndex(HotIndex);
+    list_.SetItemIndex(HotIndex);
     UpdateListActions();
     if (toggle)
         actEnable.Execute();
@@ -628,7 +628,7 @@ void TMainForm::WireList() {
         PaintItem(index, state, rect, dc);
     };
     lbAlarmView.OnClick = [this] {
-        host_.List().SetItemIndex(lbAlarmView.ItemIndex());
+        list_.SetItemIndex(lbAlarmView.ItemIndex());
         UpdateListActions();
     };
     lbAlarmView.OnDblClick = [this] {
@@ -656,7 +656,7 @@ void TMainForm::WireList() {
             int under = lbAlarmView.ItemAtPos(p);
             if (under >= 0) {
                 lbAlarmView.SetItemIndex(under);
-                host_.List().SetItemIndex(under);
+                list_.SetItemIndex(under);
             }
         }
         UpdateListActions();
@@ -692,7 +692,7 @@ void TMainForm::ApplySingleLineView() {
 }
 
 void TMainForm::UpdateListActions() {
-    ListActionState s = ComputeListActions(host_.List());
+    ListActionState s = ComputeListActions(list_);
     actEnable.SetEnabled(s.enableEnabled);
     actEnable.SetChecked(s.enableChecked);
     actReset.SetVisible(s.resetVisible);
@@ -790,18 +790,18 @@ const TMainForm::CommandRow TMainForm::kCommands[] = {
     {MainCommand::OpenWebsite, &TMainForm::actOpenWebsite, nullptr, L"actOpenWebsite", L"Online Timer", 176, 20, {},
      [](TMainForm& f) { f.OpenOnlineTimer(); }, nullptr, CommandRow::kHidden},
     {MainCommand::ChangeTheme, &TMainForm::actChangeTheme, nullptr, L"actChangeTheme", L"Night Mode", 125, 31, {},
-     [](TMainForm& f) { f.host_.ChangeTheme(); }},
+     [](TMainForm& f) { Themes().ChangeTheme(&f.options_); }},
     // The state of the Run value is read back after every toggle, so a refused write leaves it
     // unchecked.
     {MainCommand::Autostart, &TMainForm::actAutostart, nullptr, L"actAutostart", L"Run at Windows startup", 0, -1,
      {},
      [](TMainForm& f) {
-         f.host_.ToggleAutostart();
-         f.actAutostart.SetChecked(f.host_.AutostartEnabled());
+         f.autostart_.Toggle();
+         f.actAutostart.SetChecked(f.autostart_.Enabled());
      },
      nullptr, CommandRow::kNoHint},
     {MainCommand::Exit, &TMainForm::actExit, nullptr, L"actExit", L"Exit", 9, 12, {},
-     [](TMainForm& f) { f.host_.ExitProgram(); }, nullptr, CommandRow::kNoHint},
+     [](TMainForm& f) { f.program_.ExitProgram(); }, nullptr, CommandRow::kNoHint},
     {MainCommand::CreateScreenshots, &TMainForm::actCreateScreenshots, nullptr, L"actCreateScreenshots", L"", 0, -1,
      CtrlShiftAlt('K'), [](TMainForm& f) { f.CreateScreenshots(); }, nullptr, CommandRow::kNoHint},
     // The tool bar's button for the sibling product shows its name alone, never translated; it is
@@ -866,7 +866,7 @@ void TMainForm::RunListCommand(void (ListCommands::*command)()) {
 }
 
 void TMainForm::OpenOnlineTimer() {
-    TimerList& list = host_.List();
+    TimerList& list = list_;
     int i = list.ItemIndex();
     if (i < 0 || i >= list.Count()) return;
     quorvant::OpenOnlineTimer(quorvant::OnlineTimerInputFromLine(list.Line(i), Themes().IsLightTheme()));
@@ -934,7 +934,7 @@ void TMainForm::FillSnoozeMenu(fw::MenuItem& menu) {
     miCancelSnoozeSep->SetVisible(actCancelSnooze.Visible());
     cancelSnoozeSeparator_.separator = miCancelSnoozeSep;
     actCancelSnooze.AddObserver(cancelSnoozeSeparator_);
-    const int snoozeMinutes = host_.Options().SnoozeTime() / 60;
+    const int snoozeMinutes = options_.SnoozeTime() / 60;
     for (int n = 1; n <= 10; ++n) {
         fw::MenuItem& item = menu.Add(std::to_wstring(n));
         item.SetName(L"miSnooze" + std::to_wstring(n));
@@ -942,7 +942,7 @@ void TMainForm::FillSnoozeMenu(fw::MenuItem& menu) {
         item.SetTag(n);
         item.OnClick = [this](fw::MenuItem& i) {
             i.SetChecked(true);
-            host_.ChangeSnoozeTime(static_cast<int>(i.Tag()) * 60);
+            options_.SetSnoozeTime(static_cast<int>(i.Tag()) * 60);
         };
         if (n == snoozeMinutes) item.SetChecked(true);
         snoozeItems_.push_back(&item);
@@ -950,7 +950,7 @@ void TMainForm::FillSnoozeMenu(fw::MenuItem& menu) {
 }
 
 void TMainForm::FillPlaySoundMenu(fw::MenuItem& menu) {
-    const int duration = host_.Options().PlaySoundDuration();
+    const int duration = options_.PlaySoundDuration();
     for (int n = 0; n <= 5; ++n) {
         fw::MenuItem& item = menu.Add(L"-" + std::to_wstring(n));
         item.SetName(L"miPlaySoundDuration" + std::to_wstring(n));
@@ -958,7 +958,7 @@ void TMainForm::FillPlaySoundMenu(fw::MenuItem& menu) {
         item.SetTag(n);
         item.OnClick = [this](fw::MenuItem& i) {
             i.SetChecked(true);
-            host_.ChangePlaySoundDuration(static_cast<int>(i.Tag()));
+            options_.SetPlaySoundDuration(static_cast<int>(i.Tag()));
         };
         if (n == duration) item.SetChecked(true);
         durationItems_.push_back(&item);
@@ -966,7 +966,7 @@ void TMainForm::FillPlaySoundMenu(fw::MenuItem& menu) {
 }
 
 void TMainForm::FillArrangeMenu(fw::MenuItem& menu) {
-    const int arrangement = host_.Options().ArrangeBy();
+    const int arrangement = options_.ArrangeBy();
     for (int n = 0; n <= 5; ++n) {
         fw::MenuItem& item = menu.Add(L"-" + std::to_wstring(n));
         item.SetName(L"miArrangeBy" + std::to_wstring(n));
@@ -974,7 +974,9 @@ void TMainForm::FillArrangeMenu(fw::MenuItem& menu) {
         item.SetTag(n);
         item.OnClick = [this](fw::MenuItem& i) {
             i.SetChecked(true);
-            host_.ChangeArrangeBy(static_cast<int>(i.Tag()));
+            const int chosen = static_cast<int>(i.Tag());
+            options_.SetArrangeBy(chosen);
+            if (parts_.order) parts_.order->Arrange(chosen);
         };
         if (n == arrangement) item.SetChecked(true);
         arrangeItems_.push_back(&item);
@@ -986,7 +988,7 @@ void TMainForm::ToggleSingleLine() {
     miSingleLine->SetChecked(SingleLine);
     LayoutTimerList();
     lbAlarmView.Invalidate();
-    host_.ChangeSingleLine(SingleLine);
+    options_.SetSingleLine(SingleLine);
 }
 
 void TMainForm::WireToolBar() {
@@ -1069,7 +1071,7 @@ void TMainForm::SetStayOnTopOption(bool on) {
     if (miStayOnTop) miStayOnTop->SetChecked(on);
     if (on == stayOnTop_) return;
     stayOnTop_ = on;
-    host_.ChangeStayOnTop(on);
+    options_.SetStayOnTop(on);
     const bool visible = Visible();
     if (visible) Hide();
     if (on) {
@@ -1093,7 +1095,7 @@ void TMainForm::WireTray() {
     // Another start (UNINSTALL, an installer) or the user may have changed the Run value meanwhile.
     pmTray.OnPopup = [this] {
         UsePopupPictures(pmTray);
-        actAutostart.SetChecked(host_.AutostartEnabled());
+        actAutostart.SetChecked(autostart_.Enabled());
     };
     pmMain.OnPopup = [this] { UsePopupPictures(pmMain); };
     trayMain.OnClick = [this](fw::MouseButton button, fw::Point screen) {
@@ -1139,7 +1141,7 @@ void TMainForm::BuildLanguageMenu() {
             CurrentLangId = static_cast<int32_t>(clicked.Tag());
             int found = FindLanguage();
             SwitchLanguage(found >= 0 ? Languages[static_cast<size_t>(found)].Code : L"en");
-            host_.ChangeLanguage(CurrentLangId);
+            options_.SetLanguage(CurrentLangId);
         };
         ++shown;
     }
@@ -1155,7 +1157,7 @@ void TMainForm::SwitchLanguage(const std::wstring& code) {
     }
     Lang.Refresh();
     RelabelTexts to = TakeRelabelTexts(Lang);
-    TimerList& list = host_.List();
+    TimerList& list = list_;
     {
         TimerListUpdate batch(list);
         for (int i = 0; i < list.Count(); ++i) {
@@ -1231,14 +1233,14 @@ void TMainForm::ApplyLanguage() {
 
 void TMainForm::SaveToFile() {
     try {
-        quorvant::SaveToFile(backupFolders_, backupFilter_, host_.List().Lines(), Handle());
+        quorvant::SaveToFile(backupFolders_, backupFilter_, list_.Lines(), Handle());
     } catch (...) {
         HandleCurrentException();
     }
 }
 
 void TMainForm::LoadFromFile() {
-    TimerListStore* store = host_.Store();
+    TimerListStore* store = parts_.store;
     if (!store) return;
     try {
         if (!quorvant::LoadFromFile(backupFolders_, backupFilter_, *store, Handle())) return;
@@ -1337,7 +1339,7 @@ void TMainForm::AfterDialog() {
 
 void TMainForm::SavePlacement() {
     tmrSavePlacement.SetEnabled(false);
-    host_.ChangePlacement(*this);
+    options_.SaveMainPlacement(*this);
 }
 
 void TMainForm::LayoutControls() {
@@ -1352,7 +1354,7 @@ void TMainForm::LayoutControls() {
 }
 
 void TMainForm::ShowMainWindow(bool bringToFront) {
-    host_.MainWindowShown(true);
+    options_.SetMainWindowVisible(true);
     Show();
     if (parts_.events) parts_.events->RefreshDisplay();
     FitToWorkArea(Handle());
@@ -1362,7 +1364,7 @@ void TMainForm::ShowMainWindow(bool bringToFront) {
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     MSG posted{Handle(), msg, wp, lp, 0, {}};
-    if (host_.HandleInstanceMessage(posted)) {
+    if (program_.HandleInstanceMessage(posted)) {
         result = 0;
         return true;
     }
@@ -1388,7 +1390,7 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return true;
     case WM_ENDSESSION:
         result = DefWindowProcW(Handle(), msg, wp, lp);
-        if (wp) host_.ExitProgram(); // Windows may end the process once this returns: the list is saved now
+        if (wp) program_.ExitProgram(); // Windows may end the process once this returns: the list is saved now
         return true;
     case WM_SYSCOMMAND:
         // A maximize while the placement save is pending saves the normal bounds first.

@@ -1,7 +1,8 @@
 // The main window TMainForm: the owner-drawn timer list, the commands' actions, the tool bar, the
-// menus and the tray icon. It shows what the program object (QuorvantProgram) owns, hands the
-// program's requests and every option change to it, and drives the engine, the commands and the
-// other windows through their roles.
+// menus and the tray icon. It shows what the program object (QuorvantProgram) owns, hands each
+// option change to the options, the list's order to the engine and the theme to the theme
+// controller, and drives the engine, the commands and the other windows through their roles; only
+// the exit and the requests of other starts go to the program itself.
 #pragma once
 
 #include "alarm/Wakeup.h"
@@ -21,6 +22,7 @@
 #include "ui/TimerListLayout.h"
 #include "settings/Backup.h"
 #include "settings/ProgramOptions.h"
+#include "settings/Startup.h"
 #include "ui/KxForms_win.h"
 #include "ui/Themes_win.h"
 
@@ -39,48 +41,25 @@ class TimerListStore;
 
 using TMainFormBase = TKxForm;
 
-// What the main window asks of the program that owns it: the list, the options and the program's
-// own decisions.
+// What the main window asks of the program itself: its end, and the requests of other starts.
 class MainWindowHost {
 public:
     virtual ~MainWindowHost() = default;
-    virtual TimerList& List() = 0;
     virtual void ExitProgram() = 0;
-    // The state of the Run value now, and its toggle.
-    virtual bool AutostartEnabled() = 0;
-    virtual void ToggleAutostart() = 0;
     // A command message of another start, dispatched straight to the window (a menu's own loop
     // bypasses the application hook); true when it was one.
     virtual bool HandleInstanceMessage(const MSG& m) = 0;
-    // The options the window shows; without a program of its own, every option's default.
-    virtual const ProgramOptions& Options() {
-        static const ProgramOptions defaults;
-        return defaults;
-    }
-    // A change the user made in the window: the program keeps it and writes its setting.
-    virtual void ChangeSnoozeTime(int /*seconds*/) {}
-    virtual void ChangePlaySoundDuration(int /*duration*/) {}
-    // Also re-sorts and refreshes the list.
-    virtual void ChangeArrangeBy(int /*arrangement*/) {}
-    virtual void ChangeSingleLine(bool /*on*/) {}
-    virtual void ChangeStayOnTop(bool /*on*/) {}
-    virtual void ChangeLanguage(int32_t /*languageId*/) {}
-    // The Night Mode command: the other theme.
-    virtual void ChangeTheme() {}
-    // The window was shown or hidden to the tray ("TMainFormVisible").
-    virtual void MainWindowShown(bool /*visible*/) {}
-    // The store behind List(), for loading a backup; null when there is none.
-    virtual TimerListStore* Store() { return nullptr; }
-    // The window was moved or resized (once it rests, or before a maximize): the program keeps its place.
-    virtual void ChangePlacement(FormPlacement& /*window*/) {}
 };
 
-// The parts the window drives besides its host, each through its role; they exist after the
-// window, so they come with Attach. Until then (and for a part left out) the step does nothing.
+// The parts the window drives besides those it is made with, each through its role; they exist
+// after the window, so they come with Attach. Until then (and for a part left out) the step does
+// nothing.
 struct MainWindowParts {
     // The second the time texts count from, and the refresh after a backup was loaded or the
     // labels changed (sorts, saves and arms).
     TimerSchedule* engine = nullptr;
+    // The list's order the user picked: the engine sorts by it.
+    ListOrder* order = nullptr;
     // The window was shown; the system's time and power notifications.
     EngineEvents* events = nullptr;
     ListCommands* commands = nullptr;
@@ -90,6 +69,8 @@ struct MainWindowParts {
     EditDialogLook* editDialog = nullptr;
     // The theme changed: the floating windows take its colours and menu painter.
     MomentWindows* floating = nullptr;
+    // The store behind the list, for loading a backup.
+    TimerListStore* store = nullptr;
 };
 
 // The main window's commands, in the order of its command table.
@@ -110,10 +91,12 @@ class TMainForm : public TMainFormBase,
                   public SnoozeIndicator,
                   public DialogCover {
 public:
-    explicit TMainForm(MainWindowHost& host);
+    // The list it shows, the options it shows and changes, and the autostart switch exist before
+    // the window.
+    TMainForm(MainWindowHost& program, TimerList& list, MainWindowOptions& options, AutostartSwitch& autostart);
     ~TMainForm() override;
 
-    // The parts come, and the list box follows the host's list from now on.
+    // The parts come, and the list box follows the list from now on.
     void Attach(const MainWindowParts& parts);
     // The tray's "Open": show, refresh, keep in the work area, bring to the front.
     void ShowMainWindow(bool bringToFront = true);
@@ -366,7 +349,10 @@ private:
     std::wstring backupFilter_;
     quorvant::BackupFolders backupFolders_;
 
-    MainWindowHost& host_;
+    MainWindowHost& program_;
+    TimerList& list_;
+    MainWindowOptions& options_;
+    AutostartSwitch& autostart_;
     MainWindowParts parts_;
     DateTime TickMoment() const { return parts_.engine ? parts_.engine->TickMoment() : DateTime(); }
     void RefreshTimers() {

@@ -14,7 +14,6 @@
 #include "support/KxLibWindows_win.h"
 #include "support/KxLib_win.h"
 #include "ui/KxMessage.h"
-#include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
 #include "ui/Themes.h"
 
@@ -30,6 +29,7 @@ QuorvantProgram::~QuorvantProgram() {
     if (soundEngine_) soundEngine_->FreeSoundEngine();
     store_.List().SetOnChange({});
     floating_.FreeAll();
+    floating_.Attach({});
     soundServices_.SetPlayButton(nullptr);
     editor_.reset(); // its window is owned by the main window: it goes first
     main_.reset();
@@ -39,7 +39,7 @@ bool QuorvantProgram::Create() {
     options_ = ProgramOptions(Settings);
     options_.Load();
     // The window first: the sound engine, the volume helper and the instance search need its handle.
-    main_ = fw::CreateForm<TMainForm>(*this);
+    main_ = fw::CreateForm<TMainForm>(*this, store_.List(), options_, autostart_);
     fw::App().SetMainForm(main_.get());
     // On a single monitor no floating window stays in full screen while the program is left. Once
     // the other program's window is active, the windows that stay on top go in front of it again:
@@ -104,11 +104,15 @@ void QuorvantProgram::CreateEngineAndSound() {
     commands_ = std::make_unique<ListCommands>(store_.List(), *editor_, notifierStandIn_,
                                                ListCommandsParts{*engine_, *this, boxes_, floating_, *main_});
     main_->Attach(MainWindowParts{.engine = engine_.get(),
+                                  .order = engine_.get(),
                                   .events = engine_.get(),
                                   .commands = commands_.get(),
                                   .alarm = &notifierStandIn_,
                                   .editDialog = editor_.get(),
-                                  .floating = &floating_});
+                                  .floating = &floating_,
+                                  .store = &store_});
+    floating_.Attach(
+        FloatingParts{.list = &store_.List(), .save = &store_, .ticking = engine_.get(), .mainWindow = main_.get()});
     tmrAnotherFirstForm.OnTimer = [this] { tmrAnotherFirstFormTimer(); };
     tmrBringTimerFormToForeground.OnTimer = [this] { tmrBringTimerFormToForegroundTimer(); };
     tmrInitialize.SetSingleShot(true);
@@ -222,7 +226,7 @@ void QuorvantProgram::StartupSequence() {
              FirstRunSamples(engine_->TickMoment(), volume_->GetSystemVolume(), Lang, sound))
             store_.List().Add(FormatTimerLine(r));
     }
-    if (first.enableAutostart) EnableAutostart();
+    if (first.enableAutostart) autostart_.Enable();
     if (first.runHelp) {
         form.RunHelpCommand();
         WaitProcessingMessages(1500);
@@ -234,7 +238,7 @@ void QuorvantProgram::StartupSequence() {
     engine_->OverduePass();
     if (!store_.List().Empty()) store_.List().SetItemIndex(0);
     form.UpdateListActions();
-    form.ShowAutostart(::AutostartEnabled());
+    form.ShowAutostart(autostart_.Enabled());
 
     options_.RestoreMainPlacement(form);
     form.LayoutControls();
@@ -257,7 +261,9 @@ void QuorvantProgram::tmrInitializeTimer() {
     // and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
     InstallPrivateFont(L"A_DIGITS");
-    RebuildFloatingWindows();
+    // The windows may count each second: the engine sees whether the tick is needed.
+    floating_.Rebuild();
+    engine_->UpdateTicking();
     engine_->RefreshDisplay();
     ShowLoadNote();
 }
@@ -380,34 +386,8 @@ void QuorvantProgram::RunRequest(InstanceAction action) {
     }
 }
 
-bool QuorvantProgram::AutostartEnabled() {
-    return ::AutostartEnabled();
-}
-
-void QuorvantProgram::ToggleAutostart() {
-    if (::AutostartEnabled())
-        DisableAutostart();
-    else
-        EnableAutostart();
-}
-
 bool QuorvantProgram::ApplicationEnding() {
     return fw::App().Terminated();
-}
-
-void QuorvantProgram::ChangeArrangeBy(int arrangement) {
-    options_.SetArrangeBy(arrangement);
-    if (!engine_) return;
-    engine_->SetArrangeBy(arrangement);
-    engine_->RefreshTimers();
-}
-
-void QuorvantProgram::ChangeTheme() {
-    Themes().ChangeTheme(&options_);
-}
-
-void QuorvantProgram::MainWindowShown(bool visible) {
-    options_.SetMainWindowVisible(visible);
 }
 
 NewTimerDefaults QuorvantProgram::Defaults() {
@@ -434,18 +414,4 @@ void QuorvantProgram::RunTimerCommand(int index, FloatingCommand command) {
         commands_->Reset();
         break;
     }
-}
-
-FloatingColours QuorvantProgram::Colours() {
-    const TKxTheme& t = Theme();
-    return {t.NormalText, t.DimText, t.SelectedTop, t.SelectedLine, t.AccentTop, t.AccentLine, t.HotTop};
-}
-
-const fw::ImageList& QuorvantProgram::PlayPictures(floating::PictureList list) {
-    static constexpr int kSizes[4] = {10, 16, 24, 32};
-    const auto i = static_cast<size_t>(list);
-    // The embedded strips; pictures drawn in code if a strip is missing or damaged.
-    if (!playPictures_[i]) playPictures_[i] = quorvant::LoadPictureList(L"ilPlay", kSizes[i]);
-    if (!playPictures_[i]) playPictures_[i].emplace(DrawnPlayPictures(kSizes[i]));
-    return *playPictures_[i];
 }

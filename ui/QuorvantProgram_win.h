@@ -3,7 +3,7 @@
 // notification window, the edit dialog, the list commands, the main window and the floating
 // windows, wires them together once (each part reaches another through a role the other
 // implements), and runs the start-up sequence, the requests of other starts and the exit. The main
-// window shows what it owns and hands the program's requests and every option change to it.
+// window shows what it owns and hands it only the exit and the requests of other starts.
 #pragma once
 
 #include "alarm/SoundEngine.h"
@@ -16,7 +16,7 @@
 #include "core/ListCommands.h"
 #include "core/TimerList.h"
 #include "framework/Timer_win.h"
-#include "settings/Startup.h"
+#include "settings/Startup_win.h"
 #include "ui/Floating_win.h"
 #include "ui/KxMessage.h"
 #include "ui/Alarm_win.h"
@@ -25,7 +25,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <random>
@@ -58,8 +57,7 @@ public:
     void ExitProgram() override;
 
     TMainForm* MainForm() { return main_.get(); }
-    TimerList& List() override { return store_.List(); }
-    const ProgramOptions& Options() override { return options_; }
+    const ProgramOptions& Options() const { return options_; }
 
     // The application's message hook and the window's: command messages of other starts (both
     // markers required).
@@ -93,38 +91,12 @@ private:
     void StartWakeTimerSequence();
     void tmrAllowWakeTimersTimer();
 
-    // MainWindowHost
-    bool AutostartEnabled() override;
-    void ToggleAutostart() override;
-    void ChangeSnoozeTime(int seconds) override { options_.SetSnoozeTime(seconds); }
-    void ChangePlaySoundDuration(int duration) override { options_.SetPlaySoundDuration(duration); }
-    void ChangeArrangeBy(int arrangement) override;
-    void ChangeSingleLine(bool on) override { options_.SetSingleLine(on); }
-    void ChangeStayOnTop(bool on) override { options_.SetStayOnTop(on); }
-    void ChangeLanguage(int32_t languageId) override { options_.SetLanguage(languageId); }
-    void ChangeTheme() override;
-    void MainWindowShown(bool visible) override;
-    TimerListStore* Store() override { return &store_; }
-    void ChangePlacement(FormPlacement& window) override { options_.SaveMainPlacement(window); }
-
     // WakeSupport: read by the edit dialog each time it shows; only the first start tests it.
     bool WakeSupported() override { return wakeSupported_; }
     // ApplicationState
     bool ApplicationEnding() override;
     // FloatingHost
-    // Floating windows may have come or gone: the engine sees whether the tick is still needed.
-    void RebuildFloatingWindows() override {
-        floating_.Rebuild();
-        if (engine_) engine_->UpdateTicking();
-    }
-    TimerList* FloatingList() override { return main_ ? &store_.List() : nullptr; }
-    void ScheduleLazySave() override { store_.ScheduleLazySave(); }
     void RunTimerCommand(int index, FloatingCommand command) override;
-    HWND MainWindowHandle() override { return main_ ? main_->Handle() : nullptr; }
-    fw::MenuPainter* FloatingMenuPainter() override { return CurrentMenuPainter(); }
-    FloatingColours Colours() override;
-    bool LightTheme() override { return IsLightTheme(); }
-    const fw::ImageList& PlayPictures(floating::PictureList list) override;
 
     // NewTimerSource
     NewTimerDefaults Defaults() override;
@@ -182,7 +154,8 @@ private:
     std::unique_ptr<TimerEngine> engine_;
     std::unique_ptr<ListCommands> commands_;
     std::unique_ptr<TMainForm> main_;
-    std::array<std::optional<fw::ImageList>, 4> playPictures_;
-    FloatingWindows floating_{*this};
+    RunValueAutostart autostart_;
+    ThemeFloatingLook floatingLook_;
+    FloatingWindows floating_{*this, floatingLook_};
     ProgramOptions options_;
 };

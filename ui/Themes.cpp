@@ -134,7 +134,7 @@ void ThemeController::SelectSkinNamed(const std::wstring& name) {
     H().SelectSkin(name);
 }
 
-void ThemeController::Startup(const ProgramOptions* options) {
+void ThemeController::Startup(const ThemeOptions* options) {
     ThemeSystem& s = system_ ? *system_ : DefaultSystem();
     H().ExcludeControlsFromStyle();
     const bool fallback = s.IsLightSystemTheme();
@@ -191,7 +191,7 @@ void ThemeController::ApplySystemSettings() {
     h.LayoutToolBar();
 }
 
-void ThemeController::ChangeTheme(ProgramOptions* options) {
+void ThemeController::ChangeTheme(ThemeOptions* options) {
     if (highContrastMode_) return;
     SetLightTheme(!IsLightTheme());
     if (options) options->SetLightTheme(lightTheme_);

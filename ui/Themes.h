@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-class ProgramOptions;
+class ThemeOptions;
 
 struct TKxTheme {
     fw::Color SpareColor1, SpareColor2;
@@ -109,7 +109,7 @@ public:
 
     // The main window's start-up steps: exclusions, SetLightTheme with "LightTheme" (default
     // IsLightSystemTheme), ApplySystemSettings, and the light style when light and not high contrast.
-    void Startup(const ProgramOptions* options);
+    void Startup(const ThemeOptions* options);
     // The start-up of the main window has finished (the tray icon is refreshed from now on).
     void SetStartupDone() { startupDone_ = true; }
 
@@ -117,7 +117,7 @@ public:
     void ApplyThemeColours();
     void ApplySystemSettings();
     // The Night Mode command: unless in high-contrast mode, the other theme, kept in "LightTheme".
-    void ChangeTheme(ProgramOptions* options);
+    void ChangeTheme(ThemeOptions* options);
 
     bool IsLightTheme();
     bool LightTheme() const { return lightTheme_; }

@@ -40,25 +40,24 @@ std::vector<std::wstring> ShippedCodes() {
     return codes;
 }
 
-class FakeProgram : public MainWindowHost, public FloatingHost {
+class FakeProgram : public MainWindowHost, public AutostartSwitch, public FloatingHost, public FloatingLook {
 public:
     TimerList list;
-    FloatingWindows windows{*this};
+    ProgramOptions options;
+    FloatingWindows windows{*this, *this};
+    FakeProgram() { windows.Attach({.list = &list}); }
     ~FakeProgram() override { windows.FreeAll(); }
     // MainWindowHost
-    TimerList& List() override { return list; }
     void ExitProgram() override {}
-    bool AutostartEnabled() override { return false; }
-    void ToggleAutostart() override {}
     bool HandleInstanceMessage(const MSG&) override { return false; }
+    // AutostartSwitch
+    bool Enabled() override { return false; }
+    void Toggle() override {}
     // FloatingHost
-    TimerList* FloatingList() override { return &list; }
-    void ScheduleLazySave() override {}
     void RunTimerCommand(int, FloatingCommand) override {}
-    void RebuildFloatingWindows() override {}
-    HWND MainWindowHandle() override { return nullptr; }
     bool ApplicationEnding() override { return false; }
-    fw::MenuPainter* FloatingMenuPainter() override { return CurrentMenuPainter(); }
+    // FloatingLook
+    fw::MenuPainter* MenuPainter() override { return CurrentMenuPainter(); }
     FloatingColours Colours() override { return {}; }
     bool LightTheme() override { return true; }
     const fw::ImageList& PlayPictures(floating::PictureList l) override {
@@ -334,7 +333,7 @@ TEST_F(CaptionFit, EveryCaptionFitsItsControlInEveryShippedLanguage) {
 
     FakeProgram program;
     ScanLanguages(); // the program folder's Langs: the language menu's items
-    auto main = fw::CreateForm<TMainForm>(program);
+    auto main = fw::CreateForm<TMainForm>(program, program.list, program.options, program);
     main->BuildLanguageMenu();
     main->ApplyTheme();
     main->LayoutToolBar();

@@ -22,18 +22,21 @@ namespace {
 
 using floating::Box;
 
-class FakeProgram : public FloatingHost, public AlarmControl {
+class FakeProgram : public FloatingHost, public FloatingLook, public LazySave, public AlarmControl {
 public:
-    FakeProgram() { windows.SetAlarm(this); }
+    FakeProgram() {
+        windows.SetAlarm(this);
+        windows.Attach({.list = &list, .save = this});
+        windows.SetStartupDone();
+    }
     TimerList list;
-    FloatingWindows windows{*this};
+    FloatingWindows windows{*this, *this};
     int lazySaves = 0, dismissals = 0, rebuilds = 0;
     bool alarmActive = false;
     std::vector<std::pair<int, FloatingCommand>> commands;
     std::array<std::optional<fw::ImageList>, 4> pictures;
 
     ~FakeProgram() override { windows.FreeAll(); }
-    TimerList* FloatingList() override { return &list; }
     void ScheduleLazySave() override { ++lazySaves; }
     bool AlarmActive() const override { return alarmActive; }
     void DismissAlarm() override {
@@ -42,13 +45,12 @@ public:
         windows.StopAllHighlights();
     }
     void RunTimerCommand(int index, FloatingCommand command) override { commands.emplace_back(index, command); }
-    void RebuildFloatingWindows() override {
+    void RebuildFloatingWindows() {
         ++rebuilds;
         windows.Rebuild(list, true, Defaults());
     }
-    HWND MainWindowHandle() override { return nullptr; }
     bool ApplicationEnding() override { return false; }
-    fw::MenuPainter* FloatingMenuPainter() override { return &fw::DefaultMenuPainter(); }
+    fw::MenuPainter* MenuPainter() override { return &fw::DefaultMenuPainter(); }
     FloatingColours Colours() override { return {}; }
     bool LightTheme() override { return true; }
     const fw::ImageList& PlayPictures(floating::PictureList l) override {

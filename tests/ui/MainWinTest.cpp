@@ -28,7 +28,7 @@
 
 namespace {
 
-class FakeProgram : public MainWindowHost, public TimerSchedule {
+class FakeProgram : public MainWindowHost, public TimerSchedule, public AutostartSwitch {
 public:
     TimerList list;
     DateTime now;
@@ -36,13 +36,12 @@ public:
     int exits = 0, toggles = 0;
     std::vector<UINT> instanceMessages;
 
-    TimerList& List() override { return list; }
     // The second the time texts count from.
     DateTime TickMoment() const override { return now; }
     void RefreshTimers() override {}
     void ExitProgram() override { ++exits; }
-    bool AutostartEnabled() override { return autostart; }
-    void ToggleAutostart() override {
+    bool Enabled() override { return autostart; }
+    void Toggle() override {
         ++toggles;
         autostart = !autostart;
     }
@@ -51,11 +50,16 @@ public:
         instanceMessages.push_back(m.message);
         return true;
     }
-    // What the store would keep of each placement handed over: the bounds, and whether maximized.
-    std::vector<std::pair<PlacementRect, bool>> placements;
-    void ChangePlacement(FormPlacement& window) override {
-        placements.emplace_back(window.CurrentBounds(), window.IsMaximized());
-    }
+    // Options without a store; of each placement handed over, what the store would keep: the
+    // bounds, and whether maximized.
+    struct Options : ProgramOptions {
+        std::vector<std::pair<PlacementRect, bool>> placements;
+        void SaveMainPlacement(FormPlacement& window) override {
+            placements.emplace_back(window.CurrentBounds(), window.IsMaximized());
+        }
+    } options;
+    std::vector<std::pair<PlacementRect, bool>>& placements = options.placements;
+    std::unique_ptr<TMainForm> MakeWindow() { return fw::CreateForm<TMainForm>(*this, list, options, *this); }
 };
 
 class MainWindow : public ::testing::Test {
@@ -73,7 +77,7 @@ TEST_F(MainWindow, EveryCommandOfTheMenusIsTranslated) {
     CurrentLangId = 7;
     Lang.Load(L"de", ShippedLangsFolder());
     Lang.Refresh();
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     struct Case {
         MainCommand command;
         const wchar_t* german;
@@ -162,7 +166,7 @@ std::optional<POINT> FindPicture(const fwtest::ScreenPixels& shot, const RECT& a
 TEST_F(MainWindow, TheToolBarMenusListAndTrayShowThePicturesOfTheWindowsScale) {
     const ScaleSizes* sizes = SizesOfTheScreen();
     ASSERT_NE(sizes, nullptr);
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     ASSERT_NE(form->ToolBar().Images(), nullptr);
     EXPECT_EQ(form->ToolBar().Images()->Size(), sizes->main);
     for (fw::Menu* menu :
@@ -208,13 +212,13 @@ TEST_F(MainWindow, TheToolBarMenusListAndTrayShowThePicturesOfTheWindowsScale) {
 // window made on each: the tool bar (pictures, buttons, which show their captions), the list (its
 // item height and columns), the frame, the menus' pictures and the tray icon's size.
 TEST_F(MainWindow, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     form->LayoutToolBar(); // the captions' thresholds, as the theme's start-up sets them
     for (int dpi : {144, 192, 96}) {
         std::unique_ptr<TMainForm> made;
         {
             fwtest::ScopedMonitorDpi monitors(dpi);
-            made = fw::CreateForm<TMainForm>(program);
+            made = program.MakeWindow();
             made->LayoutToolBar();
         }
         fwtest::SendDpiChange(form->Handle(), dpi, {form->Left(), form->Top()}, {made->Width(), made->Height()});
@@ -231,7 +235,7 @@ TEST_F(MainWindow, ADpiChangeLaysTheWindowOutAsTheWindowMadeAtThatDpi) {
 }
 
 TEST_F(MainWindow, TheTrayMenuReadsTheAutostartStateWhenItOpens) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     form->ActionFor(MainCommand::Autostart).SetChecked(true);
     program.autostart = false; // removed by another start meanwhile
     ASSERT_TRUE(form->TrayMenu().OnPopup);
@@ -258,11 +262,11 @@ TEST_F(MainWindow, ADpiChangeShowsWhatTheWindowMadeAtThatDpiShows) {
     tea.Label = L"Two\r\nlines";
     tea.Enabled = false;
     program.list.Add(FormatTimerLine(tea));
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     std::unique_ptr<TMainForm> made;
     {
         fwtest::ScopedMonitorDpi monitors(120);
-        made = fw::CreateForm<TMainForm>(program);
+        made = program.MakeWindow();
     }
     for (TMainForm* f : {form.get(), made.get()}) {
         f->Attach({});
@@ -326,7 +330,7 @@ TEST(ProgramManifest, DeclaresPerMonitorV2WithTheOlderFallbacks) {
 // The context menu opened on a monitor of another dpi than the window's is measured there and
 // shows the pictures of that scale; the window's menu bar keeps the window's dpi.
 TEST_F(MainWindow, AMenuOpenedOnAMonitorOfAnotherDpiTakesThatDpiAndItsPictures) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     std::map<int, int> tallest;
     for (int dpi : {144, 96}) {
         fwtest::ScopedMonitorDpi monitors(dpi);
@@ -348,7 +352,7 @@ TEST_F(MainWindow, AMenuOpenedOnAMonitorOfAnotherDpiTakesThatDpiAndItsPictures) 
 }
 
 TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     // A menu's own loop dispatches straight to the window, as this does.
     MSG m{form->Handle(), InstanceMessage::Exit, kCommandMarkerW, kCommandMarkerL, 0, {}};
     DispatchMessageW(&m);
@@ -360,7 +364,7 @@ TEST_F(MainWindow, CommandMessagesReachTheProgramAlsoWithoutTheApplicationHook) 
 // The window keeps no setting: its place goes to the program once a move rests, and at once
 // (still normal) when a maximize comes while that is pending.
 TEST_F(MainWindow, AMovedWindowHandsItsPlaceToTheProgramOnceItRests) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     form->Show();
     fwtest::PumpPosted();
     program.placements.clear();
@@ -395,7 +399,7 @@ TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
         program.list.Add(FormatTimerLine(r));
     }
     ASSERT_TRUE(fwtest::SettleCursor(0, 0)); // no row is hot
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     form->Attach({.engine = &program});
     form->TimerListBox().SetCount(program.list.Count());
     form->SetClientSize(634, 541); // the last row shows in part
@@ -432,7 +436,7 @@ TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
 }
 
 TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     form->Attach({});
     auto countdown = [](const wchar_t* label, bool enabled, int seconds, int remaining) {
         TTimerRecord r;
@@ -481,7 +485,7 @@ TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
 // A switch of language on an open window: every caption takes the new language's text at once.
 TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
     ASSERT_NE(std::getenv("QUORVANT_SOURCE_DIR"), nullptr);
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     struct ActionCase {
         MainCommand command;
         int number;
@@ -560,7 +564,7 @@ TEST_F(MainWindow, ALanguageSwitchReTranslatesEveryCaption) {
 // next one after the short pause once one was shown, the same text neither made anew nor moved,
 // and kept on the monitor.
 TEST_F(MainWindow, HintsShowInTheTrackingTooltip) {
-    auto form = fw::CreateForm<TMainForm>(program);
+    auto form = program.MakeWindow();
     form->Show();
     fwtest::PumpPosted();
     EXPECT_EQ(fw::App().HintPause(), 500u);

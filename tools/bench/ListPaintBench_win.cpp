@@ -21,16 +21,16 @@
 namespace {
 
 // The program and its engine as far as the list's painting needs them: the list and its second.
-class StandInProgram : public MainWindowHost, public TimerSchedule {
+class StandInProgram : public MainWindowHost, public TimerSchedule, public AutostartSwitch {
 public:
     TimerList list;
+    ProgramOptions options;
     DateTime now = NowSeconds();
-    TimerList& List() override { return list; }
     DateTime TickMoment() const override { return now; }
     void RefreshTimers() override {}
     void ExitProgram() override {}
-    bool AutostartEnabled() override { return false; }
-    void ToggleAutostart() override {}
+    bool Enabled() override { return false; }
+    void Toggle() override {}
     bool HandleInstanceMessage(const MSG&) override { return false; }
 };
 
@@ -71,7 +71,7 @@ void Measure(int count) {
         r.Sound = L"Alarm Clock";
         host.list.Add(FormatTimerLine(r));
     }
-    auto form = fw::CreateForm<TMainForm>(host);
+    auto form = fw::CreateForm<TMainForm>(host, host.list, host.options, host);
     form->Attach({.engine = &host});
     form->TimerListBox().SetCount(count);
     form->SetClientSize(634, 541);
