@@ -18,6 +18,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The primary monitor's work area, as the program reads it for its window.
+RECT WorkArea() {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
 // The rig shows its taskbar, and takes it off the work area, only while some program has a tray
 // icon; the program adds its own after its first paint. With one of the test's, the work area the
 // program centres its window in is the one the test reads.
@@ -28,13 +36,7 @@ public:
         icon.uFlags = NIF_ICON;
         icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         Shell_NotifyIconW(NIM_ADD, &icon);
-        e2e::WaitUntil(
-            [] {
-                RECT area{};
-                SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-                return area.bottom < GetSystemMetrics(SM_CYSCREEN);
-            },
-            5s);
+        e2e::WaitUntil([] { return WorkArea().bottom < GetSystemMetrics(SM_CYSCREEN); }, 5s);
     }
     ~TaskbarShown() {
         NOTIFYICONDATAW icon = Icon();
@@ -71,11 +73,6 @@ protected:
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormWidth", static_cast<DWORD>(width));
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormHeight", static_cast<DWORD>(height));
         e2e::WriteDword(HKEY_CURRENT_USER, e2e::kSettingsKey, L"TMainFormState", 0);
-    }
-    static RECT WorkArea() {
-        RECT area{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-        return area;
     }
 };
 
