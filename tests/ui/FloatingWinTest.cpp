@@ -626,7 +626,8 @@ TEST_F(Floating, WideYearsShowEveryDigitInsideTheirLabel) {
     program.list.Add(Line(Placed(L"AAAAAAAA1", {100, 100, 200, 65}), kDateTimeTimer, true));
     program.RebuildFloatingWindows();
     TFloatingForm& w = Window(0);
-    const Box sizes[] = {{100, 100, 100, 50}, {100, 100, 250, 110}, {}}; // the empty box: full screen
+    // Sizes at 96 dpi, scaled to the rig's: the same window on each screen. The empty box: full screen.
+    const Box sizes[] = {{100, 100, ScaleValue(100), ScaleValue(50)}, {100, 100, ScaleValue(250), ScaleValue(110)}, {}};
     const char* dir = std::getenv("QUORVANT_BINARY_DIR");
     for (const Box& b : sizes)
         for (const int years : {150, 1000}) {
