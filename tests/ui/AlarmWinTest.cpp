@@ -463,7 +463,8 @@ TEST_F(AlarmDialog, LayoutTabOrderAndScreenshot) {
 }
 
 // What the user reads: the client area in the skin's colours and every text standing out from
-// its ground, in light and night mode; at 144 dpi in a rig of that dpi (ui_alarm_dialog_144dpi).
+// its ground, in light and night mode; at 120, 144 and 192 dpi in rigs of those dpis
+// (ui_alarm_dialog_*dpi).
 // The pictures stay in the build folder: alarm-dialog-<light|night>[-datetime]-<dpi>.bmp.
 TEST_F(AlarmDialog, BothLooksPaintTheClientAreaAndEveryTextReads) {
     ASSERT_TRUE(fwtest::ScreenHasTheRigsDpi()) << GetDpiForSystem() << " dpi";
