@@ -182,7 +182,7 @@ void TimerEngine::RefreshDisplay() {
     // At each tick and when the main window shows: with nothing left that counts each second the
     // tick thread sleeps, and wakes when something needs it again (from the end of the start-up,
     // when the program has shown what counts).
-    if (startupDone_) UpdateTicking();
+    if (startupDone_) ApplyTickNeeds(TickNeedsWith(!ids.empty()));
 }
 
 void TimerEngine::Tick() {
@@ -278,17 +278,25 @@ void TimerEngine::CatchUpPausedTicks() {
 }
 
 TickNeeds TimerEngine::CurrentTickNeeds() {
+    return TickNeedsWith(!views_.floating.Ids().empty());
+}
+
+TickNeeds TimerEngine::TickNeedsWith(bool floatingWindows) {
     TickNeeds n;
     n.mainWindowVisible = views_.list.ListShowing();
-    n.floatingWindows = !views_.floating.Ids().empty();
+    n.floatingWindows = floatingWindows;
     n.alarmWindowVisible = views_.alarm.Visible();
     n.metronome = metronomeOn_;
     return n;
 }
 
 void TimerEngine::UpdateTicking() {
+    ApplyTickNeeds(CurrentTickNeeds());
+}
+
+void TimerEngine::ApplyTickNeeds(const TickNeeds& needs) {
     if (views_.application.ApplicationEnding()) return;
-    const bool paused = !TickNeeded(CurrentTickNeeds());
+    const bool paused = !TickNeeded(needs);
     if (paused == ticksPaused_) return;
     CatchUpPausedTicks(); // a resume starts from the current second
     ticksPaused_ = paused;

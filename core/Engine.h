@@ -253,6 +253,10 @@ private:
     int FindLine(const std::wstring& line, int preferred, const std::vector<bool>& handled) const;
     DateTime CurrentSecond() const; // NowSeconds, held at an early firing's second until it comes
     void CatchUpPausedTicks();      // the second a running tick would have reached
+    // The tick's needs with the floating windows' presence already known (the display has their
+    // ids at hand), and the pause or resume they call for.
+    TickNeeds TickNeedsWith(bool floatingWindows);
+    void ApplyTickNeeds(const TickNeeds& needs);
 
     TimerListStore& store_;
     TimerList& list_;

@@ -261,9 +261,8 @@ void QuorvantProgram::tmrInitializeTimer() {
     // and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
     InstallPrivateFont(L"A_DIGITS");
-    // The windows may count each second: the engine sees whether the tick is needed.
+    // The windows may count each second: the display's refresh sees whether the tick is needed.
     floating_.Rebuild();
-    engine_->UpdateTicking();
     engine_->RefreshDisplay();
     ShowLoadNote();
 }
