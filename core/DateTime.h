@@ -74,7 +74,7 @@ DateTime NowWithMilliseconds();
 DateTime SystemLocalTime();
 
 // The clock the two functions above read: nullptr restores the system clock. Reads may come from
-// the tick thread, so the clock is swapped atomically.
+// any thread, so the clock is swapped atomically.
 using LocalClock = DateTime (*)();
 void SetLocalClock(LocalClock clock);
 

@@ -180,8 +180,8 @@ void TimerEngine::RefreshDisplay() {
             views_.floating.ShowMoment(
                 w, DisplayMoment(lines[static_cast<size_t>(floatingLines_[w])], tickMoment_).value_or(DateTime()));
     // At each tick and when the main window shows: with nothing left that counts each second the
-    // tick thread sleeps, and wakes when something needs it again (from the end of the start-up,
-    // when the program has shown what counts).
+    // ticks stop, and start again when something needs them (from the end of the start-up, when
+    // the program has shown what counts).
     if (startupDone_) ApplyTickNeeds(TickNeedsWith(!ids.empty()));
 }
 

@@ -61,7 +61,7 @@ struct TickNeeds {
 };
 bool TickNeeded(const TickNeeds& needs);
 
-// When the tick thread runs: at the start of every wall-clock second. After a tick the next one
+// When the tick comes: at the start of every wall-clock second. After a tick the next one
 // is the following whole second (one tick and no backlog after a forward jump); a clock set back
 // is noticed when the next tick lies more than a second ahead, and the tick comes at once. Paused,
 // no tick is due until Resume, which ticks next at the first boundary after its moment.
@@ -97,7 +97,7 @@ public:
     enum Which { Alarm, Wake };
     virtual ~EngineTimers() = default;
     virtual bool Arm(Which timer, DateTime localMoment, bool wakeUp) = 0;
-    // Whether the tick thread wakes each second or sleeps until told otherwise.
+    // Whether the tick comes each second, or nothing wakes for it until told otherwise.
     virtual void SetTicking(bool /*on*/) {}
 };
 
@@ -203,7 +203,7 @@ public:
     virtual void ShowTrayState() = 0;
 };
 
-// The engine's state, owned by the program. Main thread only: the tick thread keeps the moment of
+// The engine's state, owned by the program. Main thread only: the tick timer keeps the moment of
 // its next tick in a TickSchedule of its own.
 class TimerEngine : public AlarmEngine, public TimerSchedule, public ListOrder, public TickDemand, public EngineEvents {
 public:

@@ -1,15 +1,12 @@
 #include "core/Engine_win.h"
 
 #include "core/TimeMath_win.h"
+#include "support/AppError.h"
 #include "support/KxLib.h"
 
 #include <algorithm>
 
 #include <string>
-
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
 
 namespace {
 
@@ -90,81 +87,100 @@ bool WaitableTimer::SignalSoon() {
     return SetWaitableTimer(handle_.Get(), &due, 0, nullptr, nullptr, FALSE) != FALSE;
 }
 
-// ---- TSecondTimerThread
+// ---- TSecondTimer
 
-TSecondTimerThread::TSecondTimerThread(std::function<void()> tick)
-    : tick_(std::move(tick)), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      resumeEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    // Win10 1803 and later: a timer that keeps to the millisecond without raising the system's
-    // timer rate. Elsewhere the plain wait serves (Wine's waits are precise anyway).
-    sleepTimer_.Reset(
-        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS));
-    schedule_.Start(NowSeconds());
+namespace {
+
+constexpr wchar_t kTickWindowClass[] = L"QuorvantSecondTimer";
+constexpr UINT_PTR kTickTimerId = 1;
+
+} // namespace
+
+TSecondTimer::TSecondTimer(std::function<void()> tick) : tick_(std::move(tick)) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kTickWindowClass;
+    RegisterClassExW(&wc); // a second one finds the class there already
+    window_.Reset(CreateWindowExW(0, kTickWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
+    if (window_) SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-TSecondTimerThread::~TSecondTimerThread() {
+TSecondTimer::~TSecondTimer() {
     Stop();
-    WaitFor();
 }
 
-void TSecondTimerThread::Stop() {
-    posted_->stopped = true;
-    Terminate();
-    if (stopEvent_) SetEvent(stopEvent_.Get());
+void TSecondTimer::Start(DateTime firstTick) {
+    if (started_ || stopped_) return;
+    started_ = true;
+    ticking_ = true;
+    schedule_.Start(firstTick);
+    Elapsed(); // the first tick's timer (or, without a wait, a timer that comes at once)
 }
 
-void TSecondTimerThread::SetTicking(bool on) {
+void TSecondTimer::SetTicking(bool on) {
+    if (!started_ || stopped_ || on == ticking_) return;
     ticking_ = on;
-    if (on && resumeEvent_) SetEvent(resumeEvent_.Get());
-}
-
-bool TSecondTimerThread::WaitUntilTicking() {
-    if (!resumeEvent_) return Sleep(TickSchedule::kMaxSleepMs); // without the event: poll, as before
-    HANDLE handles[2] = {stopEvent_.Get(), resumeEvent_.Get()};
-    return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
-}
-
-bool TSecondTimerThread::Sleep(int64_t ms) {
-    if (sleepTimer_) {
-        LARGE_INTEGER due;
-        due.QuadPart = -ms * 10000;
-        if (SetWaitableTimer(sleepTimer_.Get(), &due, 0, nullptr, nullptr, FALSE)) {
-            HANDLE handles[2] = {stopEvent_.Get(), sleepTimer_.Get()};
-            return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
-        }
+    if (!on) {
+        schedule_.Pause();
+        if (window_) KillTimer(window_.Get(), kTickTimerId);
+        return;
     }
-    return WaitForSingleObject(stopEvent_.Get(), static_cast<DWORD>(ms)) == WAIT_TIMEOUT;
+    schedule_.Resume(NowWithMilliseconds());
+    Elapsed();
 }
 
-void TSecondTimerThread::Execute() {
-    auto stopping = [this] { return Terminated() || win::MainThreadEnding(); };
-    while (!stopping()) {
-        if (!ticking_) {
-            schedule_.Pause();
-            if (!WaitUntilTicking()) break;
-            continue;
-        }
-        if (schedule_.Paused()) schedule_.Resume(NowWithMilliseconds());
-        // Sleep until the boundary: one wake-up a second instead of polling.
-        int64_t wait = schedule_.MillisecondsToWait(NowWithMilliseconds());
-        if (wait > 0) {
-            if (!Sleep(wait)) break;
-            continue;
-        }
-        DateTime boundary = schedule_.NextTick();
-        // Posted, not a waiting call: the thread needs no answer, and waiting for one cost it two
-        // more server round trips and a wake-up each second. A tick still queued when the next
-        // boundary comes is that second's tick too, so none piles up behind a busy main thread.
-        if (!posted_->pending.exchange(true)) {
-            win::PostToMainThread([posted = posted_, tick = tick_, boundary] {
-                posted->pending = false;
-                if (posted->stopped) return;
-                TickLog().Append(NowWithMilliseconds().MillisecondsSince(boundary));
-                tick();
-            });
-        }
-        schedule_.TickDone(NowWithMilliseconds());
+void TSecondTimer::Stop() {
+    stopped_ = true;
+    window_.Reset(); // its timer goes with it, and a WM_TIMER already due is never dispatched
+}
+
+void TSecondTimer::SetTimerFor(int64_t ms) {
+    if (!window_) return;
+    // Without coalescing: the system may otherwise hold a hidden window's timer back to fire it
+    // with others. Below the system's minimum (10 ms) it waits the minimum.
+    SetCoalescableTimer(window_.Get(), kTickTimerId, static_cast<UINT>(ms), nullptr, TIMERV_NO_COALESCING);
+}
+
+void TSecondTimer::Elapsed() {
+    if (!Ticking()) {
+        if (window_) KillTimer(window_.Get(), kTickTimerId);
+        return;
     }
+    DateTime now = NowWithMilliseconds();
+    int64_t wait = schedule_.MillisecondsToWait(now);
+    if (wait > 0) {
+        // Set for the whole wait, not a little less: the timer comes as early as the system's clock
+        // allows after it (under Wine within a millisecond, on Windows within its clock interval);
+        // one that came early anyway is set again for the rest.
+        SetTimerFor(wait);
+        return;
+    }
+    DateTime boundary = schedule_.NextTick();
+    // The next boundary is set before the tick runs: a tick that lasts past it, or a main thread
+    // busy across several, gets the one WM_TIMER that waits meanwhile, and so one tick, no backlog.
+    schedule_.TickDone(now);
+    SetTimerFor(schedule_.MillisecondsToWait(now));
+    TickLog().Append(now.MillisecondsSince(boundary));
+    // Last: the tick may switch the ticks off or stop them (it sees what still needs them).
+    tick_();
+}
+
+LRESULT CALLBACK TSecondTimer::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && wp == kTickTimerId) {
+        auto* self = reinterpret_cast<TSecondTimer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        // No exception leaves a window procedure: it goes to the application's handler, as from
+        // any other handler on the main thread.
+        try {
+            if (self) self->Elapsed();
+        } catch (...) {
+            HandleCurrentException();
+        }
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // ---- TTimerThread
@@ -233,8 +249,8 @@ EngineRuntime::~EngineRuntime() {
     Shutdown();
 }
 
-void EngineRuntime::CreateThreads(std::function<void()> tick, std::function<void()> fire) {
-    second_ = std::make_unique<TSecondTimerThread>(std::move(tick));
+void EngineRuntime::CreateTickAndAlarm(std::function<void()> tick, std::function<void()> fire) {
+    second_ = std::make_unique<TSecondTimer>(std::move(tick));
     // Both run on the main thread, inside the alarm thread's synchronous call.
     timerThread_ = std::make_unique<TTimerThread>(
         alarm_.Get(), [this, fire = std::move(fire)] { AlarmSignalled(fire); },
@@ -277,20 +293,17 @@ HANDLE EngineRuntime::RecoverAlarmWait(DWORD error) {
 void EngineRuntime::StartTicking(DateTime firstTick) {
     if (!second_ || shutDown_) return;
     tickingAllowed_ = true;
-    if (!tickingWanted_) return; // a program that starts hidden has no tick thread until one is needed
-    second_->SetNextTickMoment(firstTick);
-    second_->Start();
+    if (!tickingWanted_) return; // a program that starts hidden sets no tick timer until one is needed
+    second_->Start(firstTick);
 }
 
 void EngineRuntime::SetTicking(bool on) {
     tickingWanted_ = on;
     if (!second_ || shutDown_ || !tickingAllowed_) return;
-    second_->SetTicking(on);
-    if (on && !second_->Started()) {
-        // What needs the tick refreshed the current second: the first tick is the next one.
-        second_->SetNextTickMoment(NowSeconds().AddSeconds(1));
-        second_->Start();
-    }
+    if (on && !second_->Started())
+        second_->Start(NowSeconds().AddSeconds(1)); // what needs the tick refreshed the current second
+    else
+        second_->SetTicking(on);
 }
 
 bool EngineRuntime::Arm(Which timer, DateTime localMoment, bool wakeUp) {
@@ -312,10 +325,9 @@ void EngineRuntime::Shutdown(const std::function<void()>& dropFloatingWindows, b
         alarm_.SignalSoon();
         wake_.SignalSoon();
     }
-    // WaitFor serves a firing that is already on its way to the main thread; a queued tick no longer runs.
-    if (second_) second_->WaitFor(5000);
+    // WaitFor serves a firing that is already on its way to the main thread; a tick due no longer runs.
     if (timerThread_) timerThread_->WaitFor(5000);
-    second_.reset();
+    // The stopped tick timer stays until the runtime goes: a shutdown may come from inside a tick.
     timerThread_.reset();
     alarm_.Close();
     wake_.Close();

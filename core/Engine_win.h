@@ -1,7 +1,6 @@
-// The engine's Windows side: the two named waitable timers, the tick thread and the alarm thread.
-// Both threads hand their work to the main thread the application bound (support's threads), the
-// alarm thread with a synchronous call it waits for, the tick thread with a posted call, so ticks,
-// firings and user commands never overlap.
+// The engine's Windows side: the two named waitable timers, the per-second tick and the alarm
+// thread. The alarm thread hands its firing to the main thread with a synchronous call it waits
+// for; the tick runs there from a USER timer, so ticks, firings and user commands never overlap.
 #pragma once
 
 #include "core/Engine.h"
@@ -43,42 +42,45 @@ private:
     win::KernelHandle handle_;
 };
 
-// Runs tick at the start of every wall-clock second on the main thread, posted: at most one tick
-// waits there at a time, and none runs after Stop. It sleeps until the next
-// boundary (a high-resolution timer where the system has one), at most a second at a time. While
-// ticking is off it sleeps without a time limit (no wake-up at all) until it is switched on again,
-// and then ticks from the next boundary.
+// Runs tick at the start of every wall-clock second on the main thread, from WM_TIMER of a
+// message-only window of its own: no thread, and the tick comes in every message loop, modal ones
+// too (menus, message boxes, dialogs, moving or sizing a window). Made, driven and destroyed on
+// the main thread. The timer is set each time for the milliseconds to the next boundary (at most
+// a second, so a clock set back is noticed); one that comes before it is set again for the rest,
+// so no tick comes early, and a main thread kept busy across boundaries gets one tick, not a
+// backlog. While ticking is off no timer is set at all (no wake-up), and on again it ticks from
+// the next boundary. Nothing ticks before Start or after Stop.
 // When QUORVANT_TICK_LOG names a file, each tick appends its distance from the second boundary in
 // milliseconds; QUORVANT_ALARM_LOG likewise receives each firing's lateness against its second, when it
 // begins and when it has ended, as two numbers on a line (for the benchmark).
-class TSecondTimerThread : public win::Thread {
+class TSecondTimer {
 public:
-    explicit TSecondTimerThread(std::function<void()> tick);
-    ~TSecondTimerThread() override;
-    // Before Start: the first tick's moment (the start of the current second runs at once).
-    void SetNextTickMoment(DateTime moment) { schedule_.Start(moment); }
-    void Stop(); // asks it to end and wakes it
-    // From the main thread, any time.
-    void SetTicking(bool on);
+    explicit TSecondTimer(std::function<void()> tick);
+    ~TSecondTimer();
+    TSecondTimer(const TSecondTimer&) = delete;
+    TSecondTimer& operator=(const TSecondTimer&) = delete;
 
-protected:
-    void Execute() override;
+    // Ticks from firstTick on (a moment in the current second ticks at once), once; later calls
+    // do nothing.
+    void Start(DateTime firstTick);
+    bool Started() const { return started_; }
+    // After Start; off takes the timer away.
+    void SetTicking(bool on);
+    void Stop(); // no tick runs after it, not even one already due
 
 private:
-    bool Sleep(int64_t ms); // false when woken to stop
-    bool WaitUntilTicking(); // false when woken to stop
-    // A tick posted to the main thread and not run yet; stopped once Stop was called, so a tick
-    // still queued then does not run. Shared with the posted calls, which may outlive the thread.
-    struct Posted {
-        std::atomic<bool> pending{false}, stopped{false};
+    bool Ticking() const { return started_ && ticking_ && !stopped_; }
+    struct DestroyWindowHandle {
+        void operator()(HWND h) const { DestroyWindow(h); }
     };
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void SetTimerFor(int64_t ms);
+    void Elapsed(); // WM_TIMER: the tick when its boundary has come, otherwise the timer again
+
     std::function<void()> tick_;
-    std::shared_ptr<Posted> posted_ = std::make_shared<Posted>();
-    TickSchedule schedule_; // the thread's own
-    std::atomic<bool> ticking_{true};
-    win::KernelHandle stopEvent_;
-    win::KernelHandle resumeEvent_; // auto-reset: set each time ticking is switched on
-    win::KernelHandle sleepTimer_;
+    win::UniqueHandle<HWND, DestroyWindowHandle> window_;
+    TickSchedule schedule_;
+    bool started_ = false, ticking_ = true, stopped_ = false;
 };
 
 // Waits on the alarm timer and runs fire on the main thread each time it signals. A failed wait
@@ -112,9 +114,9 @@ private:
     std::atomic<DWORD> waitError_{0};
 };
 
-// The waitable timers and threads of one running program: EngineTimers for the portable engine, the
-// threads created suspended, the alarm thread started by the first successful setting, and the
-// shutdown in its order.
+// The waitable timers, the tick and the alarm thread of one running program: EngineTimers for the
+// portable engine, the alarm thread created suspended and started by the first successful setting,
+// the tick set from the end of the start-up while something needs it, and the shutdown in its order.
 class EngineRuntime : public EngineTimers {
 public:
     // Names other than the product's let tests run beside a running program.
@@ -124,9 +126,10 @@ public:
     EngineRuntime& operator=(const EngineRuntime&) = delete;
 
     bool TimersCreated() const { return alarm_ && wake_; }
-    // Creates both threads suspended; tick and fire run on the main thread.
-    void CreateThreads(std::function<void()> tick, std::function<void()> fire);
-    // Starts the ticks; start-up does this last. The tick thread itself starts on the first need.
+    // On the main thread: the tick timer (not set yet) and the alarm thread (suspended); tick and
+    // fire run on the main thread.
+    void CreateTickAndAlarm(std::function<void()> tick, std::function<void()> fire);
+    // Starts the ticks; start-up does this last. The tick timer is first set on the first need.
     void StartTicking(DateTime firstTick);
 
     bool Arm(Which timer, DateTime localMoment, bool wakeUp) override;
@@ -137,15 +140,15 @@ public:
     void SetOnAlarmWaitFailed(std::function<void(const std::wstring& text)> report) {
         onAlarmWaitFailed_ = std::move(report);
     }
-    // Before CreateThreads: the alarm thread's wait (tests make it fail).
+    // Before CreateTickAndAlarm: the alarm thread's wait (tests make it fail).
     void SetAlarmWait(TTimerThread::WaitFunction wait) { alarmWait_ = std::move(wait); }
 
-    // Stops the tick thread, runs dropFloatingWindows, stops the alarm thread, lets both timers
+    // Stops the ticks, runs dropFloatingWindows, stops the alarm thread, lets both timers
     // signal 1 ms later (so no wake-up stays pending for a program that has ended) and closes them.
     // A duplicate instance passes leaveTimers: the named timers belong to the instance that stays.
     void Shutdown(const std::function<void()>& dropFloatingWindows = {}, bool leaveTimers = false);
 
-    TSecondTimerThread* SecondThread() const { return second_.get(); }
+    TSecondTimer* SecondTimer() const { return second_.get(); }
     TTimerThread* AlarmThread() const { return timerThread_.get(); }
 
 private:
@@ -154,7 +157,7 @@ private:
 
     std::wstring alarmName_;
     WaitableTimer alarm_, wake_;
-    std::unique_ptr<TSecondTimerThread> second_;
+    std::unique_ptr<TSecondTimer> second_;
     std::unique_ptr<TTimerThread> timerThread_;
     // Main thread only, like every other member: the alarm thread merely signals.
     DateTime armedAlarm_ = kNoMoment; // the moment the alarm timer was last set for

@@ -23,7 +23,7 @@
 QuorvantProgram::QuorvantProgram() = default;
 
 QuorvantProgram::~QuorvantProgram() {
-    // The threads first: they call onto the main thread into the engine and the window. A duplicate
+    // The tick and the alarm thread first: they call into the engine and the window. A duplicate
     // that ends leaves the named timers, which it shares, to the instance that stays.
     if (runtime_) runtime_->Shutdown([this] { floating_.FreeAll(); }, CloseRequested());
     if (soundEngine_) soundEngine_->FreeSoundEngine();
@@ -92,7 +92,7 @@ void QuorvantProgram::CreateEngineAndSound() {
         store_, *runtime_, EngineViews{*main_, *main_, floating_, notifierStandIn_, metronome_, *this},
         tmrTimeChanged);
     floating_.SetAlarm(&notifierStandIn_);
-    runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
+    runtime_->CreateTickAndAlarm([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
     LoadLanguage();

@@ -1,4 +1,5 @@
-// The engine on real waitable timers and threads: alarms fire at their second, ticks land in theirs.
+// The engine on real waitable timers, its alarm thread and its tick timer: alarms fire at their
+// second, ticks land in theirs, also inside modal loops.
 #include "core/Engine_win.h"
 
 #include "core/TimeMath.h"
@@ -54,7 +55,7 @@ TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {
     ASSERT_TRUE(runtime.TimersCreated());
     int ticks = 0;
     DWORD mainThread = GetCurrentThreadId(), fireThread = 0;
-    runtime.CreateThreads([&] { ++ticks; },
+    runtime.CreateTickAndAlarm([&] { ++ticks; },
                           [&] {
                               fireThread = GetCurrentThreadId();
                               engine.FireNextTimer();
@@ -64,7 +65,7 @@ TEST_F(EngineWin, AnAlarmArmedAheadFiresAtItsSecondOnTheMainThread) {
     engine.SetTickMoment(NowSeconds());
     engine.RefreshTimers(); // arms the alarm timer and starts the alarm thread
     ASSERT_TRUE(runtime.AlarmThread()->Started());
-    EXPECT_FALSE(runtime.SecondThread()->Started()); // only start-up starts the ticks
+    EXPECT_FALSE(runtime.SecondTimer()->Started()); // only start-up starts the ticks
 
     ASSERT_TRUE(fwtest::PumpUntil([&] { return !host.alarms.empty(); }, 6000));
     EXPECT_EQ(host.alarms, std::vector<std::wstring>{L"tea"});
@@ -96,7 +97,7 @@ TEST_F(EngineWin, AFailedAlarmWaitIsLoggedShownOnceAndAlarmsStillFire) {
     });
     std::vector<std::wstring> shown;
     runtime.SetOnAlarmWaitFailed([&](const std::wstring& text) { shown.push_back(text); });
-    runtime.CreateThreads([] {}, [&] { engine.FireNextTimer(); });
+    runtime.CreateTickAndAlarm([] {}, [&] { engine.FireNextTimer(); });
     SetDebugMode(true);
     ClearLogLines();
 
@@ -123,23 +124,36 @@ TEST_F(EngineWin, AFailedAlarmWaitIsLoggedShownOnceAndAlarmsStillFire) {
 
 TEST_F(EngineWin, TicksComeOncePerWallClockSecondWithinThatSecond) {
     std::vector<DateTime> ticks;
-    runtime.CreateThreads([&] { ticks.push_back(NowWithMilliseconds()); }, [] {});
+    DWORD mainThread = GetCurrentThreadId(), tickThread = 0;
+    runtime.CreateTickAndAlarm(
+        [&] {
+            ticks.push_back(NowWithMilliseconds());
+            tickThread = GetCurrentThreadId();
+        },
+        [] {});
     runtime.StartTicking(NowSeconds());
     ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() >= 4; }, 6000));
     runtime.Shutdown();
+    EXPECT_EQ(tickThread, mainThread);
     for (size_t i = 1; i < ticks.size(); ++i) {
-        // Consecutive seconds, one tick each, no backlog.
+        // Consecutive seconds, one tick each, none before its second and no backlog.
         EXPECT_EQ(ticks[i].WholeSeconds(), ticks[i - 1].WholeSeconds().AddSeconds(1)) << i;
     }
 }
 
-TEST_F(EngineWin, TicksOffTheThreadSleepsAndOnItTicksFromTheNextBoundary) {
+TEST_F(EngineWin, TicksOffNoneComeAndOnTheyTickFromTheNextBoundary) {
     std::vector<DateTime> ticks;
-    runtime.CreateThreads([&] { ticks.push_back(NowWithMilliseconds()); }, [] {});
-    // Off before the start (a program that starts hidden): no tick thread at all.
+    bool offInTick = false;
+    runtime.CreateTickAndAlarm(
+        [&] {
+            ticks.push_back(NowWithMilliseconds());
+            if (offInTick) runtime.SetTicking(false); // as the engine does once nothing counts
+        },
+        [] {});
+    // Off before the start (a program that starts hidden): no tick timer at all.
     runtime.SetTicking(false);
     runtime.StartTicking(NowSeconds());
-    EXPECT_FALSE(runtime.SecondThread()->Started());
+    EXPECT_FALSE(runtime.SecondTimer()->Started());
     auto resumeAndTick = [&] {
         ticks.clear();
         const DateTime resumed = NowWithMilliseconds();
@@ -148,24 +162,48 @@ TEST_F(EngineWin, TicksOffTheThreadSleepsAndOnItTicksFromTheNextBoundary) {
         EXPECT_EQ(ticks[0].WholeSeconds(), resumed.WholeSeconds().AddSeconds(1));
     };
     resumeAndTick();
-    ASSERT_TRUE(runtime.SecondThread()->Started());
+    ASSERT_TRUE(runtime.SecondTimer()->Started());
 
-    // Off while running: at most the tick under way, then none however long it stays off.
+    // Off while running: none however long it stays off.
     runtime.SetTicking(false);
-    auto pumpFor = [](unsigned ms) { fwtest::PumpUntil([] { return false; }, ms); };
-    pumpFor(200);
     ticks.clear();
-    pumpFor(2500);
+    fwtest::Pump(2500); // a negative: two boundaries pass meanwhile
     EXPECT_TRUE(ticks.empty()) << ticks.size();
+
+    // Off from inside a tick: that tick is the last one.
+    offInTick = true;
+    resumeAndTick();
+    fwtest::Pump(2500); // a negative, as above
+    EXPECT_EQ(ticks.size(), 1u);
+    offInTick = false;
     resumeAndTick();
     runtime.Shutdown();
+}
+
+TEST_F(EngineWin, ABusyMainThreadGetsOneTickNotABacklog_AndNoneRunsAfterShutdown) {
+    std::vector<DateTime> ticks;
+    runtime.CreateTickAndAlarm([&] { ticks.push_back(NowWithMilliseconds()); }, [] {});
+    runtime.StartTicking(NowSeconds()); // the current second ticks at once
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() == 1; }, 3000));
+
+    Sleep(2500); // the main thread busy across two boundaries
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() == 3; }, 3000));
+    // One tick for what it missed, then the next at the following boundary, not at once.
+    EXPECT_EQ(ticks[2].WholeSeconds(), ticks[1].WholeSeconds().AddSeconds(1));
+    EXPECT_GE(ticks[1].MillisecondsSince(ticks[0]), 2500);
+
+    Sleep(1200); // busy across the next boundary: its tick is due
+    ASSERT_TRUE(HIWORD(GetQueueStatus(QS_TIMER)) & QS_TIMER);
+    runtime.Shutdown();
+    fwtest::Pump(1100); // a negative: the due tick and the next boundary pass meanwhile
+    EXPECT_EQ(ticks.size(), 3u);
 }
 
 TEST_F(EngineWin, WakeFlagFallsBackAndShutdownEndsTheWaitingThread) {
     ASSERT_TRUE(runtime.TimersCreated());
     // With the resume flag: Wine reports ERROR_NOT_SUPPORTED after a successful call.
     EXPECT_TRUE(runtime.Arm(EngineTimers::Wake, NowSeconds().AddSeconds(3600), true));
-    runtime.CreateThreads([] {}, [] {});
+    runtime.CreateTickAndAlarm([] {}, [] {});
     EXPECT_TRUE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(3600), false));
     ASSERT_TRUE(runtime.AlarmThread()->Started());
 
@@ -179,7 +217,7 @@ TEST_F(EngineWin, WakeFlagFallsBackAndShutdownEndsTheWaitingThread) {
 }
 
 TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
-    runtime.CreateThreads([] {}, [] {});
+    runtime.CreateTickAndAlarm([] {}, [] {});
     ASSERT_TRUE(runtime.Arm(EngineTimers::Alarm, NowSeconds().AddSeconds(3600), false));
     win::KernelHandle shared(CreateWaitableTimerW(nullptr, TRUE, TimerName(L"alarm").c_str()));
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -187,23 +225,80 @@ TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
     EXPECT_EQ(WaitForSingleObject(shared.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
-} // namespace
+// A modal loop of the main thread, as menus and message boxes run them: run blocks in it until end
+// (on the main thread, also from inside it) ends it.
+struct ModalLoop {
+    const char* name;
+    void (*run)(HWND owner);
+    void (*end)();
+};
 
-TEST(SecondTimerThread, ABusyMainThreadGetsOneTickNotABacklog_AndATickStillQueuedAtStopDoesNotRun) {
-    fwtest::EnsureApp();
-    int ticks = 0;
-    TSecondTimerThread thread([&] { ++ticks; });
-    thread.SetNextTickMoment(NowSeconds()); // the current second ticks at once
-    thread.Start();
-    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks == 1; }, 3000));
-
-    Sleep(2500); // the main thread busy across two boundaries
-    fwtest::PumpPosted();
-    EXPECT_EQ(ticks, 2);
-
-    Sleep(1200); // busy across the next one: its tick waits in the queue
-    thread.Stop();
-    fwtest::PumpPosted();
-    EXPECT_EQ(ticks, 2);
-    thread.WaitFor();
+HWND ThreadDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM out) {
+            wchar_t cls[16] = L"";
+            GetClassNameW(hwnd, cls, 16);
+            if (std::wstring(cls) != L"#32770") return TRUE;
+            *reinterpret_cast<HWND*>(out) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
+
+const ModalLoop kModalLoops[] = {
+    {"MessageBox", [](HWND owner) { MessageBoxW(owner, L"Ticks go on", L"QuorvantTest", MB_OK); },
+     [] {
+         if (HWND box = ThreadDialog()) EndDialog(box, IDOK);
+     }},
+    {"PopupMenu",
+     [](HWND owner) {
+         HMENU menu = CreatePopupMenu();
+         AppendMenuW(menu, MF_STRING, 1, L"Ticks go on");
+         SetForegroundWindow(owner);
+         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, 0, owner, nullptr);
+         DestroyMenu(menu);
+     },
+     [] { EndMenu(); }},
+};
+
+class EngineWinModal : public EngineWin, public ::testing::WithParamInterface<ModalLoop> {};
+
+TEST_P(EngineWinModal, TicksComeWhileItRuns) {
+    const ModalLoop& loop = GetParam();
+    HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(owner);
+    std::vector<DateTime> inside;
+    bool running = false;
+    runtime.CreateTickAndAlarm(
+        [&] {
+            if (!running) return;
+            inside.push_back(NowWithMilliseconds());
+            if (inside.size() == 2) loop.end(); // the second one comes from a timer set inside the loop
+        },
+        [] {});
+    runtime.StartTicking(NowSeconds().AddSeconds(1));
+    // Should no tick come, the loop is ended all the same, and the test fails instead of hanging.
+    win::KernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    win::FunctionThread watchdog([&done, end = loop.end](win::Thread&) {
+        if (WaitForSingleObject(done.Get(), 8000) == WAIT_TIMEOUT) win::PostToMainThread(end);
+    });
+    watchdog.Start();
+    running = true;
+    loop.run(owner);
+    running = false;
+    SetEvent(done.Get());
+    watchdog.WaitFor();
+    runtime.Shutdown();
+    DestroyWindow(owner);
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_EQ(inside[1].WholeSeconds(), inside[0].WholeSeconds().AddSeconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, EngineWinModal, ::testing::ValuesIn(kModalLoops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
