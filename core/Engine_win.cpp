@@ -117,7 +117,7 @@ void TSecondTimer::Start(DateTime firstTick) {
     started_ = true;
     ticking_ = true;
     schedule_.Start(firstTick);
-    Elapsed(); // the first tick's timer (or, without a wait, a timer that comes at once)
+    SetTimerForNextTick();
 }
 
 void TSecondTimer::SetTicking(bool on) {
@@ -129,7 +129,7 @@ void TSecondTimer::SetTicking(bool on) {
         return;
     }
     schedule_.Resume(NowWithMilliseconds());
-    Elapsed();
+    SetTimerForNextTick();
 }
 
 void TSecondTimer::Stop() {
@@ -142,6 +142,12 @@ void TSecondTimer::SetTimerFor(int64_t ms) {
     // Without coalescing: the system may otherwise hold a hidden window's timer back to fire it
     // with others. Below the system's minimum (10 ms) it waits the minimum.
     SetCoalescableTimer(window_.Get(), kTickTimerId, static_cast<UINT>(ms), nullptr, TIMERV_NO_COALESCING);
+}
+
+void TSecondTimer::SetTimerForNextTick() {
+    // Never a tick from here, only from the message loop: the engine switches the ticks on from
+    // inside its own refresh. A tick due at once waits the system's minimum.
+    SetTimerFor(schedule_.MillisecondsToWait(NowWithMilliseconds()));
 }
 
 void TSecondTimer::Elapsed() {

@@ -60,8 +60,8 @@ public:
     TSecondTimer(const TSecondTimer&) = delete;
     TSecondTimer& operator=(const TSecondTimer&) = delete;
 
-    // Ticks from firstTick on (a moment in the current second ticks at once), once; later calls
-    // do nothing.
+    // Ticks from firstTick on (a moment in the current second ticks after the system's shortest
+    // timer wait), once; later calls do nothing.
     void Start(DateTime firstTick);
     bool Started() const { return started_; }
     // After Start; off takes the timer away.
@@ -75,6 +75,7 @@ private:
     };
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void SetTimerFor(int64_t ms);
+    void SetTimerForNextTick();
     void Elapsed(); // WM_TIMER: the tick when its boundary has come, otherwise the timer again
 
     std::function<void()> tick_;

@@ -132,6 +132,7 @@ TEST_F(EngineWin, TicksComeOncePerWallClockSecondWithinThatSecond) {
         },
         [] {});
     runtime.StartTicking(NowSeconds());
+    EXPECT_TRUE(ticks.empty()); // from the message loop, never inside the caller
     ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() >= 4; }, 6000));
     runtime.Shutdown();
     EXPECT_EQ(tickThread, mainThread);
@@ -158,6 +159,7 @@ TEST_F(EngineWin, TicksOffNoneComeAndOnTheyTickFromTheNextBoundary) {
         ticks.clear();
         const DateTime resumed = NowWithMilliseconds();
         runtime.SetTicking(true);
+        EXPECT_TRUE(ticks.empty()); // the engine switches it on from inside its own refresh
         ASSERT_TRUE(fwtest::PumpUntil([&] { return !ticks.empty(); }, 3000));
         EXPECT_EQ(ticks[0].WholeSeconds(), resumed.WholeSeconds().AddSeconds(1));
     };
