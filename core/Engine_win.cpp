@@ -139,8 +139,8 @@ void TSecondTimer::Stop() {
 
 void TSecondTimer::SetTimerFor(int64_t ms) {
     if (!window_) return;
-    // Without coalescing: the system may otherwise hold a hidden window's timer back to fire it
-    // with others. Below the system's minimum (10 ms) it waits the minimum.
+    // Without coalescing: by default the system may delay a timer to fire it together with others.
+    // Below the system's minimum (10 ms) it waits the minimum.
     SetCoalescableTimer(window_.Get(), kTickTimerId, static_cast<UINT>(ms), nullptr, TIMERV_NO_COALESCING);
 }
 
@@ -158,9 +158,10 @@ void TSecondTimer::Elapsed() {
     DateTime now = NowWithMilliseconds();
     int64_t wait = schedule_.MillisecondsToWait(now);
     if (wait > 0) {
-        // Set for the whole wait, not a little less: the timer comes as early as the system's clock
-        // allows after it (under Wine within a millisecond, on Windows within its clock interval);
-        // one that came early anyway is set again for the rest.
+        // Came early: set again for the rest, so no tick comes before its boundary. The timer is
+        // set for the whole wait, not a little less: it comes as soon after it as the system's
+        // clock allows (under Wine within a millisecond, on Windows within its clock interval),
+        // and one set early would come twice a second, its rest waiting the system's minimum.
         SetTimerFor(wait);
         return;
     }

@@ -227,6 +227,46 @@ TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
     EXPECT_EQ(WaitForSingleObject(shared.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
+// The system clock moved by the user: the local time the program reads is shifted from then on.
+std::atomic<int64_t> clockShiftMs{0};
+DateTime ShiftedClock() {
+    return SystemLocalTime().AddMilliseconds(clockShiftMs);
+}
+
+struct ClockJump {
+    const char* name;
+    int64_t shiftMs;
+};
+
+class EngineWinClockJump : public EngineWin, public ::testing::WithParamInterface<ClockJump> {
+protected:
+    EngineWinClockJump() { SetLocalClock(ShiftedClock); }
+    ~EngineWinClockJump() override {
+        SetLocalClock(nullptr);
+        clockShiftMs = 0;
+    }
+};
+
+TEST_P(EngineWinClockJump, TicksFollowTheNewTimeWithinASecondAndWithoutBacklog) {
+    std::vector<DateTime> ticks;
+    runtime.CreateTickAndAlarm([&] { ticks.push_back(NowWithMilliseconds()); }, [] {});
+    runtime.StartTicking(NowSeconds());
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() == 2; }, 3000));
+    ticks.clear();
+    clockShiftMs = GetParam().shiftMs;
+    const DateTime jumped = NowWithMilliseconds();
+    // Set back, the boundary the timer waits for lies an hour ahead: the tick must not wait for it.
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return ticks.size() == 2; }, 5000));
+    EXPECT_GE(ticks[0], jumped.WholeSeconds());
+    // Forward, a second at a time would be an hour's backlog: one tick, then the next boundary.
+    EXPECT_EQ(ticks[1].WholeSeconds(), ticks[0].WholeSeconds().AddSeconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, EngineWinClockJump,
+                         ::testing::Values(ClockJump{"SetBackAnHour", -DateTime::kMsPerHour},
+                                           ClockJump{"SetForwardAnHour", DateTime::kMsPerHour}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A modal loop of the main thread, as menus and message boxes run them: run blocks in it until end
 // (on the main thread, also from inside it) ends it.
 struct ModalLoop {
