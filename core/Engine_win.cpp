@@ -166,9 +166,12 @@ void TSecondTimer::Elapsed() {
         return;
     }
     DateTime boundary = schedule_.NextTick();
-    // The next boundary is set before the tick runs: a tick that lasts past it, or a main thread
-    // busy across several, gets the one WM_TIMER that waits meanwhile, and so one tick, no backlog.
-    schedule_.TickDone(now);
+    // The tick shows the second of now, however late it comes: the next one is the first boundary
+    // after now (TickDone takes the first at or after its moment, so a tick that came exactly on
+    // a later boundary, as after a clock set forward, would tick that second twice). It is set
+    // before the tick runs: a tick that lasts past it, or a main thread busy across several, gets
+    // the one WM_TIMER that waits meanwhile, and so one tick, no backlog.
+    schedule_.TickDone(now.AddMilliseconds(1));
     SetTimerFor(schedule_.MillisecondsToWait(now));
     TickLog().Append(now.MillisecondsSince(boundary));
     // Last: the tick may switch the ticks off or stop them (it sees what still needs them).

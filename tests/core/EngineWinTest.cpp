@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -227,16 +228,22 @@ TEST_F(EngineWin, ADuplicateLeavesTheSharedTimersAlone) {
     EXPECT_EQ(WaitForSingleObject(shared.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
-// The system clock moved by the user: the local time the program reads is shifted from then on.
+// The system clock as the test's program reads it: moved by the user from then on, and in whole
+// seconds, so every tick reads its boundary exactly (as a timer precise to the millisecond often
+// lets it).
 std::atomic<int64_t> clockShiftMs{0};
 DateTime ShiftedClock() {
-    return SystemLocalTime().AddMilliseconds(clockShiftMs);
+    return SystemLocalTime().AddMilliseconds(clockShiftMs).WholeSeconds();
 }
 
 struct ClockJump {
     const char* name;
     int64_t shiftMs;
 };
+
+void PrintTo(const ClockJump& jump, std::ostream* os) {
+    *os << jump.name;
+}
 
 class EngineWinClockJump : public EngineWin, public ::testing::WithParamInterface<ClockJump> {
 protected:
@@ -305,6 +312,10 @@ const ModalLoop kModalLoops[] = {
      },
      [] { EndMenu(); }},
 };
+
+void PrintTo(const ModalLoop& loop, std::ostream* os) {
+    *os << loop.name;
+}
 
 class EngineWinModal : public EngineWin, public ::testing::WithParamInterface<ModalLoop> {};
 
