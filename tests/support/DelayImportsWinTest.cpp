@@ -39,8 +39,8 @@ TEST(DelayImports, CallsOfAnAbsentDllReturnTheirFunctionsFailureValues) {
         {"CreateStdAccessibleObject",
          [] {
              void* object = nullptr;
-             return static_cast<intptr_t>(CreateStdAccessibleObject(GetDesktopWindow(), OBJID_CLIENT,
-                                                                    IID_IAccessible, &object));
+             return static_cast<intptr_t>(
+                 CreateStdAccessibleObject(GetDesktopWindow(), OBJID_CLIENT, IID_IAccessible, &object));
          },
          E_FAIL},
     };
