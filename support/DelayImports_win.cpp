@@ -63,6 +63,11 @@ FARPROC WINAPI DelayImportFailure(unsigned reason, PDelayLoadInfo info) {
 
 } // namespace
 
+// MinGW-w64's header declares the hook variable, MSVC's declares it const.
+#ifdef _MSC_VER
+extern "C" const PfnDliHook __pfnDliFailureHook2 = DelayImportFailure;
+#else
 extern "C" {
 PfnDliHook __pfnDliFailureHook2 = DelayImportFailure;
 }
+#endif
