@@ -72,7 +72,7 @@ void QuorvantProgram::CreateEngineAndSound() {
     // font too waits, as only the floating windows, made later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
     // A program that starts hidden has nothing but its tray icon to show; a shown one adds the icon
-    // after its first paint (tmrInitializeTimer).
+    // after its first paint (FinishStartup).
     if (!options_.MainWindowVisible()) main_->ShowTrayIcon();
 
     runtime_ = std::make_unique<EngineRuntime>();
@@ -255,18 +255,15 @@ void QuorvantProgram::StartupSequence() {
 }
 
 void QuorvantProgram::tmrInitializeTimer() {
-    // What the first paint did not need: the sound plug-ins (a missing one is told now), the
-    // digit font of the floating windows and the tray icon. The output device waits for the first
-    // sound, and no silent sound wakes it here: any use of the audio devices starts the system's
-    // audio threads and buffers in the process for good (under Wine about 2.5 MB and two threads).
+    // What the first paint did not need: the sound plug-ins (a missing one is told now) and the
+    // digit font of the floating windows. The output device waits for the first sound, and no
+    // silent sound wakes it here: any use of the audio devices starts the system's audio threads
+    // and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
     InstallPrivateFont(L"A_DIGITS");
     // The windows may count each second: the display's refresh sees whether the tick is needed.
     floating_.Rebuild();
     engine_->RefreshDisplay();
-    // After the shown window's first paint, with the engine's picture and tip; a program started
-    // hidden has had its icon from the start.
-    if (!fw::App().Terminated()) main_->ShowTrayIcon();
     ShowLoadNote();
 }
 
@@ -359,8 +356,11 @@ void QuorvantProgram::FinishStartup() {
     if (startupDone_) return;
     startupDone_ = true;
     if (!usable_ || fw::App().Terminated()) return;
-    // The tray icon of a shown window waits for tmrInitialize: a posted call would run before the
-    // window's WM_PAINT (and the icon costs about 7 ms under Wine).
+    // The tray icon of a shown window comes after its first paint (the icon costs about 7 ms under
+    // Wine): a timer message is taken only once no paint is pending, a posted call before the paint.
+    fw::Timer::After(0, [this] {
+        if (main_ && !fw::App().Terminated()) main_->ShowTrayIcon();
+    });
     // An exit among the held requests goes alone.
     std::vector<InstanceAction> held = std::exchange(heldRequests_, {});
     if (std::find(held.begin(), held.end(), InstanceAction::Exit) != held.end()) held = {InstanceAction::Exit};
