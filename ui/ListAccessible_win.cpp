@@ -11,8 +11,8 @@ namespace {
 
 class TimerListAccessible final : public IAccessible {
 public:
-    // inner: the standard object, or null where Windows has none for the list (Wine): the answers
-    // a reader needs most are then the list box's, read here.
+    // inner: the standard list box object, or null where there is none for the list (Wine's is a
+    // plain client object): the answers a reader needs most are then the list box's, read here.
     TimerListAccessible(HWND list, IAccessible* inner, std::function<std::wstring(int)> name)
         : list_(list), inner_(inner), name_(std::move(name)) {}
 
@@ -277,6 +277,17 @@ IAccessible* CreateTimerListAccessible(HWND list, std::function<std::wstring(int
     IAccessible* inner = nullptr;
     HRESULT hr = CreateStdAccessibleObject(list, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&inner));
     if (FAILED(hr)) inner = nullptr;
+    // Wine's standard object knows no list box: a plain client with no items, worse than none.
+    if (inner) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role{};
+        if (inner->get_accRole(self, &role) != S_OK || role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_LIST) {
+            inner->Release();
+            inner = nullptr;
+        }
+    }
     if (!IsWindow(list)) {
         if (inner) inner->Release();
         return nullptr;

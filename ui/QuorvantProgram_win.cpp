@@ -356,8 +356,9 @@ void QuorvantProgram::FinishStartup() {
     if (startupDone_) return;
     startupDone_ = true;
     if (!usable_ || fw::App().Terminated()) return;
-    // From the message loop: the shown window paints first.
-    fw::App().Post([this] {
+    // The tray icon of a shown window comes after its first paint (the icon costs about 7 ms under
+    // Wine): a timer message is taken only once no paint is pending, a posted call before the paint.
+    fw::Timer::After(0, [this] {
         if (main_ && !fw::App().Terminated()) main_->ShowTrayIcon();
     });
     // An exit among the held requests goes alone.

@@ -454,7 +454,17 @@ TEST_F(MainWindow, TheListsAccessibleObjectNamesItemsByLabelTimeAndSchedule) {
     stopped.CountdownSeconds = kDateTimeTimer;
     stopped.AlarmTime = DateTime();
     program.list.Add(FormatTimerLine(stopped));
-    IAccessible* acc = form->CreateListAccessible();
+    // Asked for as a screen reader asks: the list's WM_GETOBJECT answer (COM, as in the program).
+    struct Com {
+        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ~Com() {
+            if (SUCCEEDED(hr)) CoUninitialize();
+        }
+    } com;
+    IAccessible* acc = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(form->TimerListBox().Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                         IID_IAccessible, reinterpret_cast<void**>(&acc)),
+              S_OK);
     ASSERT_NE(acc, nullptr);
     long count = 0;
     EXPECT_EQ(acc->get_accChildCount(&count), S_OK);

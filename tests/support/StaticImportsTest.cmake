@@ -1,0 +1,26 @@
+# Quorvant.exe imports none of the delay-loaded DLLs at its start (support/DelayImports.inc): a
+# library that links one of them again, or calls one of their functions through the ordinary import
+# library, would bring its load cost back before the first paint.
+# cmake -DOBJDUMP=... -DPROGRAM=Quorvant.exe -DLIST=support/DelayImports.inc -P StaticImportsTest.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cannot read the imports of ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imported "${headers}")
+file(STRINGS ${LIST} lines REGEX "^QUORVANT_DELAY_IMPORT\\(")
+set(found)
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^QUORVANT_DELAY_IMPORT\\(([A-Za-z0-9_]+)," match "${line}")
+    string(TOLOWER "DLL Name: ${CMAKE_MATCH_1}.dll" dll)
+    foreach(entry IN LISTS imported)
+        string(TOLOWER "${entry}" entry)
+        if(entry STREQUAL dll)
+            list(APPEND found ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES found)
+if(found)
+    message(FATAL_ERROR "${PROGRAM} imports at its start what should load at the first call: ${found}")
+endif()
+message(STATUS "${PROGRAM}: ${imported}")
