@@ -187,7 +187,7 @@ int SeedBare(int n) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kBareListKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
-        return Fail("seedbare", "cannot create the key"), 1;
+        return Fail("seedbare " + std::to_string(n), "cannot create the key"), 1;
     std::vector<std::wstring> lines = FarTimers(n, NowSeconds());
     bool written = true;
     for (size_t i = 0; i < lines.size() && written; ++i) {
@@ -200,7 +200,7 @@ int SeedBare(int n) {
     written = written && RegSetValueExW(key, countName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
                                         sizeof count) == ERROR_SUCCESS;
     RegCloseKey(key);
-    if (!written) return Fail("seedbare", "cannot write the values"), 1;
+    if (!written) return Fail("seedbare " + std::to_string(n), "cannot write the values"), 1;
     return 0;
 }
 
