@@ -26,6 +26,8 @@
 //                                          cursor over the window and HOLD s with it away, and closed
 //   seedfloating MODE FOLDER N W           seed with N timers counting, the first W of them with a
 //                                          floating window of 200 x 65 each, side by side in rows
+//   seedbare N                             the bare program's registry variant's key: N far timers'
+//                                          lines, named and counted as in the program's key
 // Figures are printed as "RESULT name value..." lines, and failures as "RESULT name FAILED why";
 // nothing is judged here.
 #include "core/Engine_win.h"
@@ -35,6 +37,7 @@
 #include "settings/Startup.h"
 #include "support/IntervalTimer.h"
 #include "tests/NullEngineViews.h"
+#include "tools/bench/BareVariants.h"
 
 #include <windows.h>
 
@@ -175,6 +178,29 @@ int SeedFloating(const std::wstring& mode, const std::wstring& folder, int n, in
         lines.push_back(FormatTimerLine(r));
     }
     SeedSettings(mode, folder, std::move(lines), false);
+    return 0;
+}
+
+// The same lines as the program's seed, written as its registry store writes them.
+int SeedBare(int n) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kBareListKeyPath);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kBareListKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return Fail("seedbare " + std::to_string(n), "cannot create the key"), 1;
+    std::vector<std::wstring> lines = FarTimers(n, NowSeconds());
+    bool written = true;
+    for (size_t i = 0; i < lines.size() && written; ++i) {
+        std::wstring name = kBareListName + std::to_wstring(i);
+        written = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(lines[i].c_str()),
+                                 static_cast<DWORD>((lines[i].size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+    DWORD count = static_cast<DWORD>(n);
+    std::wstring countName = std::wstring(kBareListName) + L"Count";
+    written = written && RegSetValueExW(key, countName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                                        sizeof count) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (!written) return Fail("seedbare " + std::to_string(n), "cannot write the values"), 1;
     return 0;
 }
 
@@ -759,6 +785,7 @@ int wmain(int argc, wchar_t** argv) {
     auto rest = [&](size_t from) { return std::vector<std::wstring>(a.begin() + long(std::min(from, a.size())), a.end()); };
     try {
         if (a.size() == 5 && a[0] == L"seed") return Seed(a[1], a[2], std::stoi(a[3]), a[4] == L"visible");
+        if (a.size() == 2 && a[0] == L"seedbare") return SeedBare(std::stoi(a[1]));
         if (a.size() == 5 && a[0] == L"seedfloating") return SeedFloating(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]));
         if (a.size() >= 3 && a[0] == L"startup") return Startup(std::stoi(a[1]), a[2], rest(3));
         if (a.size() == 2 && a[0] == L"painted") return Painted(std::stoi(a[1]));
@@ -781,6 +808,6 @@ int wmain(int argc, wchar_t** argv) {
                          "       refresh MODE FOLDER N RUNS | alarms MODE FOLDER N K LEAD GAP PROGRAM [ARGS] |\n"
                          "       dialog RUNS PROGRAM [ARGS] | typing RUNS PROGRAM [ARGS] |\n"
                          "       alarmwindow FOLDER LEAD HOLD CAPTURE PROGRAM [ARGS] |\n"
-                         "       seedfloating MODE FOLDER N W\n");
+                         "       seedfloating MODE FOLDER N W | seedbare N\n");
     return 2;
 }

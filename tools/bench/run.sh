@@ -10,14 +10,21 @@
 # program; the edit dialog; the notification window; the floating windows; the list's repaint; the
 # stripped sizes. Only processes it started are measured, each by its PID, and a step starts with
 # none of them left running. It prints tables, then the goals as ratios to the bare program in a
-# table for the closing note; a step that fails or times out says so in its cell and why below the
-# table, and the run goes on. Takes about 12 minutes; the rig is removed at the end.
+# table for the closing note, then "What Wine charges any program": the bare program's variants
+# (quorvant_bare_variants.exe, chosen by its command line, and quorvant_bare_imports.exe), each
+# against the plain bare program and beside Quorvant's figure for the same thing: start-up reading
+# 100 and 10,000 registry list values first, the private memory of 1 and 2 more waiting threads,
+# start-up with Quorvant.exe's imports and manifest (a warning when their imports differ), and the
+# visible idle cost of a title that changes each second, without and with a menu bar. A step that
+# fails or times out says so in its cell and why below the table, and the run goes on. Takes about
+# 14 minutes; the rig is removed at the end.
 #
 #   tools/bench/run.sh
 #   QUORVANT_BENCH_ROUNDS          rounds of each idle and memory figure, medians (default 3)
 #   QUORVANT_BENCH_ROUND_SECONDS   length of one idle round (default 8)
 #   QUORVANT_BENCH_SECONDS         length of the floating windows' CPU sample (default 20)
 #   QUORVANT_BENCH_SIZES           timer counts of the scaling table (default "100 1000 10000")
+#   QUORVANT_BENCH_VARIANT_ROUNDS  rounds of the bare program's idle variants (default 2)
 #   QUORVANT_JOBS                  parallel build jobs (default 6)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -26,6 +33,7 @@ seconds=${QUORVANT_BENCH_SECONDS:-20}
 rounds=${QUORVANT_BENCH_ROUNDS:-3}
 round_seconds=${QUORVANT_BENCH_ROUND_SECONDS:-8}
 strace_seconds=6
+variant_rounds=${QUORVANT_BENCH_VARIANT_ROUNDS:-2}
 sizes=${QUORVANT_BENCH_SIZES:-100 1000 10000}
 started=$(date +%s)
 
@@ -43,6 +51,10 @@ fi
 cmake --preset win >/dev/null
 cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bundle quorvant_bare_window quorvant_bench_driver >/dev/null
 cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bench_listpaint >/dev/null
+# The bare program's variants: without them the run goes on and their cells say so.
+variants_built=yes
+cmake --build --preset win -j "${QUORVANT_JOBS:-6}" --target quorvant_bare_variants quorvant_bare_imports \
+    >/dev/null 2>&1 || variants_built=no
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-bench.XXXXXX")
 rig="$work/rig"
@@ -72,6 +84,8 @@ server=$(cat "$rig/wineserver.pid")
 cp -r build/win/bin "$work/program"
 quorvant="$work/program/Quorvant.exe"
 bare="$root/build/win/tools/bench/quorvant_bare_window.exe"
+variants="$root/build/win/tools/bench/quorvant_bare_variants.exe"
+bare_imports="$root/build/win/tools/bench/quorvant_bare_imports.exe"
 folder=$(winepath -w "$work/program")
 driver_exe="$root/build/win/tools/bench/quorvant_bench_driver.exe"
 
@@ -266,10 +280,37 @@ echo "== Idle: the bare program and Quorvant.exe with 100 enabled timers, regist
 echo "   switches: context switches (voluntary + involuntary) of every thread of the process per second,"
 echo "   and CPU in % of one core ($([ -n "$cg" ] && echo "cgroup accounting: every thread" || echo "live threads")), medians of $rounds rounds of $round_seconds s;"
 echo "   program + server: with the wineserver's time, which serves only this rig; sleeps: system calls"
-echo "   that slept 1 ms or more over $strace_seconds s under strace, of the process as a whole and of each thread"
+echo "   that slept 1 ms or more over $strace_seconds s under strace, of the process as a whole and of each thread;"
+echo "   bare, title (+ menu): the bare program's variants, the time in the title each second (and a menu"
+echo "   bar of four items), $variant_rounds rounds each"
 idle_header
 idle_state hidden
 idle_state visible
+
+# The bare program shown with a title that changes each second, then with a menu bar as well (Wine
+# paints the whole frame again at each title); $variant_rounds rounds. Figures to
+# idle-wine-NAME.txt, or a RESULT line saying why not.
+idle_variant() {
+    local name=$1 label=$2 pid rounds=$variant_rounds
+    shift 2
+    clear_programs "idle $name"
+    if [ "$variants_built" != yes ]; then
+        echo "RESULT idle $name FAILED quorvant_bare_variants.exe did not build" >>"$results"
+        return 0
+    fi
+    pid=$(launch "$variants" "$@")
+    sleep 10
+    if kill -0 "$pid" 2>/dev/null; then
+        idle_sample "$label" "$pid"
+        cp "$work/idle-last.txt" "$work/idle-wine-$name.txt"
+    else
+        echo "RESULT idle $name FAILED the variant ended within 10 s of its start" >>"$results"
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait_end "$pid"
+}
+idle_variant title "bare, title" title
+idle_variant menu "bare, title + menu" title menu
 
 echo
 echo "== Ticks: distance after the second boundary (QUORVANT_TICK_LOG), 100 timers, window shown, 15 s"
@@ -336,6 +377,36 @@ for mode in reg ini; do
 done
 echo "growth per timer (100 to 10,000): registry $(cell "growth reg") KB, Data.ini $(cell "growth ini") KB"
 
+# The bare program measured the same way, plain and with 0, 1 and 2 more threads waiting on an
+# event (the variants' build; 0 is its own base for the cost per thread): RESULT "rss bare NAME".
+bare_rss() {
+    local name=$1 pid
+    shift
+    : >"$work/rss.txt"
+    for _ in $(seq "$rounds"); do
+        clear_programs "memory bare $name"
+        pid=$(launch "$@")
+        if timeout 150 wine "$driver_exe" painted 60 2>/dev/null | tr -d '\r' | grep -q '^RESULT painted [0-9]'; then
+            wait_quiet "$pid" 20
+            awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status" >>"$work/rss.txt" 2>/dev/null || true
+        else
+            echo "RESULT rss bare $name FAILED no painted window in 60 s" >>"$results"
+        fi
+        kill "$pid" 2>/dev/null || true
+        wait_end "$pid"
+    done
+    sort -n "$work/rss.txt" | awk -v n="rss bare $name" '{ v[NR] = $1 }
+        END { if (NR) printf "RESULT %s %d %d %d %d\n", n, v[1], v[int((NR + 1) / 2)], v[NR], NR }' >>"$results"
+}
+bare_rss plain "$bare"
+if [ "$variants_built" = yes ]; then
+    for k in 0 1 2; do bare_rss "threads $k" "$variants" threads "$k"; done
+else
+    for k in 0 1 2; do echo "RESULT rss bare threads $k FAILED quorvant_bare_variants.exe did not build" >>"$results"; done
+fi
+echo "the bare program, window shown: plain $(cell "rss bare plain") KB; with 0, 1, 2 more threads waiting:" \
+    "$(cell "rss bare threads 0") / $(cell "rss bare threads 1") / $(cell "rss bare threads 2") KB"
+
 echo
 echo "== Scaling: registry and INI mode (medians in ms; max in brackets)"
 echo "   refresh: RefreshTimers after one line changed (sort, save, arm), in the driver's process with the"
@@ -391,6 +462,35 @@ step 300 "startup quorvant_bare_window.exe" startup 5 "$(winepath -w "$bare")"
 echo "Quorvant.exe $(cell "startup Quorvant.exe") ms, bare $(cell "startup quorvant_bare_window.exe") ms"
 why "startup Quorvant.exe"
 why "startup quorvant_bare_window.exe"
+# Beside the plain bare program: its build with Quorvant.exe's imports and manifest, and its variant
+# that reads 100 and 10,000 list values from the registry before its window.
+if [ "$variants_built" = yes ]; then
+    rename="s/^RESULT startup quorvant_bare_imports.exe /RESULT startup bare imports /"
+    step 300 "startup bare imports" startup 5 "$(winepath -w "$bare_imports")"
+    for n in 100 10000; do
+        step 120 "seedbare $n" seedbare "$n"
+        rename="s/^RESULT startup quorvant_bare_variants.exe /RESULT startup bare registry $n /"
+        step 300 "startup bare registry $n" startup 5 "$(winepath -w "$variants")" registry "$n"
+    done
+    rename=""
+else
+    for n in imports "registry 100" "registry 10000"; do
+        echo "RESULT startup bare $n FAILED the variants did not build" >>"$results"
+    done
+fi
+echo "bare with Quorvant.exe's imports and manifest $(cell "startup bare imports") ms; bare reading 100 registry values" \
+    "$(cell "startup bare registry 100") ms, 10,000 values $(cell "startup bare registry 10000") ms"
+# The imports variant's DLLs are read from Quorvant.exe when it is built; a stale build would differ.
+# The DLLs of the import table the loader maps at start (BareImports.cmake reads the same block).
+dlls_of() {
+    x86_64-w64-mingw32-objdump -p "$1" 2>/dev/null | awk '/^The Import Tables/ { on = 1; next } on && /^[A-Za-z]/ { on = 0 }
+        on && /DLL Name:/ { print tolower($3) }' | sort -u
+}
+imports_note=""
+if [ -f "$bare_imports" ] && [ "$(dlls_of "$quorvant")" != "$(dlls_of "$bare_imports")" ]; then
+    imports_note="WARNING: the imports differ; Quorvant.exe: $(dlls_of "$quorvant" | tr '\n' ' ')-- quorvant_bare_imports.exe: $(dlls_of "$bare_imports" | tr '\n' ' ')"
+    echo "$imports_note"
+fi
 
 echo
 echo "== Add command to the painted edit dialog, 1,000 timers, registry mode (5 runs)"
@@ -558,6 +658,58 @@ awk -v qh="$(cat "$work/idle-quorvant-hidden.txt" 2>/dev/null)" -v bh="$(cat "$w
         printf "with the wineserver: hidden %.3f %% vs %.3f %%, visible %.3f %% vs %.3f %% (program + server); sleeps/s of the process: hidden %s vs %s, visible %s vs %s; threads: hidden %s vs %s\n",
             h[3], hb[3], v[3], vb[3], h[4], hb[4], v[4], vb[4], h[7], hb[7];
     }'
+echo
+echo "== What Wine charges any program: the bare program doing one thing Quorvant.exe does, against the plain"
+echo "   bare program, both measured in this run; Quorvant.exe's figure for the same thing beside them"
+awk -v b="$(cell "startup quorvant_bare_window.exe")" -v q="$(cell "startup Quorvant.exe")" \
+    -v r100="$(cell "startup bare registry 100")" -v r10k="$(cell "startup bare registry 10000")" \
+    -v u100="$(cell "startup reg 100")" -v u10k="$(cell "startup reg 10000")" \
+    -v imp="$(cell "startup bare imports")" \
+    -v mp="$(cell "rss bare plain")" -v m0="$(cell "rss bare threads 0")" \
+    -v m1="$(cell "rss bare threads 1")" -v m2="$(cell "rss bare threads 2")" -v qrss="$(cell "rss reg 100")" \
+    -v qv="$(cat "$work/idle-quorvant-visible.txt" 2>/dev/null)" -v bv="$(cat "$work/idle-bare-visible.txt" 2>/dev/null)" \
+    -v tv="$(cat "$work/idle-wine-title.txt" 2>/dev/null)" -v mv="$(cat "$work/idle-wine-menu.txt" 2>/dev/null)" '
+    function num(v) { return v ~ /^-?[0-9]+(\.[0-9]+)?$/ }
+    # A cell: the figure with its unit, or what the step said ("failed", "timeout"), or "–".
+    function f(v, fmt) { return num(v) ? sprintf(fmt, v) : (v == "" || v == "-" ? "–" : v) }
+    function x(a, b) { return (num(a) && num(b) && b > 0) ? sprintf("%.2f×", a / b) : "–" }
+    function line(what, variant, plain, ratio, quorvant) { printf "| %s | %s | %s | %s | %s |\n", what, variant, plain, ratio, quorvant }
+    BEGIN {
+        split(qv, v, " "); split(bv, vb, " "); split(tv, t, " "); split(mv, m, " ");
+        print "| the bare program, and what it does more | variant | plain bare | ratio | Quorvant.exe |";
+        print "|---|---|---|---|---|";
+        line("start-up, reads 100 list values from the registry first", f(r100, "%.0f ms"), f(b, "%.0f ms"), x(r100, b),
+             f(u100, "%.0f ms") " (100 timers, " x(u100, b) ")");
+        line("start-up, reads 10,000 list values", f(r10k, "%.0f ms"), f(b, "%.0f ms"), x(r10k, b),
+             f(u10k, "%.0f ms") " (10,000 timers, " x(u10k, b) ")");
+        line("… 10,000 values against 100", x(r10k, r100), "", "", x(u10k, u100) " (the goal row, ≤ 1.3×)");
+        pv = (num(r10k) && num(r100)) ? (r10k - r100) * 1000 / 9900 : "";
+        pq = (num(u10k) && num(u100)) ? (u10k - u100) * 1000 / 9900 : "";
+        line("… each value read the plain way (one thread)", f(pv, "%.0f µs"), "", "", f(pq, "%.0f µs") " per timer");
+        line("start-up with Quorvant.exe'"'"'s imports and manifest", f(imp, "%.0f ms"), f(b, "%.0f ms"), x(imp, b),
+             f(q, "%.0f ms") " (" x(q, b) ", the goal row, ≤ 1.3×)");
+        qt = num(v[7]) ? v[7] " threads, " : "";
+        line("private memory (RssAnon), shown, 1 more thread waiting", f(m1, "%d KB"), f(mp, "%d KB"), x(m1, mp),
+             qt f(qrss, "%d KB") " (100 timers, " x(qrss, mp) ")");
+        line("… 2 more threads waiting", f(m2, "%d KB"), f(mp, "%d KB"), x(m2, mp), "");
+        pt = (num(m1) && num(m2) && num(m0)) ? ((m1 - m0) + (m2 - m0) / 2) / 2 : "";
+        line("… each thread (against 0 more, " f(m0, "%d KB") ")", f(pt, "%.0f KB"), "", "",
+             (num(pt) && num(v[7]) ? sprintf("%d threads beyond the main one: %.0f KB", v[7] - 1, (v[7] - 1) * pt) : ""));
+        line("visible idle CPU, the time in the title each second", f(t[2], "%.3f %%"), f(vb[2], "%.3f %%"), x(t[2], vb[2]),
+             f(v[2], "%.3f %%") " (" x(v[2], vb[2]) ", the goal row, ≤ 1.5×)");
+        line("… context switches per second", f(t[1], "%.1f"), f(vb[1], "%.1f"), x(t[1], vb[1]), f(v[1], "%.1f") " (" x(v[1], vb[1]) ")");
+        line("visible idle CPU, title and a menu bar of four items", f(m[2], "%.3f %%"), f(vb[2], "%.3f %%"), x(m[2], vb[2]),
+             f(v[2], "%.3f %%"));
+        line("… context switches per second", f(m[1], "%.1f"), f(vb[1], "%.1f"), x(m[1], vb[1]), f(v[1], "%.1f"));
+    }'
+dll_list=$(dlls_of "$quorvant" | tr '\n' ' ')
+echo
+echo "imports of Quorvant.exe, and of the bare program's build with them: ${dll_list:-none read}"
+[ -n "$imports_note" ] && echo "$imports_note"
+for n in "startup bare imports" "startup bare registry 100" "startup bare registry 10000" "seedbare 100" "seedbare 10000" \
+    "rss bare plain" "rss bare threads 0" "rss bare threads 1" "rss bare threads 2" "idle title" "idle menu"; do
+    why "$n"
+done
 echo
 echo "== Other goals"
 awk -v ticks="$ticks" \
