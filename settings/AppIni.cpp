@@ -318,6 +318,14 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
     return ReadItems(store, name, count, values, shadow, nullptr);
 }
 
+bool TAppIni::LendList(const std::wstring& name, std::shared_ptr<const std::vector<std::wstring>> items) {
+    return impl_->Active().LendList(name, std::move(items));
+}
+
+void TAppIni::TakeBackList() {
+    impl_->Active().TakeBackList();
+}
+
 void TAppIni::PrefetchList(const std::wstring& name) {
     if (impl_->pending || !IsRegistryMode()) return;
     SettingsBackend& store = impl_->Active();

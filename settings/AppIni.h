@@ -51,6 +51,14 @@ public:
     // Whether a list of this many items reads faster on threads of its own than on the caller's
     // (then the program's start reads its timers while it makes its windows).
     virtual bool PrefersBackgroundRead(size_t /*items*/) { return false; }
+    // Lets the back end keep items, which their holder keeps unchanged, in place of its own copy of
+    // list name, when it holds exactly those texts as the list's items 0 to n - 1 (the INI file
+    // does). False when it keeps its own copy.
+    virtual bool LendList(const std::wstring& /*name*/, std::shared_ptr<const std::vector<std::wstring>> /*items*/) {
+        return false;
+    }
+    // The back end keeps its own copy of the lent items again; their holder may let go of them.
+    virtual void TakeBackList() {}
 };
 
 // Read-only queries in the local machine's registry hive (the power-scheme check). A missing key,
@@ -171,6 +179,12 @@ public:
     // its end. Any write or deletion, a change of back end and the store's end first stop and drop
     // it, so what a ReadList gives is always the store as it is then.
     void PrefetchList(const std::wstring& name);
+    // The INI file keeps the lines of list name as the holder's items instead of a copy, when they
+    // are exactly what it stores (else it keeps its copy, and nothing changes). The holder must not
+    // change them (TimerList::SharedLines never does); TakeBackList before its next change lets it
+    // change them in place.
+    bool LendList(const std::wstring& name, std::shared_ptr<const std::vector<std::wstring>> items);
+    void TakeBackList();
     // Leaves the store as WriteList (name, items) would, writing only what differs from the shadow,
     // except that items the shadow knows as unreadable keep their places and values. The shadow
     // follows every write that succeeded; after a failure it no longer claims what it cannot know.
