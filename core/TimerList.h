@@ -128,7 +128,9 @@ public:
 };
 
 // Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
-// program's) saves 2000 ms after the last ScheduleLazySave.
+// program's) saves 2000 ms after the last ScheduleLazySave. After each load and save the list's
+// lines are lent to the store (LendList): Data.ini then keeps them instead of a copy, and takes
+// them back before the list's next change.
 class TimerListStore : public LazySave {
 public:
     static constexpr unsigned kLazySaveMs = 2000;
