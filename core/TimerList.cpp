@@ -16,28 +16,36 @@ void TimerList::CheckIndex(int index, int limit) const {
     if (index < 0 || index > limit) throw std::out_of_range("timer list index out of range");
 }
 
+std::vector<std::wstring>& TimerList::Mutable() {
+    if (lines_.use_count() > 1 && onBeforeSharedChange_) onBeforeSharedChange_();
+    if (lines_.use_count() > 1) lines_ = std::make_shared<std::vector<std::wstring>>(*lines_);
+    return *lines_;
+}
+
 int TimerList::Add(std::wstring line) {
-    lines_.push_back(std::move(line));
+    Mutable().push_back(std::move(line));
     Notify(ChangeKind::Inserted, Count() - 1);
     return Count() - 1;
 }
 
 void TimerList::Insert(int index, std::wstring line) {
     CheckIndex(index, Count());
-    lines_.insert(lines_.begin() + index, std::move(line));
+    std::vector<std::wstring>& lines = Mutable();
+    lines.insert(lines.begin() + index, std::move(line));
     if (itemIndex_ >= index) ++itemIndex_;
     Notify(ChangeKind::Inserted, index);
 }
 
 void TimerList::SetLine(int index, std::wstring line) {
     CheckIndex(index, Count() - 1);
-    lines_[static_cast<size_t>(index)] = std::move(line);
+    Mutable()[static_cast<size_t>(index)] = std::move(line);
     Notify(ChangeKind::Changed, index);
 }
 
 void TimerList::Delete(int index) {
     CheckIndex(index, Count() - 1);
-    lines_.erase(lines_.begin() + index);
+    std::vector<std::wstring>& lines = Mutable();
+    lines.erase(lines.begin() + index);
     if (itemIndex_ == index)
         itemIndex_ = -1;
     else if (itemIndex_ > index)
@@ -46,16 +54,18 @@ void TimerList::Delete(int index) {
 }
 
 void TimerList::Assign(std::vector<std::wstring> lines) {
-    lines_ = std::move(lines);
+    // New lines of their own: another holder keeps the old ones as they were.
+    lines_ = std::make_shared<std::vector<std::wstring>>(std::move(lines));
     itemIndex_ = -1;
     Notify(ChangeKind::Reset, -1);
 }
 
 void TimerList::Reorder(const std::vector<int>& order) {
-    if (order.size() != lines_.size()) throw std::out_of_range("TimerList::Reorder: an order of another size");
+    if (order.size() != lines_->size()) throw std::out_of_range("TimerList::Reorder: an order of another size");
+    std::vector<std::wstring>& lines = Mutable();
     std::vector<std::wstring> sorted;
-    sorted.reserve(lines_.size());
-    for (int i : order) sorted.push_back(std::move(lines_.at(static_cast<size_t>(i))));
+    sorted.reserve(lines.size());
+    for (int i : order) sorted.push_back(std::move(lines.at(static_cast<size_t>(i))));
     Assign(std::move(sorted));
 }
 
@@ -257,6 +267,11 @@ TimerListStore::TimerListStore(IntervalTimer& lazySaveTimer, TAppIni* settings)
     : lazySave_(lazySaveTimer), useGlobal_(false), settings_(settings) {
     lazySave_.SetEnabled(false);
     lazySave_.SetInterval(kLazySaveMs);
+    // The INI file keeps the stored lines as the list's own (LendList): before the list changes
+    // them, it takes them back as its own copy, so they change in place instead of being copied.
+    list_.SetOnBeforeSharedChange([this] {
+        if (TAppIni* settings = Store(); settings && settings == loadedFrom_) settings->TakeBackList();
+    });
     lazySave_.SetOnTimer([this] {
         // A timer handler runs from the message loop: nothing may escape it.
         try {
@@ -311,6 +326,7 @@ void TimerListStore::LoadTimerList() {
     loadedFrom_ = settings;
     // The gap goes at once; a conversion saves anyway.
     if (!ConvertLegacyLines() && !note_.setAside.empty()) SaveTimerList();
+    if (settings) settings->LendList(kListName, list_.SharedLines());
 }
 
 bool TimerListStore::ConvertLegacyLines() {
@@ -353,6 +369,7 @@ void TimerListStore::SaveTimerList() {
     if (!settings || settings != loadedFrom_) return;
     lazySave_.SetEnabled(false);
     settings->WriteList(kListName, list_.Lines(), stored_);
+    settings->LendList(kListName, list_.SharedLines());
 }
 
 void TimerListStore::ScheduleLazySave() {

@@ -7,6 +7,7 @@
 #include "support/IntervalTimer.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,10 +32,18 @@ public:
     };
     using ChangeHandler = std::function<void(const Change&)>;
 
-    int Count() const { return static_cast<int>(lines_.size()); }
-    bool Empty() const { return lines_.empty(); }
-    const std::wstring& Line(int index) const { return lines_.at(static_cast<size_t>(index)); }
-    const std::vector<std::wstring>& Lines() const { return lines_; }
+    TimerList() = default;
+    TimerList(const TimerList&) = delete;
+    TimerList& operator=(const TimerList&) = delete;
+
+    int Count() const { return static_cast<int>(lines_->size()); }
+    bool Empty() const { return lines_->empty(); }
+    const std::wstring& Line(int index) const { return lines_->at(static_cast<size_t>(index)); }
+    const std::vector<std::wstring>& Lines() const { return *lines_; }
+    // The lines as they are now, for a holder that keeps them instead of a copy (the INI document
+    // keeps the stored list so). They never change: the list's next change works on lines of its
+    // own, after asking the other holders to let go of these (the before-change handler).
+    std::shared_ptr<const std::vector<std::wstring>> SharedLines() const { return lines_; }
 
     int Add(std::wstring line); // appends; returns the new index
     void Insert(int index, std::wstring line);
@@ -54,12 +63,17 @@ public:
     void EndUpdate();
 
     void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    // Runs before a change of lines that SharedLines handed out and another holder still keeps.
+    void SetOnBeforeSharedChange(std::function<void()> handler) { onBeforeSharedChange_ = std::move(handler); }
 
 private:
     void Notify(ChangeKind kind, int index);
     void CheckIndex(int index, int limit) const;
+    // The lines to change in place: copied first while another holder keeps them.
+    std::vector<std::wstring>& Mutable();
 
-    std::vector<std::wstring> lines_;
+    std::shared_ptr<std::vector<std::wstring>> lines_ = std::make_shared<std::vector<std::wstring>>();
+    std::function<void()> onBeforeSharedChange_;
     int itemIndex_ = -1;
     int updating_ = 0;
     bool linesChangedWhileUpdating_ = false;
@@ -114,7 +128,9 @@ public:
 };
 
 // Loads and saves the list under "Alarms" and converts legacy lines. The lazy-save timer (the
-// program's) saves 2000 ms after the last ScheduleLazySave.
+// program's) saves 2000 ms after the last ScheduleLazySave. After each load and save the list's
+// lines are lent to the store (LendList): Data.ini then keeps them instead of a copy, and takes
+// them back before the list's next change.
 class TimerListStore : public LazySave {
 public:
     static constexpr unsigned kLazySaveMs = 2000;

@@ -7,7 +7,11 @@
 #include "support/KxLib.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 TAppIni* Settings = nullptr;
 
@@ -39,7 +43,21 @@ std::vector<SettingsBackend::TextRead> SettingsBackend::ReadStrings(const std::v
     return reads;
 }
 
+// A list being read on a thread of its own, for the next ReadList of it.
+struct TAppIni::PendingRead {
+    std::wstring name;
+    uint64_t generation = 0;
+    std::optional<int32_t> count;
+    size_t values = 0;
+    std::atomic<bool> stop{false};
+    ListReading reading;
+    StoredList shadow;
+    std::exception_ptr failure;
+    std::thread thread;
+};
+
 struct TAppIni::Impl {
+    std::unique_ptr<PendingRead> pending;
     std::unique_ptr<SettingsBackend> registry;
     std::unique_ptr<LocalMachineQuery> localMachine;
     std::unique_ptr<IniFileStore> files;
@@ -65,7 +83,21 @@ TAppIni::TAppIni(std::unique_ptr<SettingsBackend> registry, std::unique_ptr<Loca
     impl_->files = files ? std::move(files) : std::make_unique<DiskIniFileStore>();
 }
 
-TAppIni::~TAppIni() = default;
+TAppIni::~TAppIni() {
+    // A start that ends early (CLOSE, an error) stops the reading between two batches.
+    if (impl_->pending) {
+        impl_->pending->stop = true;
+        impl_->pending->thread.join();
+    }
+}
+
+void TAppIni::DropPendingRead() {
+    if (!impl_->pending) return;
+    std::unique_ptr<PendingRead> pending = std::move(impl_->pending);
+    pending->stop = true;
+    pending->thread.join();
+    WriteLog(L"Settings: the early reading of " + pending->name + L" was dropped");
+}
 
 bool TAppIni::IsRegistryMode() const {
     return impl_->iniFileName.empty();
@@ -76,6 +108,7 @@ const std::wstring& TAppIni::IniFileName() const {
 
 void TAppIni::UseIniFile(const std::wstring& fileName) {
     if (fileName == impl_->iniFileName) return;
+    DropPendingRead();
     if (fileName.empty()) {
         impl_->ini.reset();
         impl_->iniFileName.clear();
@@ -100,15 +133,19 @@ std::wstring TAppIni::ReadString(const std::wstring& name, const std::wstring& f
     return impl_->Active().ReadString(name).value_or(fallback);
 }
 void TAppIni::WriteBool(const std::wstring& name, bool value) {
+    DropPendingRead();
     impl_->Active().WriteBool(name, value);
 }
 void TAppIni::WriteInteger(const std::wstring& name, int32_t value) {
+    DropPendingRead();
     impl_->Active().WriteInteger(name, value);
 }
 void TAppIni::WriteString(const std::wstring& name, const std::wstring& value) {
+    DropPendingRead();
     impl_->Active().WriteString(name, value);
 }
 void TAppIni::DeleteValue(const std::wstring& name) {
+    DropPendingRead();
     impl_->Active().DeleteValue(name);
 }
 bool TAppIni::ValueExists(const std::wstring& name) {
@@ -258,25 +295,80 @@ std::vector<std::wstring> TAppIni::ReadList(const std::wstring& name) {
 }
 
 ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
-    using State = StoredList::State;
+    // The reading begun at the start, when it is of this list and this back end: nothing has
+    // written to the store since (a write would have dropped it).
+    if (impl_->pending && impl_->pending->name == name && impl_->pending->generation == generation_) {
+        std::unique_ptr<PendingRead> pending = std::move(impl_->pending);
+        pending->thread.join();
+        if (pending->failure) std::rethrow_exception(pending->failure);
+        shadow = std::move(pending->shadow);
+        return std::move(pending->reading);
+    }
     SettingsBackend& store = impl_->Active();
-    shadow = StoredList();
-    shadow.owner_ = this;
-    shadow.generation_ = generation_;
-
     std::optional<int32_t> count;
     try {
         count = store.ReadInteger(name + L"ListCount");
     } catch (const AppError&) {
         // A count of another type is damage like any other: the items are read without it.
     }
+    const size_t values = store.ValueCount();
+    shadow = StoredList();
+    shadow.owner_ = this;
+    shadow.generation_ = generation_;
+    return ReadItems(store, name, count, values, shadow, nullptr);
+}
+
+bool TAppIni::LendList(const std::wstring& name, std::shared_ptr<const std::vector<std::wstring>> items) {
+    return impl_->Active().LendList(name, std::move(items));
+}
+
+void TAppIni::TakeBackList() {
+    impl_->Active().TakeBackList();
+}
+
+void TAppIni::PrefetchList(const std::wstring& name) {
+    if (impl_->pending || !IsRegistryMode()) return;
+    SettingsBackend& store = impl_->Active();
+    auto pending = std::make_unique<PendingRead>();
+    pending->name = name;
+    pending->generation = generation_;
+    try {
+        pending->count = store.ReadInteger(name + L"ListCount");
+    } catch (const AppError&) {
+    }
+    // Only a list long enough to be read on threads anyway: a short one takes a few milliseconds
+    // where it is loaded, and a thread that ends costs more than that in memory (Wine keeps the
+    // stack of the last thread that ended).
+    const size_t items = pending->count && *pending->count > 0 ? static_cast<size_t>(*pending->count) : 0;
+    if (!store.PrefersBackgroundRead(items)) return;
+    pending->values = store.ValueCount();
+    pending->shadow.owner_ = this;
+    pending->shadow.generation_ = generation_;
+    PendingRead& read = *pending;
+    try {
+        pending->thread = std::thread([&store, &read]() noexcept {
+            try {
+                read.reading = ReadItems(store, read.name, read.count, read.values, read.shadow, &read.stop);
+            } catch (...) {
+                read.failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the list is read where it is loaded
+    }
+    impl_->pending = std::move(pending);
+}
+
+ListReading TAppIni::ReadItems(SettingsBackend& store, const std::wstring& name, std::optional<int32_t> count,
+                               size_t values, StoredList& shadow, const std::atomic<bool>* stop) {
+    using State = StoredList::State;
     shadow.count_ = count;
     // A count beyond the number of stored values can only be damage, and so is one that is absent
     // while items exist: then every index the store could hold is looked at, and what is there
     // is read in order. A back end that cannot tell how many values it holds stops at the first gap.
-    const size_t values = store.ValueCount();
     const bool sane = count && *count >= 0 && static_cast<size_t>(*count) <= values;
     const size_t limit = sane ? static_cast<size_t>(*count) : values;
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
 
     ListReading reading;
     auto take = [&](size_t i, SettingsBackend::TextRead& read) {
@@ -300,14 +392,14 @@ ListReading TAppIni::ReadList(const std::wstring& name, StoredList& shadow) {
         names.reserve(std::min(limit, kBatch));
         shadow.slots_.reserve(limit);
         reading.items.reserve(limit);
-        for (size_t first = 0; first < limit; first += kBatch) {
+        for (size_t first = 0; first < limit && !stopped(); first += kBatch) {
             names.clear();
             for (size_t i = first; i < std::min(limit, first + kBatch); ++i) names.push_back(ItemName(name, i));
             std::vector<SettingsBackend::TextRead> reads = store.ReadStrings(names);
             for (size_t k = 0; k < reads.size(); ++k) take(first + k, reads[k]);
         }
     } else {
-        for (size_t i = 0;; ++i) {
+        for (size_t i = 0; !stopped(); ++i) {
             std::vector<SettingsBackend::TextRead> read = store.ReadStrings({ItemName(name, i)});
             const bool missing = !read[0].error && !read[0].text;
             take(i, read[0]);

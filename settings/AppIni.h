@@ -4,6 +4,7 @@
 
 #include "support/FormPlacement.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,17 @@ public:
         std::optional<std::wstring> error;
     };
     virtual std::vector<TextRead> ReadStrings(const std::vector<std::wstring>& names);
+    // Whether a list of this many items reads faster on threads of its own than on the caller's
+    // (then the program's start reads its timers while it makes its windows).
+    virtual bool PrefersBackgroundRead(size_t /*items*/) { return false; }
+    // Lets the back end keep items, which their holder keeps unchanged, in place of its own copy of
+    // list name, when it holds exactly those texts as the list's items 0 to n - 1 (the INI file
+    // does). False when it keeps its own copy.
+    virtual bool LendList(const std::wstring& /*name*/, std::shared_ptr<const std::vector<std::wstring>> /*items*/) {
+        return false;
+    }
+    // The back end keeps its own copy of the lent items again; their holder may let go of them.
+    virtual void TakeBackList() {}
 };
 
 // Read-only queries in the local machine's registry hive (the power-scheme check). A missing key,
@@ -162,6 +174,17 @@ public:
     // The same reading, never throwing for a damaged value: unreadable items are reported in the
     // errors, and shadow records what is stored for WriteList.
     ListReading ReadList(const std::wstring& name, StoredList& shadow);
+    // Begins that reading of list name on threads of its own when the back end prefers it for the
+    // stored count (a long list in the registry); the next ReadList of name takes it, waiting for
+    // its end. Any write or deletion, a change of back end and the store's end first stop and drop
+    // it, so what a ReadList gives is always the store as it is then.
+    void PrefetchList(const std::wstring& name);
+    // The INI file keeps the lines of list name as the holder's items instead of a copy, when they
+    // are exactly what it stores (else it keeps its copy, and nothing changes). The holder must not
+    // change them (TimerList::SharedLines never does); TakeBackList before its next change lets it
+    // change them in place.
+    bool LendList(const std::wstring& name, std::shared_ptr<const std::vector<std::wstring>> items);
+    void TakeBackList();
     // Leaves the store as WriteList (name, items) would, writing only what differs from the shadow,
     // except that items the shadow knows as unreadable keep their places and values. The shadow
     // follows every write that succeeded; after a failure it no longer claims what it cannot know.
@@ -189,6 +212,14 @@ public:
 
 private:
     struct Impl;
+    struct PendingRead;
+    // Stops and drops the reading PrefetchList began, if any.
+    void DropPendingRead();
+    // The list's items from the back end, with the count and the number of values read before
+    // them. stop, when set by another thread, ends the reading early (what it read is then
+    // incomplete, only good to be dropped).
+    static ListReading ReadItems(SettingsBackend& store, const std::wstring& name, std::optional<int32_t> count,
+                                 size_t values, StoredList& shadow, const std::atomic<bool>* stop);
     std::unique_ptr<Impl> impl_;
     uint64_t generation_ = 1; // a new back end makes every shadow unknown
 };

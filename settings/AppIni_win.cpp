@@ -157,8 +157,21 @@ bool RegistrySettingsBackend::ValueExists(const std::wstring& name) {
     return key_ && RegQueryValueExW(key_.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-std::vector<SettingsBackend::TextRead> RegistrySettingsBackend::ReadStrings(const std::vector<std::wstring>& names) {
+namespace {
+
+// How many threads read a batch of this many values: one for every 512, at most 4.
+size_t ReadThreads(size_t values) {
     constexpr size_t kPerThread = 512, kMaxThreads = 4;
+    return std::min(kMaxThreads, values / kPerThread);
+}
+
+} // namespace
+
+bool RegistrySettingsBackend::PrefersBackgroundRead(size_t items) {
+    return key_ && ReadThreads(items) >= 2;
+}
+
+std::vector<SettingsBackend::TextRead> RegistrySettingsBackend::ReadStrings(const std::vector<std::wstring>& names) {
     std::vector<TextRead> reads(names.size());
     auto readRange = [&](size_t first, size_t step) noexcept {
         for (size_t i = first; i < names.size(); i += step) {
@@ -171,7 +184,7 @@ std::vector<SettingsBackend::TextRead> RegistrySettingsBackend::ReadStrings(cons
             }
         }
     };
-    const size_t threads = std::min(kMaxThreads, names.size() / kPerThread);
+    const size_t threads = ReadThreads(names.size());
     if (!key_ || threads < 2) {
         readRange(0, 1);
         return reads;

@@ -50,6 +50,8 @@ public:
     // A long list is read by a few threads at once: each read is a round trip to the registry,
     // and several in flight take a fraction of the time of one after the other.
     std::vector<TextRead> ReadStrings(const std::vector<std::wstring>& names) override;
+    // A list that ReadStrings reads on several threads.
+    bool PrefersBackgroundRead(size_t items) override;
 
 private:
     void Set(const std::wstring& name, DWORD type, const void* data, DWORD size);

@@ -103,6 +103,8 @@ std::wstring IniDocument::Text() const {
     for (const auto* lines : {&before_, &trailer_, &after_})
         for (const auto& line : *lines) size += line.size() + 2;
     for (const auto& line : lines_) size += line.name.length + line.text.length + 3;
+    if (lent_)
+        for (const auto& item : *lent_->items) size += lent_->prefix.size() + item.size() + 8;
     std::wstring out;
     out.reserve(size);
     auto add = [&out](std::wstring_view line) {
@@ -110,9 +112,19 @@ std::wstring IniDocument::Text() const {
         out += L"\r\n";
     };
     for (const auto& line : before_) add(line);
-    if (!header_.empty() || count_ != 0) add(header_.empty() ? L"[" + section_ + L"]" : header_);
+    if (!header_.empty() || Count() != 0) add(header_.empty() ? L"[" + section_ + L"]" : header_);
     for (const auto& line : lines_) {
         if (line.erased) continue;
+        if (line.lent) {
+            const std::vector<std::wstring>& items = *lent_->items;
+            for (size_t i = 0; i < items.size(); ++i) {
+                out += lent_->prefix;
+                out += std::to_wstring(i);
+                out += L'=';
+                add(items[i]);
+            }
+            continue;
+        }
         if (line.name.length != 0) {
             out += View(line.name);
             out += L'=';
@@ -125,12 +137,14 @@ std::wstring IniDocument::Text() const {
 }
 
 std::optional<std::wstring_view> IniDocument::Find(std::wstring_view name) const {
+    if (std::optional<size_t> i = LentIndex(name)) return std::wstring_view((*lent_->items)[*i]);
     size_t slot = FindSlot(name);
     if (slot == kNone) return std::nullopt;
     return View(lines_[index_[slot] - 1].text);
 }
 
 void IniDocument::Set(std::wstring_view name, std::wstring_view value) {
+    if (LentIndex(name)) TakeBack();
     std::wstring text = SingleLine(value);
     size_t slot = FindSlot(name);
     if (slot == kNone) return Append(name, text);
@@ -148,6 +162,7 @@ void IniDocument::Set(std::wstring_view name, std::wstring_view value) {
 }
 
 bool IniDocument::Erase(std::wstring_view name) {
+    if (LentIndex(name)) TakeBack();
     size_t slot = FindSlot(name);
     if (slot == kNone) return false;
     // Marked, not removed, so that erasing many names stays linear; Compact drops the marks.
@@ -164,9 +179,85 @@ bool IniDocument::Erase(std::wstring_view name) {
 std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Values() const {
     std::vector<std::pair<std::wstring, std::wstring>> values;
     values.reserve(count_);
-    for (const auto& line : lines_)
-        if (!line.erased && line.name.length != 0) values.emplace_back(View(line.name), View(line.text));
+    for (const auto& line : lines_) {
+        if (line.lent) {
+            for (size_t i = 0; i < lent_->items->size(); ++i)
+                values.emplace_back(lent_->prefix + std::to_wstring(i), (*lent_->items)[i]);
+        } else if (!line.erased && line.name.length != 0) {
+            values.emplace_back(View(line.name), View(line.text));
+        }
+    }
     return values;
+}
+
+std::optional<size_t> IniDocument::LentIndex(std::wstring_view name) const {
+    if (!lent_ || name.size() <= lent_->prefix.size() || !SameName(name.substr(0, lent_->prefix.size()), lent_->prefix))
+        return std::nullopt;
+    std::wstring_view digits = name.substr(lent_->prefix.size());
+    // Only the name a list's item has: decimal, no sign, no leading zero.
+    if (digits.size() > 9 || (digits.size() > 1 && digits[0] == L'0')) return std::nullopt;
+    size_t index = 0;
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        index = index * 10 + static_cast<size_t>(c - L'0');
+    }
+    if (index >= lent_->items->size()) return std::nullopt;
+    return index;
+}
+
+bool IniDocument::Lend(std::wstring_view prefix, std::shared_ptr<const std::vector<std::wstring>> items) {
+    if (lent_ && lent_->prefix == prefix && (lent_->items == items || *lent_->items == *items)) {
+        lent_->items = std::move(items);
+        return true;
+    }
+    TakeBack();
+    if (!items || items->empty()) return false;
+    const std::wstring first = std::wstring(prefix) + L"0";
+    size_t slot = FindSlot(first);
+    if (slot == kNone) return false;
+    const size_t start = index_[slot] - 1;
+    // Every value where it is, by its exact name and text: the document's text stays the same.
+    size_t line = start;
+    for (size_t i = 0; i < items->size(); ++i, ++line) {
+        while (line < lines_.size() && lines_[line].erased) ++line;
+        if (line >= lines_.size()) return false;
+        const Line& l = lines_[line];
+        const std::wstring name = std::wstring(prefix) + std::to_wstring(i);
+        if (View(l.name) != name || View(l.text) != (*items)[i]) return false;
+    }
+    for (size_t i = start; i < line; ++i) {
+        Line& l = lines_[i];
+        if (l.erased) continue;
+        unused_ += l.name.length + l.text.length;
+        l.erased = true;
+        ++erased_;
+    }
+    // Compact drops the marked lines and indexes the rest; the first line stands for them all.
+    lines_[start] = Line{{}, {}, false, true};
+    --erased_;
+    lent_ = Lent{std::wstring(prefix), std::move(items)};
+    Compact();
+    return true;
+}
+
+void IniDocument::TakeBack() {
+    if (!lent_) return;
+    Lent lent = std::move(*lent_);
+    lent_.reset();
+    std::vector<Line> lines;
+    lines.reserve(lines_.size() + lent.items->size());
+    for (const Line& line : lines_) {
+        if (!line.lent) {
+            lines.push_back(line);
+            continue;
+        }
+        for (size_t i = 0; i < lent.items->size(); ++i) {
+            Span name = Store(lent.prefix + std::to_wstring(i));
+            lines.push_back({name, Store((*lent.items)[i])});
+        }
+    }
+    lines_ = std::move(lines);
+    Reindex();
 }
 
 IniDocument::Span IniDocument::Store(std::wstring_view text) {
@@ -203,8 +294,10 @@ void IniDocument::Insert(size_t line) {
 }
 
 void IniDocument::Reindex() {
+    size_t named = 0;
+    for (const Line& line : lines_) named += !line.erased && line.name.length != 0;
     size_t size = 16;
-    while (size < (count_ + 1) * 4) size *= 2; // room to grow before the next rebuild
+    while (size < (named + 1) * 4) size *= 2; // room to grow before the next rebuild
     index_.assign(size, kEmpty);
     count_ = removed_ = 0;
     for (size_t i = 0; i < lines_.size(); ++i)
@@ -222,7 +315,7 @@ void IniDocument::Compact() {
         return moved;
     };
     for (const auto& line : lines_)
-        if (!line.erased) kept.push_back({move(line.name), move(line.text)});
+        if (!line.erased) kept.push_back({move(line.name), move(line.text), false, line.lent});
     lines_ = std::move(kept);
     buffer_ = std::move(buffer);
     unused_ = erased_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,18 @@ public:
     // A line break in the value becomes a blank: the file holds one value per line.
     void Set(std::wstring_view name, std::wstring_view value);
     bool Erase(std::wstring_view name);
-    size_t Count() const { return count_; }
+    size_t Count() const { return count_ + LentCount(); }
     // name, value of the section in file order.
     std::vector<std::pair<std::wstring, std::wstring>> Values() const;
+
+    // Lets items, which their holder keeps unchanged, stand for the values prefix + "0" to
+    // prefix + (n - 1) when the section holds exactly those names, in that order one after the
+    // other, with exactly those texts: the document then keeps no copy of them, and reads and
+    // writes the same text as before. A change of one of those values, and a later Lend of other
+    // items, first takes them back as lines of its own. Returns whether they are lent.
+    bool Lend(std::wstring_view prefix, std::shared_ptr<const std::vector<std::wstring>> items);
+    // The lent values become lines of the document's own again.
+    void TakeBack();
 
 private:
     // The section's names and texts live in one buffer (a timer list of thousands of lines would
@@ -38,6 +48,11 @@ private:
         Span name; // empty for a line kept as it stands
         Span text; // the value, or the whole kept line
         bool erased = false;
+        bool lent = false; // stands for the lent values, in their place
+    };
+    struct Lent {
+        std::wstring prefix;
+        std::shared_ptr<const std::vector<std::wstring>> items;
     };
     static constexpr uint32_t kEmpty = 0, kRemoved = UINT32_MAX; // index slots; else line + 1
 
@@ -48,6 +63,9 @@ private:
     void Insert(size_t line);
     void Reindex();
     void Compact();
+    size_t LentCount() const { return lent_ ? lent_->items->size() : 0; }
+    // The lent value's index for a name of the lent values; nullopt for any other name.
+    std::optional<size_t> LentIndex(std::wstring_view name) const;
 
     std::wstring section_;
     std::vector<std::wstring> before_; // lines before the section's first header
@@ -61,4 +79,5 @@ private:
     std::vector<uint32_t> index_;
     size_t count_ = 0, removed_ = 0;
     size_t erased_ = 0;
+    std::optional<Lent> lent_;
 };

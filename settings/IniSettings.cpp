@@ -75,6 +75,13 @@ size_t IniSettingsBackend::ValueCount() {
     return doc_.Count();
 }
 
+bool IniSettingsBackend::LendList(const std::wstring& name, std::shared_ptr<const std::vector<std::wstring>> items) {
+    return doc_.Lend(name + L"List", std::move(items));
+}
+void IniSettingsBackend::TakeBackList() {
+    doc_.TakeBack();
+}
+
 void IniSettingsBackend::WriteTogether(const std::function<void()>& writes) {
     struct Depth {
         int& n;

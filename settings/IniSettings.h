@@ -37,6 +37,8 @@ public:
     void DeleteValue(const std::wstring& name) override; // memory only, saved by the next write
     bool ValueExists(const std::wstring& name) override;
     size_t ValueCount() override;
+    bool LendList(const std::wstring& name, std::shared_ptr<const std::vector<std::wstring>> items) override;
+    void TakeBackList() override;
 
     // Runs writes with the file saved once at the end, when writes returns normally.
     void WriteTogether(const std::function<void()>& writes);

@@ -37,6 +37,9 @@ int RunProgram() {
         return 0;
     }
     const std::wstring initError = OpenSettingsStore();
+    // Only this start writes the store now: a long timer list is read while the windows are made,
+    // and the list's load takes the reading.
+    if (Settings) Settings->PrefetchList(TimerListStore::kListName);
 
     int code = 0;
     {

@@ -294,6 +294,57 @@ TEST(TimerListStoreSaves, StartUpWritesNothingAndASaveWritesTheLinesThatChanged)
     EXPECT_EQ(log.log, (std::vector<std::wstring>{L"write AlarmsListCount", L"delete AlarmsList49"}));
 }
 
+TEST(TimerListStoreIni, TheFileKeepsTheListsOwnLinesAndWritesWhatWasSavedUntilTheNextSave) {
+    ScratchFolder dir;
+    const std::wstring path = dir.File(L"Data.ini");
+    ASSERT_TRUE(WriteFileAtomic(path, "\xEF\xBB\xBF; kept\r\n[Other]\r\nx=1\r\n[Main]\r\nSnoozeTime=300\r\n"));
+    auto stored = [&] {
+        TAppIni fresh(std::make_unique<MemorySettingsBackend>());
+        fresh.UseIniFile(path);
+        return fresh.ReadList(L"Alarms");
+    };
+    TAppIni settings(std::make_unique<MemorySettingsBackend>());
+    settings.UseIniFile(path);
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < 6; ++i) lines.push_back(CountdownLine(60 + i, L"t" + std::to_wstring(i)));
+    settings.WriteList(L"Alarms", lines);
+
+    ManualIntervalTimer lazySave;
+    TimerListStore store(lazySave, &settings);
+    store.LoadTimerList();
+    TimerList& list = store.List();
+    // The list's lines, the file's and this one: no copy of them in the file's document.
+    EXPECT_EQ(list.SharedLines().use_count(), 3);
+
+    using Change = std::function<void(TimerList&)>;
+    struct Case {
+        const char* what;
+        Change change;
+    } const cases[] = {
+        {"a line changed", [](TimerList& l) { l.SetLine(2, CountdownLine(7, L"changed")); }},
+        {"a line deleted", [](TimerList& l) { l.Delete(0); }},
+        {"a line inserted", [](TimerList& l) { l.Insert(1, CountdownLine(8, L"inserted")); }},
+        {"a line added", [](TimerList& l) { l.Add(CountdownLine(9, L"added")); }},
+        {"sorted", [](TimerList& l) { SortTimerList(l, ArrangeBy::LabelDescending, kNow); }},
+        {"replaced", [](TimerList& l) { l.Assign({CountdownLine(5, L"only")}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::wstring> before = list.Lines();
+        ASSERT_EQ(stored(), before);
+        c.change(list);
+        ASSERT_NE(list.Lines(), before);
+        // Another value's write rewrites the file: with the list as it was saved, not as it is now.
+        settings.WriteInteger(L"SnoozeTime", 60);
+        EXPECT_EQ(stored(), before);
+        store.SaveTimerList();
+        EXPECT_EQ(stored(), list.Lines());
+        EXPECT_EQ(list.SharedLines().use_count(), 3) << "kept once again after the save";
+    }
+    const std::string file = ReadFileBytes(path).value_or("");
+    EXPECT_EQ(file.rfind("\xEF\xBB\xBF; kept\r\n[Other]\r\nx=1\r\n[Main]\r\nSnoozeTime=60\r\n", 0), 0u);
+}
+
 // ---- Damaged stores: every timer that reads survives a start, a save and a second start
 
 enum class Back { Registry, Ini };

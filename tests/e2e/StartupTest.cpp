@@ -311,6 +311,34 @@ TEST_F(Startup, CloseBeforeTheWindowExistsEndsTheProgramOnceItIsUp) {
     p.Kill();
 }
 
+TEST_F(Startup, CloseWhileALongListIsReadEndsTheProgramAndLeavesTheListAsStored) {
+    // Long enough to be read on threads of its own from the moment the start holds its lock.
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(FormatTimerLine(e2e::Countdown(L"t" + std::to_wstring(i), 600 + i, false, 600 + i)));
+    const std::wstring program = e2e::ProgramPath();
+    const std::wstring lock = InstanceLockName(CurrentUserSid(), program);
+    auto holdsLock = [&] {
+        HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, lock.c_str());
+        if (m) CloseHandle(m);
+        return m != nullptr;
+    };
+    for (bool windowShown : {false, true}) {
+        SCOPED_TRACE(windowShown ? "CLOSE once the window shows" : "CLOSE as soon as the start holds its lock");
+        e2e::WriteRegistryList(L"Alarms", lines);
+        e2e::Process p = e2e::Start(L"");
+        ASSERT_TRUE(e2e::WaitUntil(holdsLock, 20s));
+        if (windowShown) {
+            ASSERT_NE(e2e::WaitForMainWindow(p.Id(), 20s), nullptr);
+        }
+        e2e::Process closer = e2e::Start(L"-close");
+        EXPECT_EQ(closer.Wait(60s), 0u);
+        EXPECT_EQ(p.Wait(60s), 0u);
+        EXPECT_EQ(e2e::ReadRegistryList(L"Alarms"), lines);
+        p.Kill();
+    }
+}
+
 // The pixels of the tray menu that process p shows now (Wine keeps a menu's items inside its
 // process, so the picture is what another process can see of it); empty when none shows.
 std::vector<COLORREF> PopupPicture(DWORD processId) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -301,6 +302,75 @@ TEST(StoredList, UnreadableItemsKeepTheirPlacesAndTheOthersAreStoredAroundThem) 
         StoredList next;
         EXPECT_EQ(settings.ReadList(L"Alarms", next).items, c.items);
     }
+}
+
+// ---- The early reading of a long list ----
+
+// Reads lists of 1,000 items or more early, and counts the batches it reads.
+class EarlyReadingBackend : public RecordingSettingsBackend {
+public:
+    bool PrefersBackgroundRead(size_t items) override { return items >= 1000; }
+    std::vector<TextRead> ReadStrings(const std::vector<std::wstring>& names) override {
+        ++batches;
+        return RecordingSettingsBackend::ReadStrings(names);
+    }
+    std::atomic<int> batches{0};
+};
+
+TEST(EarlyReading, GivesTheStoreAsItIsWhenTheListIsRead) {
+    struct Case {
+        const char* what;
+        int items;
+        std::function<void(TAppIni&)> between; // after PrefetchList, before ReadList
+        std::wstring item3;                    // what ReadList gives at index 3
+        bool gap = false;                      // a missing item: a save moves the rest up
+    } const cases[] = {
+        {"taken as read", 3000, {}, L"timer 3"},
+        {"a write between", 3000, [](TAppIni& s) { s.WriteString(ListItem(3), L"changed"); }, L"changed"},
+        {"a deletion between", 3000, [](TAppIni& s) { s.DeleteValue(ListItem(3)); }, L"timer 4", true},
+        {"a short list, read where it is loaded", 10, {}, L"timer 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto recording = std::make_unique<EarlyReadingBackend>();
+        EarlyReadingBackend& backend = *recording;
+        TAppIni settings(std::move(recording));
+        List items;
+        for (int i = 0; i < c.items; ++i) items.push_back(L"timer " + std::to_wstring(i));
+        settings.WriteList(L"Alarms", items);
+        backend.WriteInteger(ListItem(c.items - 1), 7); // a damaged item reads as today: an error
+        settings.PrefetchList(L"Alarms");
+        if (c.items < 1000) {
+            EXPECT_EQ(backend.batches, 0) << "no reading begun for a short list";
+        }
+        if (c.between) c.between(settings);
+
+        StoredList shadow;
+        ListReading reading = settings.ReadList(L"Alarms", shadow);
+        ASSERT_GT(reading.items.size(), 3u);
+        EXPECT_EQ(reading.items[3], c.item3);
+        EXPECT_EQ(reading.unreadable, (std::vector<size_t>{size_t(c.items - 1)}));
+        TAppIni plain(std::make_unique<MemorySettingsBackend>(backend));
+        StoredList plainShadow;
+        EXPECT_EQ(reading.items, plain.ReadList(L"Alarms", plainShadow).items);
+
+        // The shadow came with the reading: a save writes only the changed line.
+        if (c.gap) continue;
+        List changed = reading.items;
+        changed[0] = L"first changed";
+        backend.log.clear();
+        settings.WriteList(L"Alarms", changed, shadow);
+        EXPECT_EQ(backend.log, (std::vector<std::wstring>{L"write AlarmsList0"}));
+    }
+}
+
+TEST(EarlyReading, IsNotTakenForAnotherListAndEndsWithAStoreThatEndsFirst) {
+    TAppIni settings(std::make_unique<EarlyReadingBackend>());
+    settings.WriteList(L"Alarms", List(5000, L"timer"));
+    settings.WriteList(L"Other", {L"x"});
+    settings.PrefetchList(L"Alarms");
+    EXPECT_EQ(settings.ReadList(L"Other"), List{L"x"});
+    // The store ends with the reading under way: it is stopped and waited for, nothing is left behind.
 }
 
 // ---- The INI file ----

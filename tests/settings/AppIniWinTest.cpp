@@ -145,22 +145,31 @@ TEST_F(Registry, ListsRemoveStaleItemsUpToTheFirstGap) {
     EXPECT_EQ(count->type, static_cast<DWORD>(REG_DWORD));
 }
 
-TEST_F(Registry, ALongListReadsAtOnceAsValueByValue) {
+TEST_F(Registry, ALongListReadsAtOnceAsValueByValueAlsoWhenReadEarly) {
     // Long enough to be read by several threads; a gap and a value of another type among them.
-    auto ini = CreateAppIni();
     std::vector<std::wstring> items;
     for (int i = 0; i < 3000; ++i) items.push_back(std::wstring(size_t(i % 300), L'x') + std::to_wstring(i));
-    ini->WriteList(L"Alarms", items);
-    ini->DeleteValue(L"AlarmsList1500");
-    ini->WriteInteger(L"AlarmsList2999", 5);
-
-    StoredList shadow;
-    ListReading reading = ini->ReadList(L"Alarms", shadow);
+    CreateAppIni()->WriteList(L"Alarms", items);
+    CreateAppIni()->DeleteValue(L"AlarmsList1500");
+    CreateAppIni()->WriteInteger(L"AlarmsList2999", 5);
     std::vector<std::wstring> expected(items.begin(), items.begin() + 1500);
     expected.insert(expected.end(), items.begin() + 1501, items.end() - 1);
-    EXPECT_EQ(reading.items, expected);
-    ASSERT_EQ(reading.errors.size(), 1u);
-    EXPECT_NE(reading.errors[0].find(L"AlarmsList2999"), std::wstring::npos);
+
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "read early, while the store is used for other values" : "read where it is loaded");
+        auto ini = CreateAppIni();
+        if (early) {
+            ini->PrefetchList(L"Alarms");
+            EXPECT_EQ(ini->ReadInteger(L"AlarmsListCount", 0), 3000);
+        }
+        StoredList shadow;
+        ListReading reading = ini->ReadList(L"Alarms", shadow);
+        EXPECT_EQ(reading.items, expected);
+        ASSERT_EQ(reading.errors.size(), 1u);
+        EXPECT_NE(reading.errors[0].find(L"AlarmsList2999"), std::wstring::npos);
+    }
+    // A store that ends before its early reading is taken stops it.
+    CreateAppIni()->PrefetchList(L"Alarms");
 }
 
 TEST_F(Registry, LocalMachineQueriesAreQuiet) {

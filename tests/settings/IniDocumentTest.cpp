@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cwctype>
 
 namespace {
@@ -117,6 +119,100 @@ TEST(IniDocument, RewrittenValuesKeepTheirLinesAcrossGrowthAndReclaim) {
     std::wstring text = doc.Text();
     EXPECT_EQ(text.rfind(L"; head\r\n[Main]\r\nA=" + values[0] + L"\r\n; between\r\nAlarmsList0=", 0), 0u);
     EXPECT_EQ(IniDocument::Parse(text).Text(), text);
+}
+
+// ---- Lent values: the holder's lines stand for the document's own ----
+
+using Items = std::vector<std::wstring>;
+std::shared_ptr<const Items> Shared(Items items) {
+    return std::make_shared<const Items>(std::move(items));
+}
+
+const std::wstring kListFile = L"[Other]\r\n"
+                               L"AlarmsList0=not ours\r\n"
+                               L"[Main]\r\n"
+                               L"SnoozeTime=300\r\n"
+                               L"AlarmsListCount=3\r\n"
+                               L"AlarmsList0=a\r\n"
+                               L"AlarmsList1=b\r\n"
+                               L"AlarmsList2=c\r\n"
+                               L"ArrangeBy=2\r\n"
+                               L"AlarmsList3=beyond the count\r\n"
+                               L"\r\n"
+                               L"[Tail]\r\n";
+
+TEST(IniDocument, LentValuesReadAndChangeAsTheDocumentsOwn) {
+    // Each step on a document that lent its list and on one that did not: the same text and values.
+    using Step = std::function<void(IniDocument&)>;
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } const cases[] = {
+        {"nothing", {}},
+        {"a lent value set", {[](IniDocument& d) { d.Set(L"AlarmsList1", L"B"); }}},
+        {"a lent value set by another case", {[](IniDocument& d) { d.Set(L"alarmslist2", L"C"); }}},
+        {"a lent value erased", {[](IniDocument& d) { d.Erase(L"AlarmsList0"); }}},
+        {"other values set and added", {[](IniDocument& d) { d.Set(L"SnoozeTime", L"60"); },
+                                        [](IniDocument& d) { d.Set(L"AlarmsList4", L"new"); },
+                                        [](IniDocument& d) { d.Set(L"AlarmsListCount", L"5"); }}},
+        {"the value beyond the lent ones erased", {[](IniDocument& d) { d.Erase(L"AlarmsList3"); }}},
+        {"taken back", {[](IniDocument& d) { d.TakeBack(); }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniDocument own = IniDocument::Parse(kListFile);
+        IniDocument lent = IniDocument::Parse(kListFile);
+        auto items = Shared({L"a", L"b", L"c"});
+        ASSERT_TRUE(lent.Lend(L"AlarmsList", items));
+        EXPECT_EQ(lent.Text(), own.Text());
+        for (const Step& step : c.steps) {
+            step(own);
+            step(lent);
+        }
+        EXPECT_EQ(lent.Text(), own.Text());
+        EXPECT_EQ(lent.Values(), own.Values());
+        EXPECT_EQ(lent.Count(), own.Count());
+        for (const wchar_t* name : {L"AlarmsList0", L"ALARMSLIST1", L"AlarmsList2", L"AlarmsList3", L"AlarmsList01",
+                                    L"AlarmsList", L"AlarmsListCount", L"AlarmsList4"})
+            EXPECT_EQ(lent.Find(name), own.Find(name)) << name;
+        EXPECT_EQ(*items, (Items{L"a", L"b", L"c"})) << "the holder's lines are never written";
+    }
+}
+
+TEST(IniDocument, LendsOnlyWhatItHoldsExactlyInPlace) {
+    struct Case {
+        const char* what;
+        std::wstring file;
+        Items items;
+        bool lent;
+    } const cases[] = {
+        {"the stored list", kListFile, {L"a", L"b", L"c"}, true},
+        {"a text that differs", kListFile, {L"a", L"B", L"c"}, false},
+        {"fewer items than stored", kListFile, {L"a", L"b"}, true}, // then item 2 is an ordinary value
+        {"more items than stored", kListFile, {L"a", L"b", L"c", L"beyond the count", L"x"}, false},
+        {"none", kListFile, {}, false},
+        {"out of order", L"[Main]\r\nAlarmsList1=b\r\nAlarmsList0=a\r\n", {L"a", L"b"}, false},
+        {"a line between", L"[Main]\r\nAlarmsList0=a\r\n; note\r\nAlarmsList1=b\r\n", {L"a", L"b"}, false},
+        {"another case", L"[Main]\r\nalarmsList0=a\r\nAlarmsList1=b\r\n", {L"a", L"b"}, false},
+        {"a leading zero", L"[Main]\r\nAlarmsList0=a\r\nAlarmsList01=b\r\n", {L"a", L"b"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniDocument doc = IniDocument::Parse(c.file);
+        const std::wstring before = doc.Text();
+        EXPECT_EQ(doc.Lend(L"AlarmsList", Shared(c.items)), c.lent);
+        EXPECT_EQ(doc.Text(), before);
+        EXPECT_EQ(doc.Values(), IniDocument::Parse(c.file).Values());
+    }
+}
+
+TEST(IniDocument, ALaterLendOfTheSameTextsKeepsThemLentAndOfOthersTakesTheOldOnesBack) {
+    IniDocument doc = IniDocument::Parse(kListFile);
+    ASSERT_TRUE(doc.Lend(L"AlarmsList", Shared({L"a", L"b", L"c"})));
+    EXPECT_TRUE(doc.Lend(L"AlarmsList", Shared({L"a", L"b", L"c"}))) << "equal texts of another holder";
+    // Other texts than stored are not lent: the document keeps the stored ones as its own.
+    EXPECT_FALSE(doc.Lend(L"AlarmsList", Shared({L"x", L"b", L"c"})));
+    EXPECT_EQ(doc.Text(), kListFile);
 }
 
 } // namespace
