@@ -17,6 +17,17 @@ UINT_PTR CALLBACK StyledBoxHook(HWND hookDialog, UINT msg, WPARAM, LPARAM lp) {
         TakeLook(GetParent(hookDialog), LookScope::Full);
     return 0;
 }
+
+// The box functions come from comdlg32 at the first box, not at start-up: under Wine that library
+// brings the printer spooler and its printing libraries with it, 0.8 MB of private memory that a
+// program showing no box would keep for nothing.
+using FileBoxFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+FileBoxFn FileBox(FileDialogKind kind) {
+    static HMODULE library = LoadLibraryW(L"comdlg32.dll");
+    if (!library) return nullptr;
+    return reinterpret_cast<FileBoxFn>(reinterpret_cast<void*>(
+        GetProcAddress(library, kind == FileDialogKind::Open ? "GetOpenFileNameW" : "GetSaveFileNameW")));
+}
 } // namespace
 
 bool FileDialog::Execute(HWND owner) {
@@ -50,8 +61,8 @@ bool FileDialog::Execute(HWND owner) {
         ofn.Flags |= OFN_ENABLEHOOK;
         ofn.lpfnHook = StyledBoxHook;
     }
-    BOOL ok = kind_ == FileDialogKind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
-    if (!ok) return false;
+    FileBoxFn box = FileBox(kind_);
+    if (!box || !box(&ofn)) return false;
     fileName = buffer.data();
     filterIndex = static_cast<int>(ofn.nFilterIndex);
     readOnlyChecked = (ofn.Flags & OFN_READONLY) != 0;
