@@ -17,7 +17,6 @@
 #include "ui/BackupCommands_win.h"
 #include "ui/ListAccessible_win.h"
 #include "ui/MainRows.h"
-#include "ui/PictureStrip.h"
 #include "ui/Pictures_win.h"
 #include "ui/ProgramRules.h"
 #include "ui/WebLinks_win.h"
@@ -50,28 +49,9 @@ int SmallIconSize() {
 // image list's own drawing makes temporary bitmaps on every call, the better part of an item's
 // painting).
 std::unique_ptr<fw::DibBitmap> LoadCheckStrip(int size, int& count) {
-    count = 0;
-    HMODULE module = GetModuleHandleW(nullptr);
-    const std::wstring name = L"ILCHECKS" + std::to_wstring(size);
-    HRSRC found = FindResourceW(module, name.c_str(), RT_RCDATA);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) return nullptr;
-    auto strip = quorvant::DecodePictureStrip({static_cast<const uint8_t*>(bytes), SizeofResource(module, found)});
-    if (!strip || strip->size != size || strip->count <= 0) return nullptr;
-    auto dib = std::make_unique<fw::DibBitmap>(size * strip->count, size);
-    if (!dib->Bits()) return nullptr;
-    for (int i = 0; i < strip->count; ++i) {
-        const uint32_t* from = strip->Picture(i);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const uint32_t p = from[y * size + x], a = p >> 24;
-                auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255 << shift; };
-                dib->Pixel(i * size + x, y) = (a << 24) | channel(16) | channel(8) | channel(0);
-            }
-    }
-    count = strip->count;
-    return dib;
+    auto strip = quorvant::LoadPictureStrip(L"ilChecks", size, true);
+    count = strip ? strip->Width() / size : 0;
+    return strip;
 }
 
 void DrawCheckPicture(HDC dc, fw::DibBitmap& strip, int size, int count, int index, int x, int y) {

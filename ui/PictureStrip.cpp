@@ -52,6 +52,72 @@ private:
     bool failed_ = false;
 };
 
+// The inflated bytes come picture after picture, rows top first; they go straight into an image of
+// the pictures side by side (the bitmap that keeps them), so no copy of the pixels is made.
+class StripOutput {
+public:
+    StripOutput(std::span<uint8_t> image, const PictureStripShape& shape)
+        : image_(image.data()), rowBytes_(static_cast<size_t>(shape.size) * 4),
+          stride_(rowBytes_ * shape.count), rows_(static_cast<size_t>(shape.size)), limit_(image.size()),
+          cursor_{image_, 0, 0, 0} {}
+
+    size_t Written() const { return written_; }
+    bool Full() const { return written_ == limit_; }
+
+    bool Put(uint8_t byte) {
+        if (written_ >= limit_) return false;
+        *cursor_.at = byte;
+        Step(cursor_);
+        ++written_;
+        return true;
+    }
+    bool Put(std::span<const uint8_t> bytes) {
+        if (limit_ - written_ < bytes.size()) return false;
+        for (uint8_t byte : bytes) Put(byte);
+        return true;
+    }
+    // length bytes from distance back; byte by byte, as a reference may overlap what it writes.
+    bool Repeat(size_t distance, size_t length) {
+        if (distance > written_ || limit_ - written_ < length) return false;
+        Place from = PlaceOf(written_ - distance);
+        for (size_t i = 0; i < length; ++i) {
+            *cursor_.at = *from.at;
+            Step(from);
+            Step(cursor_);
+        }
+        written_ += length;
+        return true;
+    }
+
+private:
+    struct Place {
+        uint8_t* at;
+        size_t x, y, picture;
+    };
+    Place PlaceOf(size_t position) const {
+        const size_t row = position / rowBytes_, x = position % rowBytes_;
+        const size_t picture = row / rows_, y = row % rows_;
+        return {image_ + y * stride_ + picture * rowBytes_ + x, x, y, picture};
+    }
+    // The next stream byte's place, without a division.
+    void Step(Place& p) const {
+        ++p.at;
+        if (++p.x < rowBytes_) return;
+        p.x = 0;
+        if (++p.y < rows_) {
+            p.at += stride_ - rowBytes_;
+            return;
+        }
+        p.y = 0;
+        ++p.picture;
+        p.at = image_ + p.picture * rowBytes_;
+    }
+
+    uint8_t* image_;
+    size_t rowBytes_, stride_, rows_, limit_, written_ = 0;
+    Place cursor_;
+};
+
 constexpr int kMaxBits = 15;
 
 // A canonical Huffman code: how many codes of each length and the symbols in code order.
@@ -101,14 +167,12 @@ constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,  
 constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-bool InflateCodes(BitReader& in, std::vector<uint8_t>& out, size_t limit, const Huffman& lengths,
-                  const Huffman& distances) {
+bool InflateCodes(BitReader& in, StripOutput& out, const Huffman& lengths, const Huffman& distances) {
     for (;;) {
         int symbol = DecodeSymbol(in, lengths);
         if (in.failed() || symbol < 0) return false;
         if (symbol < 256) {
-            if (out.size() >= limit) return false;
-            out.push_back(static_cast<uint8_t>(symbol));
+            if (!out.Put(static_cast<uint8_t>(symbol))) return false;
         } else if (symbol == 256) {
             return true;
         } else {
@@ -118,29 +182,24 @@ bool InflateCodes(BitReader& in, std::vector<uint8_t>& out, size_t limit, const 
             const int d = DecodeSymbol(in, distances);
             if (in.failed() || d < 0 || d >= 30) return false;
             const size_t distance = kDistanceBase[d] + in.Bits(kDistanceExtra[d]);
-            if (in.failed() || distance > out.size() || limit - out.size() < length) return false;
-            for (size_t i = 0; i < length; ++i) {
-                const uint8_t byte = out[out.size() - distance];
-                out.push_back(byte);
-            }
+            if (in.failed() || !out.Repeat(distance, length)) return false;
         }
     }
 }
 
-bool InflateStored(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
+bool InflateStored(BitReader& in, StripOutput& out) {
     in.SkipToByte();
     const std::span<const uint8_t> d = in.Input();
     if (d.size() - in.at() < 4) return false;
     const uint16_t length = Word(d, in.at()), check = Word(d, in.at() + 2);
     if (length != static_cast<uint16_t>(~check)) return false;
     in.Advance(4);
-    if (d.size() - in.at() < length || limit - out.size() < length) return false;
-    out.insert(out.end(), d.begin() + in.at(), d.begin() + in.at() + length);
+    if (d.size() - in.at() < length || !out.Put(d.subspan(in.at(), length))) return false;
     in.Advance(length);
     return true;
 }
 
-bool InflateFixed(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
+bool InflateFixed(BitReader& in, StripOutput& out) {
     static const std::array<Huffman, 2> fixed = [] {
         std::array<Huffman, 2> h;
         uint8_t length[288];
@@ -150,10 +209,10 @@ bool InflateFixed(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
         BuildHuffman(h[1], length, 30);
         return h;
     }();
-    return InflateCodes(in, out, limit, fixed[0], fixed[1]);
+    return InflateCodes(in, out, fixed[0], fixed[1]);
 }
 
-bool InflateDynamic(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
+bool InflateDynamic(BitReader& in, StripOutput& out) {
     const int nLengths = in.Bits(5) + 257, nDistances = in.Bits(5) + 1, nCodes = in.Bits(4) + 4;
     if (in.failed() || nLengths > 286 || nDistances > 30) return false;
     static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -186,48 +245,42 @@ bool InflateDynamic(BitReader& in, std::vector<uint8_t>& out, size_t limit) {
     if (left < 0 || (left > 0 && nLengths - lengths.count[0] != 1)) return false;
     left = BuildHuffman(distances, length + nLengths, nDistances);
     if (left < 0 || (left > 0 && nDistances - distances.count[0] != 1)) return false;
-    return InflateCodes(in, out, limit, lengths, distances);
+    return InflateCodes(in, out, lengths, distances);
 }
 
-// Exactly size bytes from a stream that ends with the data.
-std::optional<std::vector<uint8_t>> Inflate(std::span<const uint8_t> data, size_t size) {
+// Fills out exactly from a stream that ends with the data.
+bool Inflate(std::span<const uint8_t> data, StripOutput& out) {
     BitReader in(data);
-    std::vector<uint8_t> out;
-    out.reserve(size);
     for (bool last = false; !last;) {
         last = in.Bits(1) != 0;
         const int kind = in.Bits(2);
-        if (in.failed()) return {};
-        const bool ok = kind == 0   ? InflateStored(in, out, size)
-                        : kind == 1 ? InflateFixed(in, out, size)
-                        : kind == 2 ? InflateDynamic(in, out, size)
+        if (in.failed()) return false;
+        const bool ok = kind == 0   ? InflateStored(in, out)
+                        : kind == 1 ? InflateFixed(in, out)
+                        : kind == 2 ? InflateDynamic(in, out)
                                     : false;
-        if (!ok) return {};
+        if (!ok) return false;
     }
-    if (out.size() != size || in.at() != data.size()) return {};
-    return out;
+    return out.Full() && in.at() == data.size();
 }
+
+constexpr size_t kHeader = 12;
 
 } // namespace
 
-std::optional<PictureStrip> DecodePictureStrip(std::span<const uint8_t> data) {
-    constexpr size_t kHeader = 12;
+std::optional<PictureStripShape> ReadPictureStripShape(std::span<const uint8_t> data) {
     if (data.size() < kHeader || data[0] != 'Q' || data[1] != 'V' || data[2] != 'P' || data[3] != 'S') return {};
     if (Word(data, 4) != 2) return {};
-    PictureStrip strip;
-    strip.count = Word(data, 6);
-    strip.size = Word(data, 8);
-    if (strip.count < 1 || strip.count > kMaxCount || strip.size < 1 || strip.size > kMaxSize) return {};
-    const size_t total = static_cast<size_t>(strip.count) * strip.size * strip.size;
-    auto bytes = Inflate(data.subspan(kHeader), total * 4);
-    if (!bytes) return {};
-    strip.pixels.resize(total);
-    for (size_t i = 0; i < total; ++i) {
-        const uint8_t* p = bytes->data() + i * 4; // B, G, R, A
-        strip.pixels[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    }
-    return strip;
+    PictureStripShape shape{Word(data, 6), Word(data, 8)};
+    if (shape.count < 1 || shape.count > kMaxCount || shape.size < 1 || shape.size > kMaxSize) return {};
+    return shape;
+}
+
+bool DecodePictureStrip(std::span<const uint8_t> data, std::span<uint8_t> image) {
+    const auto shape = ReadPictureStripShape(data);
+    if (!shape || image.size() != shape->Bytes()) return false;
+    StripOutput out(image, *shape);
+    return Inflate(data.subspan(kHeader), out);
 }
 
 } // namespace quorvant

@@ -205,6 +205,18 @@ void KillAllInstances() {
     CloseHandle(snapshot);
 }
 
+bool ProcessHasModule(DWORD processId, const wchar_t* fileName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szModule, fileName) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
 void DeleteSettingsKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
 }

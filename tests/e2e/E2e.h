@@ -74,6 +74,8 @@ TTimerRecord Countdown(const std::wstring& label, int seconds, bool enabled, int
 
 // Ends every running Quorvant.exe, also a start that waits for another's window (test isolation).
 void KillAllInstances();
+// Whether the process has loaded a DLL of that file name (any letter case).
+bool ProcessHasModule(DWORD processId, const wchar_t* fileName);
 
 // The program's registry key HKCU\SOFTWARE\Marrowick\Orvane and the per-user Run key.
 inline constexpr const wchar_t* kSettingsKey = L"SOFTWARE\\Marrowick\\Orvane";

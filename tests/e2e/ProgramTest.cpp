@@ -491,6 +491,8 @@ TEST_F(Program, CloseCancelsAnOpenFileBoxAndEndsWithTheTimersSaved) {
         e2e::Process p;
         HWND main = e2e::StartAndWaitForWindow(p, c.menuKeys.size() ? L"" : L"-addtimer");
         ASSERT_NE(main, nullptr);
+        // The boxes' library comes with the first box: under Wine it brings the printing libraries.
+        EXPECT_FALSE(e2e::ProcessHasModule(p.Id(), L"comdlg32.dll")) << "loaded before any file box";
         if (c.menuKeys.size()) {
             SetForegroundWindow(main);
             ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == main; }, 5s));
@@ -524,6 +526,7 @@ TEST_F(Program, CloseCancelsAnOpenFileBoxAndEndsWithTheTimersSaved) {
                          reinterpret_cast<LPARAM>(browse));
         }
         ASSERT_TRUE(e2e::WaitUntil([&] { return SystemDialogOf(p.Id()) != nullptr; }, 20s)) << "no file box showed";
+        EXPECT_TRUE(e2e::ProcessHasModule(p.Id(), L"comdlg32.dll"));
         // Gone from the store meanwhile: the exit writes the list again.
         e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsListCount");
         e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kSettingsKey, L"AlarmsList0");

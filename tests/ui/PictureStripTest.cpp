@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,6 +46,26 @@ Bytes Stored(const Bytes& data) {
                   data);
 }
 
+// Pixels() as the strip's image holds them: the pictures side by side.
+Bytes SideBySide(const Bytes& pixels, int count, int size) {
+    Bytes out;
+    for (int y = 0; y < size; ++y)
+        for (int i = 0; i < count; ++i) {
+            const auto row = pixels.begin() + (static_cast<ptrdiff_t>(i) * size + y) * size * 4;
+            out.insert(out.end(), row, row + size * 4);
+        }
+    return out;
+}
+
+// The image of a strip of its own shape, or nothing.
+std::optional<Bytes> Decode(const Bytes& data) {
+    const auto shape = quorvant::ReadPictureStripShape(data);
+    if (!shape) return {};
+    Bytes image(shape->Bytes(), 0xEE);
+    if (!quorvant::DecodePictureStrip(data, image)) return {};
+    return image;
+}
+
 // Pixels() packed by zlib with fixed codes (back references of 4 to 32 bytes) and with codes of
 // its own (runs), as the strips are.
 const Bytes kFixed = {0x13, 0x50, 0x30, 0xF8, 0x2F, 0x40, 0x00, 0x33, 0xFC, 0x67, 0x68, 0x50, 0xBD, 0xC5, 0xF0, 0xDF,
@@ -55,25 +77,24 @@ const Bytes kDynamic = {0x05, 0xC1, 0xA1, 0x15, 0x83, 0x50, 0x14, 0x44, 0xC1, 0x
                         0x72, 0x90, 0x83, 0x1C, 0xE4, 0x50, 0x54, 0xFF, 0xFE, 0x8B, 0xE5, 0x2C, 0xC6, 0xA7,
                         0x7A, 0x7E, 0x03, 0xEB, 0xD1, 0x98, 0xEE, 0xEA, 0xF3, 0xD5, 0xD8, 0xF6, 0x0F, 0x2F};
 
-TEST(PictureStrip, DecodesEveryKindOfBlockPictureByPicture) {
+TEST(PictureStrip, DecodesEveryKindOfBlockIntoThePicturesSideBySide) {
     const struct {
         const char* what;
         Bytes body;
     } cases[] = {{"stored", Stored(Pixels())}, {"fixed codes", kFixed}, {"own codes", kDynamic}};
-    const Bytes pixels = Pixels();
+    const Bytes expected = SideBySide(Pixels(), 2, 3);
     for (const auto& c : cases) {
-        auto strip = quorvant::DecodePictureStrip(Append(Header(2, 3), c.body));
-        ASSERT_TRUE(strip) << c.what;
-        EXPECT_EQ(strip->count, 2);
-        EXPECT_EQ(strip->size, 3);
-        ASSERT_EQ(strip->pixels.size(), 18u) << c.what;
-        for (size_t i = 0; i < 18; ++i) {
-            const uint8_t* p = &pixels[i * 4];
-            EXPECT_EQ(strip->pixels[i],
-                      uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
-                << c.what << " pixel " << i;
-        }
-        EXPECT_EQ(strip->Picture(1)[0], 0x8000FF00u) << c.what; // half alpha, green
+        const Bytes data = Append(Header(2, 3), c.body);
+        const auto shape = quorvant::ReadPictureStripShape(data);
+        ASSERT_TRUE(shape) << c.what;
+        EXPECT_EQ(shape->count, 2);
+        EXPECT_EQ(shape->size, 3);
+        EXPECT_EQ(shape->Width(), 6);
+        const auto image = Decode(data);
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(*image, expected) << c.what;
+        // The second picture's first pixel: 4th of the top row, half alpha, green.
+        EXPECT_EQ(Bytes(image->begin() + 12, image->begin() + 16), (Bytes{0x00, 0xFF, 0x00, 0x80})) << c.what;
     }
 }
 
@@ -86,7 +107,7 @@ TEST(PictureStrip, RejectsDamagedData) {
     // Fixed codes: "c", then 3 bytes from 2 back (from 1 back it reads "cccc").
     const Bytes farBack = Append(Header(1, 1), {0x4B, 0x06, 0x42, 0x00});
     const Bytes nearBack = Append(Header(1, 1), {0x4B, 0x06, 0x02, 0x00});
-    ASSERT_TRUE(quorvant::DecodePictureStrip(nearBack));
+    ASSERT_TRUE(Decode(nearBack));
     const struct {
         const char* what;
         Bytes data;
@@ -105,7 +126,13 @@ TEST(PictureStrip, RejectsDamagedData) {
         {"reference before the start", farBack},
         {"reserved block kind", Append(Header(1, 1), {0x07, 0, 0, 0, 0})},
     };
-    for (const auto& c : cases) EXPECT_FALSE(quorvant::DecodePictureStrip(c.data)) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(Decode(c.data)) << c.what;
+
+    // An image of another size than the strip's is refused, not overrun.
+    for (size_t size : {size_t{71}, size_t{73}}) {
+        Bytes image(size);
+        EXPECT_FALSE(quorvant::DecodePictureStrip(good, image)) << size;
+    }
 }
 
 } // namespace
