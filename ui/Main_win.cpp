@@ -400,7 +400,8 @@ void DrawItemText(HDC dc, const std::wstring& text, RECT r, UINT flags) {
 
 } // namespace
 
-void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
+void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target,
+                          bool timeOnly) {
     TimerList& list = list_;
     if (index < 0 || index >= list.Count()) return;
     const bool direct = std::exchange(directPaint_, false);
@@ -418,6 +419,17 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
         const fw::Point pointer = PointerFor(index);
         if (!passReading) pointer_.reset();
         ItemPaint paint = ItemPaintFor(index, line, rect, state.selected, pointer);
+        const quorvant::ItemRect& timeRect = paint.time.rect;
+        timeOnly = timeOnly && paint.time.shown && timeRect.right > timeRect.left && timeRect.bottom > timeRect.top;
+        // The ground under the time column is painted as under the whole item, clipped to it.
+        if (timeOnly) IntersectClipRect(dc, timeRect.left, timeRect.top, timeRect.right, timeRect.bottom);
+        struct ClipEnd {
+            HDC dc;
+            bool clipped;
+            ~ClipEnd() {
+                if (clipped) SelectClipRgn(dc, nullptr);
+            }
+        } clipEnd{dc, timeOnly};
         Fill(dc, RECT{0, 0, width, height}, Rgb(state.selected ? theme.SelectedBrush : theme.NormalTop));
         fw::Color pen = theme.NormalLine, text = theme.NormalText;
         fw::Color bandTop = theme.NormalTop, bandBottom = theme.NormalBottom;
@@ -476,7 +488,9 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
             };
             // The columns do not overlap, so either may come first: the one whose font the bitmap
             // already holds, and a run of items switches fonts once per item, not twice.
-            if (itemFontInDC_ == textFont_.Get()) {
+            if (timeOnly) {
+                drawTime();
+            } else if (itemFontInDC_ == textFont_.Get()) {
                 drawTexts();
                 drawTime();
             } else {
@@ -487,6 +501,13 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
             // The item keeps its background and pictures.
         }
 
+        if (timeOnly) {
+            // The pictures end where the time column begins.
+            BitBlt(target, rect.left + timeRect.left, rect.top + timeRect.top, timeRect.right - timeRect.left,
+                   timeRect.bottom - timeRect.top, dc, timeRect.left, timeRect.top, SRCCOPY);
+            if (direct) paintedKeys_[static_cast<size_t>(index)] = std::move(paint.key);
+            return;
+        }
         if (checkStrip_) {
             const quorvant::ItemPictures& pictures = paint.pictures;
             DrawCheckPicture(dc, *checkStrip_, checkSize_, checkCount_, pictures.toggleIndex, pictures.toggleX,
@@ -544,7 +565,7 @@ void TMainForm::RedrawTimerItem(int index) {
     RedrawTimerItem(index, CurrentListGeometry());
 }
 
-void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC) {
+void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC, bool timeOnly) {
     if (index < 0 || !g.Shows(index)) return;
     std::optional<fw::WindowDC> own;
     if (!listDC) {
@@ -555,7 +576,7 @@ void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC) {
     fw::DrawItemState state;
     state.selected = index == g.selected;
     directPaint_ = true;
-    PaintItem(index, state, g.ItemRect(index), listDC);
+    PaintItem(index, state, g.ItemRect(index), listDC, timeOnly);
     directPaint_ = false;
 }
 
@@ -580,14 +601,22 @@ void TMainForm::RepaintTimerList() {
     // One DC of the list for every row that changed (each DC is a server round trip under Wine).
     // Each row goes to the screen on its own: a band of rows painted off screen first would cost
     // a bitmap of the whole list in memory, for no fewer wake-ups.
+    // A row whose time alone changed (a running timer's second) gets its time column only: the
+    // other columns' texts and pictures lie outside it and stay as they are.
     std::optional<fw::WindowDC> dc;
     for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
         const ItemPaintKey& painted = paintedKeys_[static_cast<size_t>(i)];
-        if (painted.known && painted == ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key)
-            continue;
+        bool timeOnly = false;
+        if (painted.known) {
+            const ItemPaintKey now = ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key;
+            if (painted == now) continue;
+            ItemPaintKey sameTime = painted;
+            sameTime.timeText = now.timeText;
+            timeOnly = sameTime == now && !now.timeText.empty();
+        }
         if (!dc) dc.emplace(lbAlarmView.Handle());
         if (!dc->Get()) break;
-        RedrawTimerItem(i, g, dc->Get());
+        RedrawTimerItem(i, g, dc->Get(), timeOnly);
     }
     pointer_.reset();
 }

@@ -211,7 +211,9 @@ private:
     void RedrawTimerItem(int index);
     bool InToggleZone(const fw::Rect& item) const;
     bool InResetZone(const fw::Rect& item) const;
-    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    // timeOnly: only the time column is painted and copied, the rest of the item being on screen
+    // as it would be painted now.
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc, bool timeOnly = false);
     // What a screen reader hears of an item.
     std::wstring AccessibleName(int index) const;
     int HotIndex = -1;
@@ -270,7 +272,8 @@ private:
         bool Shows(int index) const;
     };
     ListGeometry CurrentListGeometry() const;
-    void RedrawTimerItem(int index, const ListGeometry& g, HDC listDC = nullptr); // listDC: the list's, or one of its own
+    // listDC: the list's, or one of its own.
+    void RedrawTimerItem(int index, const ListGeometry& g, HDC listDC = nullptr, bool timeOnly = false);
     void OnListMouseDown();
     // The application's hint events: text to show at a screen point, or empty when the hint changed.
     bool ShowHintStep(const std::wstring& text, fw::Point at);
