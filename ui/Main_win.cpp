@@ -526,9 +526,11 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
 fw::Point TMainForm::PointerFor(int index) {
     // The pointer lies over the hot item only (a move over the list makes the item under it hot and
     // leaving the list ends it); any other item is outside both zones. Reading the pointer asks the
-    // window system (under X a round trip to the server), so one reading serves a whole pass.
+    // window system (under X a round trip to the server), so one reading serves a whole pass, and
+    // while the pointer rests where it last moved over the list, that move's position serves every
+    // second's pass.
     if (index != HotIndex) return {-1, -1};
-    if (!pointer_) pointer_ = lbAlarmView.ScreenToClient(CursorPosition());
+    if (!pointer_) pointer_ = lastMove_ ? *lastMove_ : lbAlarmView.ScreenToClient(CursorPosition());
     return *pointer_;
 }
 
@@ -631,6 +633,7 @@ void TMainForm::OnListMouseMove(fw::Point p) {
     }
     quorvant::HotTrackStep step = quorvant::HotTrackMove(HotIndex, under);
     HotIndex = step.hotIndex;
+    lastMove_ = p;
     pointer_ = p; // the two items' pictures follow it
     RedrawTimerItem(step.redrawFirst, g);
     RedrawTimerItem(step.redrawSecond, g);
@@ -671,6 +674,7 @@ void TMainForm::WireList() {
     lbAlarmView.OnMouseLeave = [this] {
         quorvant::HotTrackStep step = quorvant::HotTrackLeave(HotIndex);
         HotIndex = step.hotIndex;
+        lastMove_.reset();
         RedrawTimerItem(step.redrawFirst);
     };
     lbAlarmView.OnMouseDown = [this](fw::MouseButton, fw::ShiftState, fw::Point) { OnListMouseDown(); };

@@ -314,6 +314,7 @@ private:
     void ForgetPaintedItems();
     fw::Point PointerFor(int index);
     std::optional<fw::Point> pointer_; // the pointer's reading of the current paint pass
+    std::optional<fw::Point> lastMove_; // where the last move over the list was, until it leaves
     void EnsureItemFonts();
     void SelectItemFont(HDC dc, HFONT font);
     std::vector<ItemPaintKey> paintedKeys_;
