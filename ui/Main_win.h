@@ -288,8 +288,9 @@ private:
         void ActionDestroyed(const fw::Action&) override { separator = nullptr; }
     } cancelSnoozeSeparator_;
     // What an item's pixels show besides the look and the layout. An item whose key is unchanged
-    // since it was last painted whole by RedrawTimerItem needs no repaint; one painted any other
-    // way (WM_PAINT may clip) has no key and is painted again by the next repaint.
+    // since it was last painted whole by RedrawTimerItem (or its time column alone, when nothing
+    // else had changed) needs no repaint; one painted any other way (WM_PAINT may clip) has no key
+    // and is painted again by the next repaint.
     struct ItemPaintKey {
         bool known = false;
         std::wstring line, timeText;
