@@ -149,10 +149,89 @@ void ThemedMenuPainter::DrawPopupFrame(HDC dc, int width, int height, const Rect
     RestoreDC(dc, saved);
 }
 
+void ThemedMenuPainter::PaintBarItem(HDC dc, const RECT& rc, const BarItemKey& k) {
+    Fill(dc, rc, k.ground);
+    if (k.framed) Frame(dc, rc, k.frame);
+    SetBkMode(dc, TRANSPARENT);
+    SelectGuard font(dc, k.font);
+    RECT r = rc;
+    const UINT flags = DT_SINGLELINE | DT_CENTER | DT_VCENTER | (k.noAccel ? DT_HIDEPREFIX : 0);
+    if (k.copy) {
+        RECT copy = r;
+        OffsetRect(&copy, 1, 1);
+        SetTextColor(dc, k.highlightCopy);
+        DrawTextW(dc, k.caption.c_str(), static_cast<int>(k.caption.size()), &copy, flags);
+    }
+    SetTextColor(dc, k.ink);
+    DrawTextW(dc, k.caption.c_str(), static_cast<int>(k.caption.size()), &r, flags);
+}
+
+void ThemedMenuPainter::DrawBarItem(const MenuItemDraw& d, const MenuElementColors& m) {
+    const RECT rc = ToRECT(d.rect);
+    BarItemKey k;
+    k.caption = d.caption;
+    k.width = rc.right - rc.left;
+    k.height = rc.bottom - rc.top;
+    k.dpi = d.dpi;
+    k.open = d.selected;
+    k.hot = d.hot && !k.open;
+    k.disabled = d.disabled;
+    k.noAccel = d.noAccel;
+    // Colours resolved: a system colour that changes changes the key.
+    k.ground = ToColorRef(k.open ? m.barOpen : k.hot ? m.barHotFill : m.barItem);
+    k.framed = k.open || k.hot;
+    k.frame = k.framed ? ToColorRef(k.open ? m.barOpenFrame : m.barHotFrame) : 0;
+    k.ink = ToColorRef(d.disabled ? m.disabledText : m.canvasText);
+    k.copy = d.disabled && m.disabledHighlightCopy;
+    k.highlightCopy = k.copy ? GetSysColor(COLOR_BTNHIGHLIGHT) : 0;
+    k.font = MenuFont(false, d.dpi);
+    if (k.width <= 0 || k.height <= 0) return;
+
+    auto it = std::find_if(barPictures_.begin(), barPictures_.end(),
+                           [&](const BarPicture& p) { return p.item == &d.item; });
+    if (it == barPictures_.end()) {
+        // Items that are gone leave their pictures behind: a bar has a handful of items, and a
+        // reused address finds a key that does not match.
+        if (barPictures_.size() >= 32) barPictures_.clear();
+        barPictures_.push_back(BarPicture{&d.item, {}, std::make_unique<OffscreenBitmap>()});
+        it = barPictures_.end() - 1;
+    }
+    OffscreenBitmap& bitmap = *it->bitmap;
+    if (!(it->key == k) || bitmap.Width() != k.width || bitmap.Height() != k.height) {
+        bitmap.SetSize(k.width, k.height);
+        if (!bitmap.DC() || bitmap.Width() != k.width || bitmap.Height() != k.height) {
+            it->key = {};
+            PaintBarItem(d.dc, rc, k); // no picture to keep: painted in place
+            return;
+        }
+        PaintBarItem(bitmap.DC(), RECT{0, 0, k.width, k.height}, k);
+        it->key = std::move(k);
+    }
+    bitmap.CopyTo(d.dc, rc.left, rc.top);
+}
+
 void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
     HDC dc = d.dc;
     RECT rc = ToRECT(d.rect);
     MenuElementColors m = Elements();
+    if (d.menuBar) {
+        // The last item also paints the bar beyond it: not every system fills a menu bar with
+        // the menu's background brush.
+        MenuItem* parent = d.item.Parent();
+        if (parent && parent->Count() > 0 && &parent->Item(parent->Count() - 1) == &d.item)
+            if (HWND owner = WindowFromDC(dc)) {
+                MENUBARINFO bar{};
+                bar.cbSize = sizeof(bar);
+                RECT wr;
+                if (GetMenuBarInfo(owner, OBJID_MENU, 0, &bar) && GetWindowRect(owner, &wr)) {
+                    RECT beyond{rc.right, rc.top, bar.rcBar.right - wr.left, rc.bottom};
+                    if (beyond.right > beyond.left) Fill(dc, beyond, m.barItem);
+                }
+            }
+        DrawBarItem(d, m);
+        return;
+    }
+
     // The canvas as the painting starts.
     Fill(dc, rc, m.canvas);
     SetTextColor(dc, ToColorRef(m.canvasText));
@@ -171,31 +250,6 @@ void ThemedMenuPainter::Draw(const MenuItemDraw& d) {
         SetTextColor(dc, ToColorRef(color));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
     };
-
-    if (d.menuBar) {
-        // The last item also paints the bar beyond it: not every system fills a menu bar with
-        // the menu's background brush.
-        MenuItem* parent = d.item.Parent();
-        if (parent && parent->Count() > 0 && &parent->Item(parent->Count() - 1) == &d.item)
-            if (HWND owner = WindowFromDC(dc)) {
-                MENUBARINFO bar{};
-                bar.cbSize = sizeof(bar);
-                RECT wr;
-                if (GetMenuBarInfo(owner, OBJID_MENU, 0, &bar) && GetWindowRect(owner, &wr)) {
-                    RECT beyond{rc.right, rc.top, bar.rcBar.right - wr.left, rc.bottom};
-                    if (beyond.right > beyond.left) Fill(dc, beyond, m.barItem);
-                }
-            }
-        bool open = d.selected;
-        bool hot = d.hot && !open;
-        Fill(dc, rc, open ? m.barOpen : hot ? m.barHotFill : m.barItem);
-        if (open) Frame(dc, rc, m.barOpenFrame);
-        else if (hot) Frame(dc, rc, m.barHotFrame);
-        SelectGuard font(dc, MenuFont(false, d.dpi));
-        drawText(d.caption, rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER | (d.noAccel ? DT_HIDEPREFIX : 0),
-                 m.canvasText);
-        return;
-    }
 
     int column = PictureColumnWidth(d.images, d.dpi);
     bool lit = d.selected && !d.item.IsSeparator() && !d.disabled;

@@ -31,6 +31,9 @@ bool TrayIcon::Notify(DWORD message) {
 }
 
 void TrayIcon::SetIcon(HICON icon) {
+    // Each change is a round trip to the shell, and the engine hands over its picture at every
+    // refresh; an icon the shell refused is offered again all the same.
+    if (icon == icon_ && shown_ == active_) return;
     icon_ = icon;
     if (shown_ && !Notify(NIM_MODIFY)) shown_ = Notify(NIM_ADD);
 }

@@ -380,7 +380,8 @@ void DrawItemText(HDC dc, const std::wstring& text, RECT r, UINT flags) {
 
 } // namespace
 
-void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target) {
+void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC target,
+                          bool timeOnly) {
     TimerList& list = list_;
     if (index < 0 || index >= list.Count()) return;
     const bool direct = std::exchange(directPaint_, false);
@@ -398,6 +399,17 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
         const fw::Point pointer = PointerFor(index);
         if (!passReading) pointer_.reset();
         ItemPaint paint = ItemPaintFor(index, line, rect, state.selected, pointer);
+        const quorvant::ItemRect& timeRect = paint.time.rect;
+        timeOnly = timeOnly && paint.time.shown && timeRect.right > timeRect.left && timeRect.bottom > timeRect.top;
+        // The ground under the time column is painted as under the whole item, clipped to it.
+        if (timeOnly) IntersectClipRect(dc, timeRect.left, timeRect.top, timeRect.right, timeRect.bottom);
+        struct ClipEnd {
+            HDC dc;
+            bool clipped;
+            ~ClipEnd() {
+                if (clipped) SelectClipRgn(dc, nullptr);
+            }
+        } clipEnd{dc, timeOnly};
         Fill(dc, RECT{0, 0, width, height}, Rgb(state.selected ? theme.SelectedBrush : theme.NormalTop));
         fw::Color pen = theme.NormalLine, text = theme.NormalText;
         fw::Color bandTop = theme.NormalTop, bandBottom = theme.NormalBottom;
@@ -456,7 +468,9 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
             };
             // The columns do not overlap, so either may come first: the one whose font the bitmap
             // already holds, and a run of items switches fonts once per item, not twice.
-            if (itemFontInDC_ == textFont_.Get()) {
+            if (timeOnly) {
+                drawTime();
+            } else if (itemFontInDC_ == textFont_.Get()) {
                 drawTexts();
                 drawTime();
             } else {
@@ -467,6 +481,13 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
             // The item keeps its background and pictures.
         }
 
+        if (timeOnly) {
+            // The pictures end where the time column begins.
+            BitBlt(target, rect.left + timeRect.left, rect.top + timeRect.top, timeRect.right - timeRect.left,
+                   timeRect.bottom - timeRect.top, dc, timeRect.left, timeRect.top, SRCCOPY);
+            if (direct) paintedKeys_[static_cast<size_t>(index)] = std::move(paint.key);
+            return;
+        }
         if (checkStrip_) {
             const quorvant::ItemPictures& pictures = paint.pictures;
             DrawCheckPicture(dc, *checkStrip_, checkSize_, checkCount_, pictures.toggleIndex, pictures.toggleX,
@@ -485,9 +506,11 @@ void TMainForm::PaintItem(int index, const fw::DrawItemState& state, const fw::R
 fw::Point TMainForm::PointerFor(int index) {
     // The pointer lies over the hot item only (a move over the list makes the item under it hot and
     // leaving the list ends it); any other item is outside both zones. Reading the pointer asks the
-    // window system (under X a round trip to the server), so one reading serves a whole pass.
+    // window system (under X a round trip to the server), so one reading serves a whole pass, and
+    // while the pointer rests where it last moved over the list, that move's position serves every
+    // second's pass.
     if (index != HotIndex) return {-1, -1};
-    if (!pointer_) pointer_ = lbAlarmView.ScreenToClient(CursorPosition());
+    if (!pointer_) pointer_ = lastMove_ ? *lastMove_ : lbAlarmView.ScreenToClient(CursorPosition());
     return *pointer_;
 }
 
@@ -524,7 +547,7 @@ void TMainForm::RedrawTimerItem(int index) {
     RedrawTimerItem(index, CurrentListGeometry());
 }
 
-void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC) {
+void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC, bool timeOnly) {
     if (index < 0 || !g.Shows(index)) return;
     std::optional<fw::WindowDC> own;
     if (!listDC) {
@@ -535,7 +558,7 @@ void TMainForm::RedrawTimerItem(int index, const ListGeometry& g, HDC listDC) {
     fw::DrawItemState state;
     state.selected = index == g.selected;
     directPaint_ = true;
-    PaintItem(index, state, g.ItemRect(index), listDC);
+    PaintItem(index, state, g.ItemRect(index), listDC, timeOnly);
     directPaint_ = false;
 }
 
@@ -560,14 +583,22 @@ void TMainForm::RepaintTimerList() {
     // One DC of the list for every row that changed (each DC is a server round trip under Wine).
     // Each row goes to the screen on its own: a band of rows painted off screen first would cost
     // a bitmap of the whole list in memory, for no fewer wake-ups.
+    // A row whose time alone changed (a running timer's second) gets its time column only: the
+    // other columns' texts and pictures lie outside it and stay as they are.
     std::optional<fw::WindowDC> dc;
     for (int i = std::max(g.top, 0); i < count && g.Shows(i); ++i) {
         const ItemPaintKey& painted = paintedKeys_[static_cast<size_t>(i)];
-        if (painted.known && painted == ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key)
-            continue;
+        bool timeOnly = false;
+        if (painted.known) {
+            const ItemPaintKey now = ItemPaintFor(i, list.Line(i), g.ItemRect(i), i == g.selected, PointerFor(i)).key;
+            if (painted == now) continue;
+            ItemPaintKey sameTime = painted;
+            sameTime.timeText = now.timeText;
+            timeOnly = sameTime == now && !now.timeText.empty();
+        }
         if (!dc) dc.emplace(lbAlarmView.Handle());
         if (!dc->Get()) break;
-        RedrawTimerItem(i, g, dc->Get());
+        RedrawTimerItem(i, g, dc->Get(), timeOnly);
     }
     pointer_.reset();
 }
@@ -582,6 +613,7 @@ void TMainForm::OnListMouseMove(fw::Point p) {
     }
     quorvant::HotTrackStep step = quorvant::HotTrackMove(HotIndex, under);
     HotIndex = step.hotIndex;
+    lastMove_ = p;
     pointer_ = p; // the two items' pictures follow it
     RedrawTimerItem(step.redrawFirst, g);
     RedrawTimerItem(step.redrawSecond, g);
@@ -622,6 +654,7 @@ void TMainForm::WireList() {
     lbAlarmView.OnMouseLeave = [this] {
         quorvant::HotTrackStep step = quorvant::HotTrackLeave(HotIndex);
         HotIndex = step.hotIndex;
+        lastMove_.reset();
         RedrawTimerItem(step.redrawFirst);
     };
     lbAlarmView.OnMouseDown = [this](fw::MouseButton, fw::ShiftState, fw::Point) { OnListMouseDown(); };

@@ -211,7 +211,9 @@ private:
     void RedrawTimerItem(int index);
     bool InToggleZone(const fw::Rect& item) const;
     bool InResetZone(const fw::Rect& item) const;
-    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc);
+    // timeOnly: only the time column is painted and copied, the rest of the item being on screen
+    // as it would be painted now.
+    void PaintItem(int index, const fw::DrawItemState& state, const fw::Rect& rect, HDC dc, bool timeOnly = false);
     // What a screen reader hears of an item.
     std::wstring AccessibleName(int index) const;
     int HotIndex = -1;
@@ -270,7 +272,8 @@ private:
         bool Shows(int index) const;
     };
     ListGeometry CurrentListGeometry() const;
-    void RedrawTimerItem(int index, const ListGeometry& g, HDC listDC = nullptr); // listDC: the list's, or one of its own
+    // listDC: the list's, or one of its own.
+    void RedrawTimerItem(int index, const ListGeometry& g, HDC listDC = nullptr, bool timeOnly = false);
     void OnListMouseDown();
     // The application's hint events: text to show at a screen point, or empty when the hint changed.
     bool ShowHintStep(const std::wstring& text, fw::Point at);
@@ -285,8 +288,9 @@ private:
         void ActionDestroyed(const fw::Action&) override { separator = nullptr; }
     } cancelSnoozeSeparator_;
     // What an item's pixels show besides the look and the layout. An item whose key is unchanged
-    // since it was last painted whole by RedrawTimerItem needs no repaint; one painted any other
-    // way (WM_PAINT may clip) has no key and is painted again by the next repaint.
+    // since it was last painted whole by RedrawTimerItem (or its time column alone, when nothing
+    // else had changed) needs no repaint; one painted any other way (WM_PAINT may clip) has no key
+    // and is painted again by the next repaint.
     struct ItemPaintKey {
         bool known = false;
         std::wstring line, timeText;
@@ -311,6 +315,7 @@ private:
     void ForgetPaintedItems();
     fw::Point PointerFor(int index);
     std::optional<fw::Point> pointer_; // the pointer's reading of the current paint pass
+    std::optional<fw::Point> lastMove_; // where the last move over the list was, until it leaves
     void EnsureItemFonts();
     void SelectItemFont(HDC dc, HFONT font);
     std::vector<ItemPaintKey> paintedKeys_;

@@ -385,8 +385,9 @@ TEST_F(MainWindow, AMovedWindowHandsItsPlaceToTheProgramOnceItRests) {
 }
 
 // Each second only the rows that changed are painted again, through one DC of the list, with the
-// fonts the row bitmap already holds: what that leaves on the screen is what a whole paint of
-// that second shows, the stopped rows between them included.
+// fonts the row bitmap already holds, and of a row whose time alone changed only its time column:
+// what that leaves on the screen is what a whole paint of that second shows, the stopped rows
+// between them and the selected row included.
 TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
     program.now = DateTime::FromDate(std::chrono::year{2024} / 6 / 15).AddSeconds(12 * 3600);
     for (int i = 0; i < 30; ++i) {
@@ -403,6 +404,7 @@ TEST_F(MainWindow, ThePerSecondRepaintLeavesWhatAWholePaintShows) {
     form->Attach({.engine = &program});
     form->TimerListBox().SetCount(program.list.Count());
     form->SetClientSize(634, 541); // the last row shows in part
+    form->TimerListBox().SetItemIndex(2); // a running row on the selection's ground
     form->Show();
     HWND list = form->TimerListBox().Handle();
     ASSERT_TRUE(fwtest::PumpUntilSteady(form->Handle()));

@@ -268,6 +268,134 @@ TEST_P(ThemedMenus, MenuBarItemsAndTheOpenItem) {
     form->SetMenu(nullptr);
 }
 
+// The bar's items are painted from pictures kept per item. After each change that alters an
+// item's look (a look switch, a new caption, a disabled item, another dpi, the item lit by the
+// keyboard and back), the bar shows the same pixels as a new bar in that state painted by a new
+// painter of the same colours, which has kept nothing yet.
+TEST_P(ThemedMenus, MenuBarKeepsNoStalePicture) {
+    const bool light = GetParam().light;
+    struct Bar {
+        std::unique_ptr<fw::Form> form;
+        fw::MainMenu menu;
+        fw::MenuItem *file = nullptr, *help = nullptr;
+    };
+    auto makeBar = [](fw::MenuPainter* painter, int top, const std::function<void(Bar&)>& state) {
+        auto bar = std::make_unique<Bar>();
+        fw::FormOptions o;
+        o.caption = L"Menu bar";
+        o.clientWidth = 300;
+        o.clientHeight = 60;
+        bar->form = fw::CreateForm<fw::Form>(o);
+        bar->file = &bar->menu.Items().Add(L"File");
+        bar->file->Add(L"Exit");
+        bar->help = &bar->menu.Items().Add(L"Help");
+        bar->help->Add(L"About");
+        bar->menu.SetPainter(painter);
+        bar->form->SetMenu(&bar->menu); // takes the window's dpi: the state comes after
+        if (state) state(*bar);
+        SetWindowPos(bar->form->Handle(), nullptr, 40, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        bar->form->Show();
+        return bar;
+    };
+    auto barPixels = [](Bar& bar) {
+        EXPECT_TRUE(PumpUntilSteady(bar.form->Handle()));
+        MENUBARINFO info{};
+        info.cbSize = sizeof(info);
+        GetMenuBarInfo(bar.form->Handle(), OBJID_MENU, 0, &info);
+        return ScreenPixels(info.rcBar);
+    };
+    auto groundOf = [](Bar& bar, const ScreenPixels& pixels) {
+        RECT item{};
+        GetMenuItemRect(bar.form->Handle(), bar.menu.Handle(), 0, &item);
+        MENUBARINFO info{};
+        info.cbSize = sizeof(info);
+        GetMenuBarInfo(bar.form->Handle(), OBJID_MENU, 0, &info);
+        return pixels.At(item.left - info.rcBar.left + 2, item.top - info.rcBar.top + 2);
+    };
+
+    // Each step changes the kept bar and says how a new bar is made in the same state.
+    auto bar = makeBar(GetParam().painter, 40, {});
+    struct Step {
+        const char* name;
+        std::function<void(Bar&)> change; // on the kept bar
+        std::function<void(Bar&)> state;  // on a new bar before it is shown
+    };
+    const Step steps[] = {
+        {"first paint", [](Bar&) {}, {}},
+        {"look switch",
+         [&](Bar& b) {
+             fw::SetMenuLightFlag(!light);
+             b.menu.Rebuild();
+         },
+         [&](Bar&) { fw::SetMenuLightFlag(!light); }},
+        {"look back",
+         [&](Bar& b) {
+             fw::SetMenuLightFlag(light);
+             b.menu.Rebuild();
+         },
+         [&](Bar&) { fw::SetMenuLightFlag(light); }},
+        {"language", [](Bar& b) { b.file->SetCaption(L"Datei"); }, [](Bar& b) { b.file->SetCaption(L"Datei"); }},
+        {"disabled", [](Bar& b) { b.help->SetEnabled(false); }, [](Bar& b) { b.help->SetEnabled(false); }},
+        {"dpi", [](Bar& b) { b.menu.SetDpi(144); }, [](Bar& b) { b.menu.SetDpi(144); }},
+    };
+    std::vector<std::function<void(Bar&)>> states;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ScreenPixels before = barPixels(*bar);
+        step.change(*bar);
+        if (step.state) states.push_back(step.state);
+        fw::ThemedMenuPainter fresh(GetParam().painter->Colors());
+        auto reference = makeBar(&fresh, 240, [&](Bar& b) {
+            for (auto& s : states) s(b);
+        });
+        ScreenPixels kept = barPixels(*bar), made = barPixels(*reference);
+        EXPECT_EQ(kept.Differing(made), 0);
+        EXPECT_EQ(groundOf(*bar, kept), C(GetParam().painter->Elements().barItem));
+        if (std::string(step.name) != "first paint") {
+            EXPECT_GT(kept.Differing(before), 0) << "nothing changed";
+        }
+        reference->form->SetMenu(nullptr);
+    }
+
+    // Lit by the keyboard (F10), then back: the lit picture does not stay. The watch runs inside
+    // the menu loop; it ends the loop after 5 s in any case, so a bar that never lights fails.
+    const COLORREF ground = C(GetParam().painter->Elements().barItem);
+    const ScreenPixels unlit = barPixels(*bar);
+    bool lit = false;
+    int ticks = 0;
+    fw::Timer watch{20};
+    watch.OnTimer = [&] {
+        GUITHREADINFO gi{};
+        gi.cbSize = sizeof(gi);
+        GetGUIThreadInfo(GetCurrentThreadId(), &gi);
+        if (!(gi.flags & GUI_INMENUMODE)) return;
+        MENUBARINFO info{};
+        info.cbSize = sizeof(info);
+        GetMenuBarInfo(bar->form->Handle(), OBJID_MENU, 0, &info);
+        lit = ScreenPixels(info.rcBar).Differing(unlit) > 0;
+        if (lit || ++ticks > 250) EndMenu();
+    };
+    watch.SetEnabled(true);
+    PostMessageW(bar->form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        GUITHREADINFO gi{};
+        gi.cbSize = sizeof(gi);
+        GetGUIThreadInfo(GetCurrentThreadId(), &gi);
+        return (lit || ticks > 250) && !(gi.flags & GUI_INMENUMODE);
+    }));
+    watch.SetEnabled(false);
+    EXPECT_TRUE(lit) << "the bar was not lit";
+    fw::ThemedMenuPainter fresh(GetParam().painter->Colors());
+    auto reference = makeBar(&fresh, 240, [&](Bar& b) {
+        for (auto& s : states) s(b);
+    });
+    ScreenPixels kept = barPixels(*bar), made = barPixels(*reference);
+    EXPECT_EQ(kept.Differing(made), 0) << "after the keyboard left the bar";
+    EXPECT_EQ(groundOf(*bar, kept), ground);
+    reference->form->SetMenu(nullptr);
+    bar->form->SetMenu(nullptr);
+}
+
 // At the screen's dpi (96 in the shared rig; 144 and 192 in rigs of their own, ui_menu_glyphs_*):
 // the program's pictures at the scale's size, a check mark as large, and the submenu arrow and
 // the check mark in colours that read on what lies under them. Screenshots menu-dpi-<theme>-<dpi>.

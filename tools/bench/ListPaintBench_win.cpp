@@ -1,7 +1,8 @@
 // The main window's per-second cost under Wine (tools/bench/run.sh runs it): the repaint of the
 // visible timer list, the per-second title, both together as the engine's tick does them, and a
 // hot-tracking move from one item to the next. The window is the real TMainForm with the program's
-// pictures, on a stand-in program holding N countdowns (every other one running).
+// pictures and look (its theme and menu painter: the title repaints the frame, menu bar included),
+// on a stand-in program holding N countdowns (every other one running).
 //   quorvant_bench_listpaint N...     one line per N: "RESULT listpaint N VISIBLE REPAINT TITLE TICK MOVE"
 // in milliseconds of the main thread per second (per move for MOVE), each the median of 5 runs of
 // 100 rounds. Figures only; nothing is judged here.
@@ -73,6 +74,7 @@ void Measure(int count) {
     }
     auto form = fw::CreateForm<TMainForm>(host, host.list, host.options, host);
     form->Attach({.engine = &host});
+    form->ApplyTheme(); // the program's look and menu painter, as the program starts them
     form->TimerListBox().SetCount(count);
     form->SetClientSize(634, 541);
     form->Show();
