@@ -92,6 +92,10 @@ void QuorvantProgram::CreateEngineAndSound() {
         store_, *runtime_, EngineViews{*main_, *main_, floating_, notifierStandIn_, metronome_, *this},
         tmrTimeChanged);
     floating_.SetAlarm(&notifierStandIn_);
+    // The sound path gets ready shortly before the next alarm.
+    soundWarmUp_ = std::make_unique<SoundWarmUp>(
+        tmrSoundWarmUp, [this](const std::wstring& line) { WarmSoundPath(*soundEngine_, ReadSound(line)); });
+    engine_->SetNextAlarmWatch(soundWarmUp_.get());
     runtime_->CreateThreads([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
@@ -256,10 +260,12 @@ void QuorvantProgram::StartupSequence() {
 
 void QuorvantProgram::tmrInitializeTimer() {
     // What the first paint did not need: the sound plug-ins (a missing one is told now) and the
-    // digit font of the floating windows. The output device waits for the first sound, and no
-    // silent sound wakes it here: any use of the audio devices starts the system's audio threads
-    // and buffers in the process for good (under Wine about 2.5 MB and two threads).
+    // digit font of the floating windows. The output device waits for the warm-up shortly before
+    // the next alarm (now, when one is that near) or the first sound: any use of the audio devices
+    // starts the system's audio threads and buffers in the process for good (under Wine about
+    // 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
+    soundWarmUp_->SetReady();
     InstallPrivateFont(L"A_DIGITS");
     // The windows may count each second: the display's refresh sees whether the tick is needed.
     floating_.Rebuild();
