@@ -88,8 +88,9 @@ public:
 
     void InitSoundEngine(void* window);
     // The set-up is left for later: the plug-ins (and their warnings) for InitPendingSoundEngine,
-    // after the first paint, and the output device for the first sound, as opening it starts the
-    // system's audio services in the process for good. The first sound does what is still left.
+    // after the first paint, and the output device for PrepareForAlarm or the first sound, as
+    // opening it starts the system's audio services in the process for good. The first sound does
+    // what is still left.
     void InitOnFirstSound(void* window) { pendingWindow_ = window, devicePending_ = pluginsPending_ = true; }
     void InitPendingSoundEngine() {
         if (pluginsPending_) LoadPlugins();
@@ -134,8 +135,9 @@ private:
 // set for the moment of the warm-up, none while no alarm is armed.
 class SoundWarmUp : public NextAlarmWatch {
 public:
-    // What the warm-up takes on a loaded machine, with a wide margin.
-    static constexpr int64_t kLeadMs = 30000;
+    // The warm-up takes about 0.1 s of the main thread: a wide margin for a loaded machine, and half
+    // a second off the second boundaries, where the ticks and the alarms come.
+    static constexpr int64_t kLeadMs = 30500;
     // The timer's longest single wait; a later moment is approached in steps.
     static constexpr int64_t kMaxWaitMs = 86400000;
 

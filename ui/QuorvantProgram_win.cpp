@@ -68,8 +68,9 @@ void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
     soundServices_.SetSoundNames(&Lang.SoundNames);
     soundServices_.SetWarnings(&boxes_);
-    // The plug-ins wait for the first paint and the output device for the first sound; the digit
-    // font too waits, as only the floating windows, made later, draw with it.
+    // The plug-ins wait for the first paint and the output device for the warm-up before the next
+    // alarm or the first sound; the digit font too waits, as only the floating windows, made
+    // later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
     // A program that starts hidden has nothing but its tray icon to show; a shown one adds the icon
     // after its first paint (FinishStartup).
