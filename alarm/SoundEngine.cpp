@@ -274,7 +274,7 @@ void SoundEngine::tmrStopSoundTimer() {
 }
 
 SoundWarmUp::SoundWarmUp(IntervalTimer& timer, Warm warm) : timer_(timer), warm_(std::move(warm)) {
-    timer_.SetEnabled(false);
+    if (timer_.Enabled()) timer_.SetEnabled(false);
     timer_.SetOnTimer([this] { Schedule(); });
 }
 
@@ -291,8 +291,9 @@ void SoundWarmUp::SetReady() {
 
 void SoundWarmUp::Schedule() {
     // Recomputed from the clock at every call: a timer that came early or a clock that moved
-    // meanwhile only sets the timer again.
-    timer_.SetEnabled(false);
+    // meanwhile only sets the timer again. A timer not set is left alone (each change of a
+    // Windows timer is a call to the window system's server).
+    if (timer_.Enabled()) timer_.SetEnabled(false);
     if (done_ || next_ == kNoMoment) return;
     const int64_t ahead = next_.MillisecondsSince(NowWithMilliseconds());
     if (ahead > kLeadMs) {
