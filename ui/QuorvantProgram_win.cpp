@@ -262,15 +262,16 @@ void QuorvantProgram::StartupSequence() {
 void QuorvantProgram::tmrInitializeTimer() {
     // What the first paint did not need: the sound plug-ins (a missing one is told now) and the
     // digit font of the floating windows. The output device waits for the warm-up shortly before
-    // the next alarm (now, when one is that near) or the first sound: any use of the audio devices
-    // starts the system's audio threads and buffers in the process for good (under Wine about
-    // 2.5 MB and two threads).
+    // the next alarm or the first sound: any use of the audio devices starts the system's audio
+    // threads and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
-    soundWarmUp_->SetReady();
     InstallPrivateFont(L"A_DIGITS");
     // The windows may count each second: the display's refresh sees whether the tick is needed.
     floating_.Rebuild();
     engine_->RefreshDisplay();
+    // An alarm that near warms now, after the windows count and before a box of the load's note
+    // could hold it up.
+    soundWarmUp_->SetReady();
     ShowLoadNote();
 }
 
