@@ -3,6 +3,7 @@
 #include "alarm/audio/Audio.h"
 #include "support/KxLib.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -152,6 +153,18 @@ void SoundEngine::InitDevice(void* window) {
     }
 }
 
+bool SoundEngine::PrepareForAlarm(const std::wstring& reference) {
+    if (!devicePending_) return false;
+    InitDevice(pendingWindow_);
+    InitPendingSoundEngine();
+    // The first stream of a kind pays for loading its decoder (under Wine about 50 ms of the first
+    // sound). A file that does not open is the alarm's to report, not this.
+    std::wstring path = ResolveSoundFile(reference, services_.SoundNames(), services_.SoundsFolder());
+    if (!path.empty() && IsAudioFileName(path) && services_.FileExists(path))
+        if (uint32_t stream = audio_.StreamCreateFile(path, audio::kUnicode)) audio_.StreamFree(stream);
+    return true;
+}
+
 void SoundEngine::LoadPlugins() {
     pluginsPending_ = false;
     LoadBassPlugin(L"basswma.dll");
@@ -258,4 +271,36 @@ void SoundEngine::tmrCheckActivePlayingTimer() {
 
 void SoundEngine::tmrStopSoundTimer() {
     StopAlarmSound();
+}
+
+SoundWarmUp::SoundWarmUp(IntervalTimer& timer, Warm warm) : timer_(timer), warm_(std::move(warm)) {
+    if (timer_.Enabled()) timer_.SetEnabled(false);
+    timer_.SetOnTimer([this] { Schedule(); });
+}
+
+void SoundWarmUp::NextAlarmArmed(DateTime moment, const std::wstring& line) {
+    next_ = moment;
+    line_ = line;
+    Schedule();
+}
+
+void SoundWarmUp::SetReady() {
+    ready_ = true;
+    Schedule();
+}
+
+void SoundWarmUp::Schedule() {
+    // Recomputed from the clock at every call: a timer that came early or a clock that moved
+    // meanwhile only sets the timer again. A timer not set is left alone (each change of a
+    // Windows timer is a call to the window system's server).
+    if (timer_.Enabled()) timer_.SetEnabled(false);
+    if (done_ || next_ == kNoMoment) return;
+    const int64_t ahead = next_.MillisecondsSince(NowWithMilliseconds());
+    if (ahead > kLeadMs) {
+        timer_.SetInterval(static_cast<unsigned>(std::min(ahead - kLeadMs, kMaxWaitMs)));
+        timer_.SetEnabled(true);
+    } else if (ready_) {
+        done_ = true;
+        if (warm_) warm_(line_);
+    }
 }

@@ -5,10 +5,12 @@
 
 #include "alarm/SoundCatalogue.h"
 #include "alarm/Wakeup.h"
+#include "core/Engine.h"
 #include "settings/ProgramOptions.h"
 #include "support/IntervalTimer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,14 +88,19 @@ public:
 
     void InitSoundEngine(void* window);
     // The set-up is left for later: the plug-ins (and their warnings) for InitPendingSoundEngine,
-    // after the first paint, and the output device for the first sound, as opening it starts the
-    // system's audio services in the process for good. The first sound does what is still left.
+    // after the first paint, and the output device for PrepareForAlarm or the first sound, as
+    // opening it starts the system's audio services in the process for good. The first sound does
+    // what is still left.
     void InitOnFirstSound(void* window) { pendingWindow_ = window, devicePending_ = pluginsPending_ = true; }
     void InitPendingSoundEngine() {
         if (pluginsPending_) LoadPlugins();
     }
+    // Ahead of an alarm that plays reference: the output device opened (with the plug-ins, if still
+    // left), and the sound's file opened once and let go, which loads its decoder. False when the
+    // device was open already (a sound has played): the audio path is warm.
+    bool PrepareForAlarm(const std::wstring& reference);
     void LoadBassPlugin(const std::wstring& fileName);
-    void FreeSoundEngine(); // when the program ends, after the engine's threads have stopped
+    void FreeSoundEngine(); // when the program ends, after the engine's alarm thread and its ticks have stopped
 
     // inBackground: the caller does not wait for the decoder and the output device (a preview
     // while the user types); a file that then fails to open stays silent.
@@ -120,6 +127,39 @@ private:
     uint32_t stream_ = 0;
     void* pendingWindow_ = nullptr;
     bool devicePending_ = false, pluginsPending_ = false;
+};
+
+// Gets the sound path ready shortly before the next alarm, once per process, so the alarm's
+// first sound does not pay for opening it; opened at the start it would keep the system's audio
+// threads and buffers in the process for good. With no alarm within the lead it costs one timer
+// set for the moment of the warm-up, none while no alarm is armed.
+class SoundWarmUp : public NextAlarmWatch {
+public:
+    // The warm-up takes about 0.1 s of the main thread: a wide margin for a loaded machine, and half
+    // a second off the second boundaries, where the ticks and the alarms come.
+    static constexpr int64_t kLeadMs = 30500;
+    // The timer's longest single wait; a later moment is approached in steps.
+    static constexpr int64_t kMaxWaitMs = 86400000;
+
+    // timer: the program's, main thread; warm: the warm-up itself, for the line due next.
+    using Warm = std::function<void(const std::wstring& line)>;
+    SoundWarmUp(IntervalTimer& timer, Warm warm);
+    SoundWarmUp(const SoundWarmUp&) = delete;
+    SoundWarmUp& operator=(const SoundWarmUp&) = delete;
+
+    void NextAlarmArmed(DateTime moment, const std::wstring& line) override;
+    // The first paint is done: before it nothing is warmed, as the start-up must not wait for it.
+    void SetReady();
+    bool Done() const { return done_; }
+
+private:
+    void Schedule();
+
+    IntervalTimer& timer_;
+    Warm warm_;
+    DateTime next_ = kNoMoment;
+    std::wstring line_;
+    bool ready_ = false, done_ = false;
 };
 
 // The sound engine as the notification window plays through it: the alarm opens any file the

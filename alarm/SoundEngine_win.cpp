@@ -127,3 +127,7 @@ bool PlayMetronomeTick() {
 bool PlaySilence() {
     return PlaySoundW(L"silence", GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC) != FALSE;
 }
+
+void WarmSoundPath(SoundEngine& engine, const std::wstring& reference) {
+    if (engine.PrepareForAlarm(reference)) PlaySilence();
+}

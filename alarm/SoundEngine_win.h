@@ -78,3 +78,8 @@ public:
     void PlayMetronomeTick() override { ::PlayMetronomeTick(); }
 };
 bool PlaySilence(); // the SILENCE resource
+
+// The warm-up ahead of an alarm that plays reference (SoundWarmUp's): the engine's output device
+// and the sound's decoder (with Media Foundation), then the silent sound, which opens the
+// system's audio path as the alarm's first sound would. Nothing once a sound has opened the device.
+void WarmSoundPath(SoundEngine& engine, const std::wstring& reference);

@@ -125,6 +125,11 @@ void TimerEngine::ArmOrPark(EngineTimers::Which timer, DateTime moment, bool wak
         timers_.Arm(timer, tickMoment_.AddDays(kParkDays), false);
     else
         timers_.Arm(timer, moment, wakeUp);
+    if (timer == EngineTimers::Alarm && nextAlarmWatch_) {
+        const int i = scan_.nextIndex;
+        const bool known = moment != kNoMoment && i >= 0 && i < list_.Count();
+        nextAlarmWatch_->NextAlarmArmed(moment, known ? list_.Line(i) : std::wstring());
+    }
 }
 
 void TimerEngine::RefreshTimers() {

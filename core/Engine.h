@@ -101,6 +101,14 @@ public:
     virtual void SetTicking(bool /*on*/) {}
 };
 
+// What gets ready for the next alarm: told at each arming the moment the alarm timer is set for and
+// the first line due then; kNoMoment and no line while it is parked.
+class NextAlarmWatch {
+public:
+    virtual ~NextAlarmWatch() = default;
+    virtual void NextAlarmArmed(DateTime moment, const std::wstring& line) = 0;
+};
+
 // The engine as the list commands and the main window drive it: the second they count from, and
 // the refresh after a change (sorts, saves, arms and shows).
 class TimerSchedule {
@@ -213,6 +221,7 @@ public:
     TimerEngine& operator=(const TimerEngine&) = delete;
 
     void SetArrangeBy(int arrangeBy) { arrangeBy_ = arrangeBy; }
+    void SetNextAlarmWatch(NextAlarmWatch* watch) { nextAlarmWatch_ = watch; }
     void Arrange(int arrangement) override {
         SetArrangeBy(arrangement);
         RefreshTimers();
@@ -263,6 +272,7 @@ private:
     EngineTimers& timers_;
     EngineViews views_;
     IntervalTimer& timeChange_;
+    NextAlarmWatch* nextAlarmWatch_ = nullptr;
     int arrangeBy_ = 0;
     DateTime tickMoment_;
     TimerScan scan_;

@@ -68,8 +68,9 @@ void QuorvantProgram::CreateEngineAndSound() {
     soundEngine_ = std::make_unique<SoundEngine>(audioApi_, soundServices_, tmrStopSound, tmrCheckActivePlaying);
     soundServices_.SetSoundNames(&Lang.SoundNames);
     soundServices_.SetWarnings(&boxes_);
-    // The plug-ins wait for the first paint and the output device for the first sound; the digit
-    // font too waits, as only the floating windows, made later, draw with it.
+    // The plug-ins wait for the first paint and the output device for the warm-up before the next
+    // alarm or the first sound; the digit font too waits, as only the floating windows, made
+    // later, draw with it.
     soundEngine_->InitOnFirstSound(main_->Handle());
     // A program that starts hidden has nothing but its tray icon to show; a shown one adds the icon
     // after its first paint (FinishStartup).
@@ -92,6 +93,10 @@ void QuorvantProgram::CreateEngineAndSound() {
         store_, *runtime_, EngineViews{*main_, *main_, floating_, notifierStandIn_, metronome_, *this},
         tmrTimeChanged);
     floating_.SetAlarm(&notifierStandIn_);
+    // The sound path gets ready shortly before the next alarm.
+    soundWarmUp_ = std::make_unique<SoundWarmUp>(
+        tmrSoundWarmUp, [this](const std::wstring& line) { WarmSoundPath(*soundEngine_, ReadSound(line)); });
+    engine_->SetNextAlarmWatch(soundWarmUp_.get());
     runtime_->CreateTickAndAlarm([this] { engine_->Tick(); }, [this] { engine_->FireNextTimer(); });
     engine_->SetTickMoment(NowSeconds());
 
@@ -256,14 +261,17 @@ void QuorvantProgram::StartupSequence() {
 
 void QuorvantProgram::tmrInitializeTimer() {
     // What the first paint did not need: the sound plug-ins (a missing one is told now) and the
-    // digit font of the floating windows. The output device waits for the first sound, and no
-    // silent sound wakes it here: any use of the audio devices starts the system's audio threads
-    // and buffers in the process for good (under Wine about 2.5 MB and two threads).
+    // digit font of the floating windows. The output device waits for the warm-up shortly before
+    // the next alarm or the first sound: any use of the audio devices starts the system's audio
+    // threads and buffers in the process for good (under Wine about 2.5 MB and two threads).
     soundEngine_->InitPendingSoundEngine();
     InstallPrivateFont(L"A_DIGITS");
     // The windows may count each second: the display's refresh sees whether the tick is needed.
     floating_.Rebuild();
     engine_->RefreshDisplay();
+    // An alarm that near warms now, after the windows count and before a box of the load's note
+    // could hold it up.
+    soundWarmUp_->SetReady();
     ShowLoadNote();
 }
 

@@ -72,6 +72,7 @@ public:
     fw::Timer tmrInitialize{100};
     fw::Timer tmrTimeChanged{kTimeChangeRefreshMs};
     fw::Timer tmrStopSound, tmrCheckActivePlaying;
+    fw::Timer tmrSoundWarmUp; // the sound path's warm-up ahead of the next alarm
     fw::Timer tmrAllowWakeTimers{kAllowWakeStepMs};
 
 private:
@@ -145,6 +146,7 @@ private:
     WinSoundServices soundServices_;
     std::unique_ptr<SoundEngine> soundEngine_;
     std::unique_ptr<AlarmSoundPlayer> alarmSound_;
+    std::unique_ptr<SoundWarmUp> soundWarmUp_;
     MetronomeSound metronome_;
     WinMixerApi mixerApi_;
     DefaultEndpointSource endpoints_;

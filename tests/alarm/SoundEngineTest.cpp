@@ -228,6 +228,61 @@ TEST_F(SoundEngineTest, ASetUpLeftForLaterComesOnceWithTheFirstSoundOrTheLaterCa
     }
 }
 
+// Ahead of an alarm the device opens (with the plug-ins, if still left) and the alarm's audio file is
+// opened and let go, silently, whatever the reference; once. After that, or once a sound has opened
+// the device, there is nothing left to warm.
+TEST_F(SoundEngineTest, PreparingForAnAlarmOpensTheDeviceAndTheSoundsFileOnce) {
+    const Log device{"SetConfig 36 1", "Init -1 44100 0"};
+    const Log plugins{"PluginLoad C:\\Q\\basswma.dll 80000000", "PluginLoad C:\\Q\\bassflac.dll 80000000"};
+    const Log guitar{"Create C:\\Q\\Sounds\\Guitar.mp3 80000000", "Free 100"};
+    auto join = [](std::initializer_list<Log> parts) {
+        Log all;
+        for (const Log& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        bool pluginsLoaded;
+        const wchar_t* sound;
+        bool opens = true;
+        Log calls;
+    } cases[] = {
+        {"a catalogue sound", true, L"Guitar", true, join({device, guitar})},
+        {"before the first paint", false, L"Gitarre", true, join({device, plugins, guitar})},
+        {"no sound", true, L"", true, device},
+        {"a missing file", true, L"Piano", true, device},
+        {"a document, opened in the shell at the alarm", true, L"D:\\notes.txt", true, device},
+        {"a file that does not open", true, L"Guitar", false, join({device, {guitar.front()}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundEngine fresh{audio, services, stopSound, checkActive};
+        fresh.InitOnFirstSound(nullptr);
+        if (c.pluginsLoaded) fresh.InitPendingSoundEngine();
+        audio.createOk = c.opens;
+        Take();
+        EXPECT_TRUE(fresh.PrepareForAlarm(c.sound));
+        EXPECT_EQ(Take(), c.calls);
+        EXPECT_TRUE(services.warnings.empty());
+        EXPECT_FALSE(fresh.PrepareForAlarm(c.sound));
+        EXPECT_TRUE(Take().empty());
+        audio.createOk = true;
+        fresh.PlayAlarmSound(L"Guitar", false, true, true);
+        Log first = Take();
+        EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](const std::string& call) {
+            return call.rfind("Init", 0) == 0 || call.rfind("PluginLoad", 0) == 0;
+        }));
+        fresh.FreeSoundEngine();
+        audio.nextStream = 100;
+    }
+    SoundEngine played{audio, services, stopSound, checkActive};
+    played.InitOnFirstSound(nullptr);
+    played.PlayAlarmSound(L"Guitar", false, true, true);
+    Take();
+    EXPECT_FALSE(played.PrepareForAlarm(L"Guitar"));
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(SoundEngineTest, EmptyReferenceLeavesEverythingAlone) {
     PlayingGuitar();
     engine.PlayAlarmSound(L"", true, true, true);
@@ -457,6 +512,96 @@ TEST(PickRandomSoundFile, JoinsTheFolderAndTheChosenName) {
     services.randomResult = 7; // out of range: the first file instead of a crash
     EXPECT_EQ(PickRandomSoundFile(L"D:\\M\\", services), L"D:\\M\\x.mp3");
     EXPECT_EQ(PickRandomSoundFile(L"D:\\None", services), L"D:\\None");
+}
+
+constexpr int64_t kLead = SoundWarmUp::kLeadMs;
+const DateTime kNoon = DateTime::FromDate(std::chrono::year{2024} / 6 / 15).AddSeconds(12 * 3600);
+
+// The warm-up's answer to one arming: at once when the alarm is within the lead and the first paint
+// is done; otherwise one timer for the moment the lead before it (a far one in steps), or none.
+TEST(SoundWarmUp, WarmsWithinTheLeadOtherwiseSetsOneTimerForTheLeadBefore) {
+    constexpr int64_t kNone = -1;
+    struct Case {
+        const char* name;
+        bool ready;
+        int64_t aheadMs; // kNone: parked
+        bool warmed;
+        int64_t timerMs; // kNone: no timer
+    } cases[] = {
+        {"due now", true, 0, true, kNone},
+        {"within the lead", true, 10000, true, kNone},
+        {"at the lead", true, kLead, true, kNone},
+        {"just beyond it", true, kLead + 1, false, 1},
+        {"an hour ahead", true, 3600000, false, 3600000 - kLead},
+        {"a year ahead", true, 365 * 86400000LL, false, SoundWarmUp::kMaxWaitMs},
+        {"parked", true, kNone, false, kNone},
+        {"within the lead before the first paint", false, 10000, false, kNone},
+        {"an hour ahead before the first paint", false, 3600000, false, 3600000 - kLead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock{kNoon};
+        ManualIntervalTimer timer;
+        int warmed = 0;
+        SoundWarmUp warmUp{timer, [&](const std::wstring&) { ++warmed; }};
+        if (c.ready) warmUp.SetReady();
+        warmUp.NextAlarmArmed(c.aheadMs == kNone ? kNoMoment : kNoon.AddMilliseconds(c.aheadMs),
+                              c.aheadMs == kNone ? L"" : L"tea");
+        EXPECT_EQ(warmed, c.warmed ? 1 : 0);
+        EXPECT_EQ(timer.Enabled(), c.timerMs != kNone);
+        if (c.timerMs != kNone) {
+            EXPECT_EQ(timer.Interval(), static_cast<unsigned>(c.timerMs));
+        }
+    }
+}
+
+// The one timer follows the next alarm, is gone while none is armed, warms once at the lead for the
+// line due then (a timer that came early only sets itself again), and nothing is warmed again.
+TEST(SoundWarmUp, TheTimerFollowsTheNextAlarmAndWarmsOnceAtTheLead) {
+    ManualClock clock{kNoon};
+    ManualIntervalTimer timer;
+    std::vector<std::wstring> warmed;
+    SoundWarmUp warmUp{timer, [&](const std::wstring& line) { warmed.push_back(line); }};
+    warmUp.SetReady();
+    const DateTime alarm = kNoon.AddSeconds(3600);
+    warmUp.NextAlarmArmed(kNoon.AddSeconds(7200), L"later");
+    warmUp.NextAlarmArmed(kNoMoment, L"");
+    EXPECT_FALSE(timer.Enabled());
+    warmUp.NextAlarmArmed(alarm, L"tea");
+    EXPECT_EQ(timer.Interval(), 3600000u - kLead);
+
+    clock.Set(alarm.AddMilliseconds(-kLead - 20));
+    timer.Fire();
+    EXPECT_TRUE(warmed.empty());
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 20u);
+    clock.Set(alarm.AddMilliseconds(-kLead + 5));
+    timer.Fire();
+    EXPECT_EQ(warmed, std::vector<std::wstring>{L"tea"});
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_TRUE(warmUp.Done());
+
+    warmUp.NextAlarmArmed(alarm.AddSeconds(3600), L"later");
+    warmUp.NextAlarmArmed(clock.Current().AddSeconds(1), L"soon");
+    warmUp.SetReady();
+    EXPECT_EQ(warmed.size(), 1u);
+    EXPECT_FALSE(timer.Enabled());
+}
+
+// An alarm within the lead of the start waits for the first paint, then warms at once.
+TEST(SoundWarmUp, AnAlarmDueSoonAfterTheStartWarmsOnceTheFirstPaintIsDone) {
+    ManualClock clock{kNoon};
+    ManualIntervalTimer timer;
+    std::vector<std::wstring> warmed;
+    SoundWarmUp warmUp{timer, [&](const std::wstring& line) { warmed.push_back(line); }};
+    warmUp.NextAlarmArmed(kNoon.AddSeconds(5), L"tea");
+    warmUp.NextAlarmArmed(kNoon.AddSeconds(4), L"eggs");
+    EXPECT_TRUE(warmed.empty());
+    EXPECT_FALSE(timer.Enabled());
+    clock.Advance(1500);
+    warmUp.SetReady();
+    warmUp.SetReady();
+    EXPECT_EQ(warmed, std::vector<std::wstring>{L"eggs"});
 }
 
 } // namespace

@@ -183,6 +183,30 @@ TEST_F(EngineTest, NothingAheadParksBothTimersAYearOut) {
     EXPECT_TRUE(engine.NoTimerEnabled());
 }
 
+// Each arming of the alarm timer is told to the watch with the line due then (after an alarm, the
+// next one's), and no moment and no line once it is parked.
+TEST_F(EngineTest, TheNextAlarmWatchHearsEachArmingOfTheAlarmAndNoMomentWhenItIsParked) {
+    using Heard = std::vector<std::pair<DateTime, std::wstring>>;
+    struct Watch : NextAlarmWatch {
+        void NextAlarmArmed(DateTime moment, const std::wstring& line) override {
+            heard.emplace_back(moment, line.empty() ? L"" : ReadLabel(line));
+        }
+        Heard heard;
+    } watch;
+    engine.SetNextAlarmWatch(&watch);
+    const DateTime zero = kNoon.AddSeconds(10), later = kNoon.AddSeconds(600);
+    Load({Line(L"later").Date(later).Wake(), Line(L"tea").Countdown(10, zero)});
+    engine.SetTickMoment(kNoon);
+    engine.RefreshTimers();
+    EXPECT_EQ(watch.heard, (Heard{{zero, L"tea"}})); // the wake timer's arming is not told
+    RingAt(zero, zero.AddSeconds(-1));
+    ASSERT_EQ(host.alarms.size(), 1u);
+    EXPECT_EQ(watch.heard, (Heard{{zero, L"tea"}, {later, L"later"}}));
+    Load({});
+    engine.RefreshTimers();
+    EXPECT_EQ(watch.heard, (Heard{{zero, L"tea"}, {later, L"later"}, {kNoMoment, L""}}));
+}
+
 TEST_F(EngineTest, TrayHintLeavesOutMidnight) {
     Load({Line(L"New Year").Date(At(2025, 1, 1))});
     engine.RefreshTimers();

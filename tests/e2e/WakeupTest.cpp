@@ -235,6 +235,34 @@ TEST_F(Wakeup, ACountdownShowsTheWindowAtItsSecondWithTheSoundAndOkEndsBoth) {
     EXPECT_TRUE(e2e::CloseProgram(process_));
 }
 
+// An alarm due a few seconds after the start has its sound path made ready after the first paint:
+// the silent sound is in the capture before the alarm's second, and the alarm's sound follows.
+TEST_F(Wakeup, AnAlarmDueSoonAfterTheStartHasTheSoundPathReadyBeforeItsSecond) {
+    DateTime zero = NowSeconds().AddSeconds(8);
+    SeedProfile({Countdown(L"Tea is ready", zero)});
+    CaptureMark mark;
+    ASSERT_TRUE(mark.Available()) << "no audio capture (QUORVANT_AUDIO_CAPTURE)";
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_LT(NowWithMilliseconds(), zero.AddSeconds(-1)) << "started too late to tell";
+    std::vector<int16_t> early;
+    e2e::WaitUntil(
+        [&] {
+            // The capture first, then the clock: what was seen was recorded before that moment.
+            std::vector<int16_t> recorded = mark.SamplesSince();
+            if (!(NowWithMilliseconds() < zero)) return true;
+            early = std::move(recorded);
+            return !early.empty();
+        },
+        15s);
+    EXPECT_FALSE(early.empty()) << "nothing recorded before the alarm's second";
+    EXPECT_EQ(Measure(early).soundSeconds, 0);
+
+    CaptureMark atSecond;
+    ASSERT_NE(WaitShown(15s), nullptr);
+    EXPECT_TRUE(atSecond.WaitForSound(0.5));
+    EXPECT_TRUE(e2e::CloseProgram(process_));
+}
+
 TEST_F(Wakeup, WithoutTheMessageAPopUpAlertInTheCornerEndsTheAlarmWhenClicked) {
     DateTime zero = NowSeconds().AddSeconds(4);
     TTimerRecord timer = Countdown(L"Stretch your legs", zero);
