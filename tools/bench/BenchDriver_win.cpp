@@ -708,7 +708,10 @@ int AlarmWindow(const std::wstring& folder, int lead, int hold, const std::wstri
     if (!main || NowWithMilliseconds() >= due)
         return Fail("alarmwin", "the program was not ready before the alarm's second"), 1;
     if (!sound.Available()) Fail("alarmwin audio", "no capture file (QUORVANT_AUDIO_CAPTURE)");
-    sound.SoundSinceLastLook(); // what start-up played
+    // The program readies its sound path before the alarm with streams of its own (silent): the
+    // streams and sound that count are those from just before the alarm's second.
+    while (NowWithMilliseconds() < due.AddMilliseconds(-300) && !p.WaitEnd(0)) Sleep(10);
+    sound.SoundSinceLastLook();
     sound.MarkStreams();
     std::atomic<HWND> made{nullptr};
     HWND window = nullptr, ok = nullptr;
