@@ -275,21 +275,21 @@ void SoundEngine::tmrStopSoundTimer() {
 
 SoundWarmUp::SoundWarmUp(IntervalTimer& timer, Warm warm) : timer_(timer), warm_(std::move(warm)) {
     if (timer_.Enabled()) timer_.SetEnabled(false);
-    timer_.SetOnTimer([this] { Schedule(); });
+    timer_.SetOnTimer([this] { Schedule(true); });
 }
 
 void SoundWarmUp::NextAlarmArmed(DateTime moment, const std::wstring& line) {
     next_ = moment;
     line_ = line;
-    Schedule();
+    Schedule(false);
 }
 
 void SoundWarmUp::SetReady() {
     ready_ = true;
-    Schedule();
+    Schedule(false);
 }
 
-void SoundWarmUp::Schedule() {
+void SoundWarmUp::Schedule(bool fromTimer) {
     // Recomputed from the clock at every call: a timer that came early or a clock that moved
     // meanwhile only sets the timer again. A timer not set is left alone (each change of a
     // Windows timer is a call to the window system's server).
@@ -298,6 +298,9 @@ void SoundWarmUp::Schedule() {
     const int64_t ahead = next_.MillisecondsSince(NowWithMilliseconds());
     if (ahead > kLeadMs) {
         timer_.SetInterval(static_cast<unsigned>(std::min(ahead - kLeadMs, kMaxWaitMs)));
+        timer_.SetEnabled(true);
+    } else if (ready_ && !fromTimer) {
+        timer_.SetInterval(kSoonMs);
         timer_.SetEnabled(true);
     } else if (ready_) {
         done_ = true;

@@ -140,6 +140,9 @@ public:
     static constexpr int64_t kLeadMs = 30500;
     // The timer's longest single wait; a later moment is approached in steps.
     static constexpr int64_t kMaxWaitMs = 86400000;
+    // Within the lead the warm-up still comes from the timer, at its shortest wait: a timer's
+    // message comes after the paint of windows just shown, which the warm-up would hold up.
+    static constexpr unsigned kSoonMs = 1;
 
     // timer: the program's, main thread; warm: the warm-up itself, for the line due next.
     using Warm = std::function<void(const std::wstring& line)>;
@@ -153,7 +156,7 @@ public:
     bool Done() const { return done_; }
 
 private:
-    void Schedule();
+    void Schedule(bool fromTimer);
 
     IntervalTimer& timer_;
     Warm warm_;

@@ -9,6 +9,7 @@
 #include "core/TimerRecord.h"
 #include "support/IntervalTimer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -246,7 +247,11 @@ public:
     void SystemTimeChanged() override;
     void PowerBroadcast(uintptr_t event) override;
 
-    DateTime TickMoment() const override { return ticksPaused_ ? CurrentSecond() : tickMoment_; }
+    // A tick still on its way (its timer message comes after input and paint) must not arm a timer
+    // a second short: a command counts from the current second at the latest.
+    DateTime TickMoment() const override {
+        return ticksPaused_ ? CurrentSecond() : std::max(tickMoment_, CurrentSecond());
+    }
     void SetTickMoment(DateTime moment) { tickMoment_ = moment; }
     int NextIndex() const { return scan_.nextIndex; }
     const TimerScan& LastScan() const { return scan_; }

@@ -517,8 +517,9 @@ TEST(PickRandomSoundFile, JoinsTheFolderAndTheChosenName) {
 constexpr int64_t kLead = SoundWarmUp::kLeadMs;
 const DateTime kNoon = DateTime::FromDate(std::chrono::year{2024} / 6 / 15).AddSeconds(12 * 3600);
 
-// The warm-up's answer to one arming: at once when the alarm is within the lead and the first paint
-// is done; otherwise one timer for the moment the lead before it (a far one in steps), or none.
+// The warm-up's answer to one arming: its timer at once (at its shortest wait) when the alarm is
+// within the lead and the first paint is done, and the warm-up when it comes; otherwise one timer
+// for the moment the lead before it (a far one in steps), or none.
 TEST(SoundWarmUp, WarmsWithinTheLeadOtherwiseSetsOneTimerForTheLeadBefore) {
     constexpr int64_t kNone = -1;
     struct Case {
@@ -528,9 +529,9 @@ TEST(SoundWarmUp, WarmsWithinTheLeadOtherwiseSetsOneTimerForTheLeadBefore) {
         bool warmed;
         int64_t timerMs; // kNone: no timer
     } cases[] = {
-        {"due now", true, 0, true, kNone},
-        {"within the lead", true, 10000, true, kNone},
-        {"at the lead", true, kLead, true, kNone},
+        {"due now", true, 0, true, SoundWarmUp::kSoonMs},
+        {"within the lead", true, 10000, true, SoundWarmUp::kSoonMs},
+        {"at the lead", true, kLead, true, SoundWarmUp::kSoonMs},
         {"just beyond it", true, kLead + 1, false, 1},
         {"an hour ahead", true, 3600000, false, 3600000 - kLead},
         {"a year ahead", true, 365 * 86400000LL, false, SoundWarmUp::kMaxWaitMs},
@@ -547,10 +548,15 @@ TEST(SoundWarmUp, WarmsWithinTheLeadOtherwiseSetsOneTimerForTheLeadBefore) {
         if (c.ready) warmUp.SetReady();
         warmUp.NextAlarmArmed(c.aheadMs == kNone ? kNoMoment : kNoon.AddMilliseconds(c.aheadMs),
                               c.aheadMs == kNone ? L"" : L"tea");
-        EXPECT_EQ(warmed, c.warmed ? 1 : 0);
+        EXPECT_EQ(warmed, 0) << "never inside the arming: windows just shown paint first";
         EXPECT_EQ(timer.Enabled(), c.timerMs != kNone);
         if (c.timerMs != kNone) {
             EXPECT_EQ(timer.Interval(), static_cast<unsigned>(c.timerMs));
+        }
+        if (c.warmed) {
+            timer.Fire();
+            EXPECT_EQ(warmed, 1);
+            EXPECT_FALSE(timer.Enabled());
         }
     }
 }
@@ -601,6 +607,8 @@ TEST(SoundWarmUp, AnAlarmDueSoonAfterTheStartWarmsOnceTheFirstPaintIsDone) {
     clock.Advance(1500);
     warmUp.SetReady();
     warmUp.SetReady();
+    EXPECT_TRUE(warmed.empty());
+    timer.Fire();
     EXPECT_EQ(warmed, std::vector<std::wstring>{L"eggs"});
 }
 

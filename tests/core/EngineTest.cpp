@@ -417,6 +417,20 @@ TEST_F(EngineTest, TicksPauseWhileNothingCountsEachSecondAndResumeForWhatDoes) {
 }
 
 // Without ticks TickMoment would stand still: everything that reads it goes by the clock instead.
+// A tick still on its way when a command arms a timer: the command counts from the current second,
+// not the last tick's (a new countdown would ring a second short). A clock set back waits for the
+// tick, as before.
+TEST_F(EngineTest, ATickOnItsWayLeavesTheCommandsTheCurrentSecond) {
+    host.visible = true;
+    engine.SetTickMoment(kNoon);
+    engine.UpdateTicking();
+    ASSERT_FALSE(engine.TicksPaused());
+    clock.Set(kNoon.AddMilliseconds(1200));
+    EXPECT_EQ(engine.TickMoment(), kNoon.AddSeconds(1));
+    clock.Set(kNoon.AddSeconds(-5));
+    EXPECT_EQ(engine.TickMoment(), kNoon);
+}
+
 TEST_F(EngineTest, WhilePausedTheEngineGoesByTheClock) {
     const DateTime passed = kNoon.AddSeconds(5), zero = kNoon.AddSeconds(30);
     Load({Line(L"count-up").Date(passed), Line(L"restart").Countdown(10, zero, OnZero::Restart)});
