@@ -694,7 +694,7 @@ awk -v b="$(cell "startup quorvant_bare_window.exe")" -v q="$(cell "startup Quor
         line("… 2 more threads waiting", f(m2, "%d KB"), f(mp, "%d KB"), x(m2, mp), "");
         pt = (num(m1) && num(m2) && num(m0)) ? ((m1 - m0) + (m2 - m0) / 2) / 2 : "";
         line("… each thread (against 0 more, " f(m0, "%d KB") ")", f(pt, "%.0f KB"), "", "",
-             (num(pt) && num(v[7]) ? sprintf("%d threads beyond the main one: %.0f KB", v[7] - 1, (v[7] - 1) * pt) : ""));
+             (num(pt) && num(v[7]) ? sprintf("%d thread%s beyond the main one: %.0f KB", v[7] - 1, (v[7] == 2 ? "" : "s"), (v[7] - 1) * pt) : ""));
         line("visible idle CPU, the time in the title each second", f(t[2], "%.3f %%"), f(vb[2], "%.3f %%"), x(t[2], vb[2]),
              f(v[2], "%.3f %%") " (" x(v[2], vb[2]) ", the goal row, ≤ 1.5×)");
         line("… context switches per second", f(t[1], "%.1f"), f(vb[1], "%.1f"), x(t[1], vb[1]), f(v[1], "%.1f") " (" x(v[1], vb[1]) ")");
