@@ -99,6 +99,25 @@ function(quorvant_test name)
         ENVIRONMENT "${environment}")
 endfunction()
 
+# A test of TARGET's executable (with --gtest_brief=1 and ARGS) in a rig of its own at DPI, made
+# by tools/rig/with-rig.sh: SCREEN is its screen when the shared rig's 1024x768 is too small; ENV
+# adds to the test's environment (the dpi the test checks the rig for).
+function(quorvant_dpi_test name)
+    cmake_parse_arguments(A "" "TARGET;DPI;SCREEN;COST" "ARGS;ENV" ${ARGN})
+    set(screen)
+    if(A_SCREEN)
+        set(screen --screen ${A_SCREEN})
+    endif()
+    add_test(NAME ${name}
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tools/rig/with-rig.sh ${screen} --dpi ${A_DPI} --
+            wine $<TARGET_FILE:${A_TARGET}> --gtest_brief=1 ${A_ARGS})
+    set(environment "QUORVANT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUORVANT_BINARY_DIR=${PROJECT_BINARY_DIR}" ${A_ENV})
+    set_tests_properties(${name} PROPERTIES LABELS win TIMEOUT 600 ENVIRONMENT "${environment}")
+    if(A_COST)
+        set_tests_properties(${name} PROPERTIES COST ${A_COST})
+    endif()
+endfunction()
+
 # Gives every Windows test of the calling folder one slot of the rig pool (tools/test.sh starts one
 # rig per slot), in place of running it alone: tests in different rigs share nothing, so they run
 # side by side. Call it at the end of each test folder's CMakeLists.txt.
