@@ -115,14 +115,12 @@ TSecondTimer::~TSecondTimer() {
 void TSecondTimer::Start(DateTime firstTick) {
     if (started_ || stopped_) return;
     started_ = true;
-    ticking_ = true;
     schedule_.Start(firstTick);
     SetTimerForNextTick();
 }
 
 void TSecondTimer::SetTicking(bool on) {
-    if (!started_ || stopped_ || on == ticking_) return;
-    ticking_ = on;
+    if (!started_ || stopped_ || on != schedule_.Paused()) return;
     if (!on) {
         schedule_.Pause();
         if (window_) KillTimer(window_.Get(), kTickTimerId);

@@ -69,7 +69,7 @@ public:
     void Stop(); // no tick runs after it, not even one already due
 
 private:
-    bool Ticking() const { return started_ && ticking_ && !stopped_; }
+    bool Ticking() const { return started_ && !schedule_.Paused() && !stopped_; }
     struct DestroyWindowHandle {
         void operator()(HWND h) const { DestroyWindow(h); }
     };
@@ -81,7 +81,7 @@ private:
     std::function<void()> tick_;
     win::UniqueHandle<HWND, DestroyWindowHandle> window_;
     TickSchedule schedule_;
-    bool started_ = false, ticking_ = true, stopped_ = false;
+    bool started_ = false, stopped_ = false; // ticking while started: schedule_ not paused
 };
 
 // Waits on the alarm timer and runs fire on the main thread each time it signals. A failed wait
